@@ -1,0 +1,91 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+template <class T> bool parseNumber(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && p == s.data() + s.size();
+}
+} // namespace
+
+std::string usageText() {
+    return R"(Usage: game [options]
+
+Runs the game in a window, or without one (--headless) for tests, bots and benchmarks.
+
+  --headless             run without a window (same game, same rules)
+  --scene NAME           start in this scene (default: the main menu)
+  --seed N               seed for the random draws (default 0)
+  --step SECONDS         game seconds per frame (default 1/60)
+  --seconds S            stop after S seconds of game frames
+  --frames N             stop after N frames
+  --window WxH           window size in pixels, also headless (default 1280x720)
+  --data-dir DIR         where the preference store lives (default: the user's data folder)
+  --input FILE           play a script of taps, presses, keys and operation calls
+  --trace FILE           write one JSON object per line for each engine event ('-': standard output)
+  --help                 show this text
+)";
+}
+
+Result<Options> parseCommandLine(const std::vector<std::string>& args) {
+    Options o;
+    using R = Result<Options>;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scene") {
+            if (!value(v) || v.empty()) return R::failure("--scene needs a scene name");
+            o.scene = v;
+        } else if (a == "--seed") {
+            if (!value(v) || !parseNumber(v, o.seed)) return R::failure("--seed needs a whole number from 0");
+            o.seedGiven = true;
+        } else if (a == "--step") {
+            double s = 0;
+            if (!value(v) || !parseNumber(v, s) || !(s > 0) || s > 1)
+                return R::failure("--step needs a number of seconds above 0 and at most 1");
+            o.step = static_cast<float>(s);
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v) || !parseNumber(v, s) || !(s >= 0) || !std::isfinite(s))
+                return R::failure("--seconds needs a number of seconds from 0");
+            o.seconds = s;
+        } else if (a == "--frames") {
+            uint64_t n = 0;
+            if (!value(v) || !parseNumber(v, n)) return R::failure("--frames needs a whole number from 0");
+            o.frames = n;
+        } else if (a == "--window") {
+            if (!value(v)) return R::failure("--window needs a size like 1280x720");
+            size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) || w < 16 ||
+                h < 16 || w > 16384 || h > 16384)
+                return R::failure("--window needs a size like 1280x720 (each side 16 to 16384), not \"" + v + "\"");
+            o.windowWidth = w;
+            o.windowHeight = h;
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return R::failure("--data-dir needs a folder");
+            o.dataDir = v;
+        } else if (a == "--input") {
+            if (!value(v) || v.empty()) return R::failure("--input needs a file");
+            o.inputFile = v;
+        } else if (a == "--trace") {
+            if (!value(v) || v.empty()) return R::failure("--trace needs a file, or - for standard output");
+            o.traceFile = v;
+        } else {
+            return R::failure("unknown option \"" + a + "\" (see --help)");
+        }
+    }
+    if (o.seconds && o.frames) return R::failure("give --seconds or --frames, not both");
+    return o;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The game's command line: windowed by default, `--headless` for the same game without a window.
+#include "engine/Result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// Everything the command line can set.
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::string scene;              ///< empty: the first menu
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    float step = 1.0f / 60.0f;
+    std::optional<double> seconds;
+    std::optional<uint64_t> frames;
+    int windowWidth = 1280, windowHeight = 720;
+    std::string dataDir;            ///< empty: the user's data folder
+    std::string inputFile;
+    std::string traceFile;          ///< "-" for standard output
+};
+
+/// Parses the arguments (without the program name). Bad arguments give a message.
+Result<Options> parseCommandLine(const std::vector<std::string>& args);
+/// The text `--help` prints.
+std::string usageText();

@@ -1,0 +1,63 @@
+#include "app/Game.h"
+
+#include "engine/InputScript.h"
+
+#include <cmath>
+
+Game::Game(Options options) : options_(std::move(options)) {}
+
+void Game::registerScenes(SceneManager& scenes) {
+    // A scene with nothing in it: a clean start for tools and a fallback while content grows.
+    scenes.add("Empty", [](Scene&) {});
+}
+
+std::string Game::firstScene(const SceneManager& scenes) {
+    return scenes.has("Principal_Menu") ? "Principal_Menu" : "Empty";
+}
+
+Status Game::init() {
+    EngineConfig cfg;
+    cfg.step = options_.step;
+    cfg.seed = options_.seed;
+    engine_ = std::make_unique<Engine>(cfg);
+    Engine& e = *engine_;
+
+    if (!options_.traceFile.empty())
+        if (Status s = e.trace().open(options_.traceFile); !s) return s;
+
+    std::filesystem::path dir = options_.dataDir.empty() ? PreferenceStore::defaultDirectory()
+                                                         : std::filesystem::path(options_.dataDir);
+    // A store that cannot be used is logged and the run goes on with defaults.
+    (void)e.prefs().open(dir / "prefs.sqlite3", &e.log());
+
+    if (!options_.inputFile.empty()) {
+        auto events = InputScript::load(options_.inputFile);
+        if (!events) return Status::failure(events.error());
+        e.addSystem(std::make_unique<InputScript>(std::move(events.value()), options_.windowWidth,
+                                                  options_.windowHeight));
+    }
+
+    registerScenes(e.scenes());
+    std::string first = options_.scene.empty() ? firstScene(e.scenes()) : options_.scene;
+    if (!e.scenes().has(first)) {
+        std::string known;
+        for (auto& n : e.scenes().names()) known += (known.empty() ? "" : ", ") + n;
+        return Status::failure("there is no scene named \"" + first + "\" (scenes: " + known + ")");
+    }
+    if (!options_.headless)
+        e.log().warning("this build has no window yet; running headless");
+    if (!e.scenes().loadNow(first)) return Status::failure("the scene \"" + first + "\" could not be loaded");
+    return {};
+}
+
+int Game::run(const std::atomic<bool>* stop) {
+    Engine& e = *engine_;
+    std::optional<uint64_t> frames = options_.frames;
+    if (options_.seconds) frames = static_cast<uint64_t>(std::llround(*options_.seconds / options_.step));
+    for (uint64_t i = 0; !frames || i < *frames; ++i) {
+        if (stop && stop->load()) break;
+        e.frame();
+    }
+    e.shutdown();
+    return 0;
+}

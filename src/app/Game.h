@@ -1,0 +1,28 @@
+#pragma once
+// Puts a run together from the command line: the engine, the scenes, the input script, the
+// trace, the preference store, and the frame loop until the run is over.
+#include "app/CommandLine.h"
+#include "engine/Engine.h"
+
+#include <atomic>
+#include <memory>
+
+/// One run of the game.
+class Game {
+public:
+    explicit Game(Options options);
+    /// Sets everything up; a failure says what was wrong (exit status 2).
+    Status init();
+    /// Runs the frames the options ask for; returns the exit status.
+    int run(const std::atomic<bool>* stop = nullptr);
+    Engine& engine() { return *engine_; }
+
+    /// Registers the scenes built into the game.
+    static void registerScenes(SceneManager& scenes);
+    /// The scene a run starts in when none is named.
+    static std::string firstScene(const SceneManager& scenes);
+
+private:
+    Options options_;
+    std::unique_ptr<Engine> engine_;
+};

@@ -1,0 +1,33 @@
+// The game binary: windowed by default, headless with --headless.
+#include "app/CommandLine.h"
+#include "app/Game.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+std::atomic<bool> g_stop{false};
+void onSignal(int) { g_stop.store(true); }
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto options = parseCommandLine(args);
+    if (!options) {
+        std::fprintf(stderr, "game: %s\n", options.error().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    Game game(options.value());
+    if (Status s = game.init(); !s) {
+        std::fprintf(stderr, "game: %s\n", s.error().c_str());
+        return 2;
+    }
+    return game.run(&g_stop);
+}

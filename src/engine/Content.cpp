@@ -1,0 +1,104 @@
+#include "engine/Content.h"
+
+#include <algorithm>
+#include <cctype>
+
+#ifndef GAME_CONTENT_DIR
+#define GAME_CONTENT_DIR "content"
+#endif
+
+std::filesystem::path Content::defaultRoot() {
+    std::error_code ec;
+    std::filesystem::path built(GAME_CONTENT_DIR);
+    if (std::filesystem::is_directory(built, ec)) return built;
+    // Installed next to the binary's share folder.
+    std::filesystem::path installed = std::filesystem::path("/usr/share/pirate-copters/content");
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+    return "content";
+}
+
+void Content::setRoot(std::filesystem::path root) {
+    std::lock_guard lock(mutex_);
+    root_ = std::move(root);
+    cache_.clear();
+}
+
+void Content::addKind(std::type_index type, std::string folder, std::vector<std::string> extensions, Loader loader) {
+    std::lock_guard lock(mutex_);
+    kinds_[type] = Kind{std::move(folder), std::move(extensions), std::move(loader)};
+}
+
+bool Content::knows(std::type_index type) const {
+    std::lock_guard lock(mutex_);
+    return kinds_.count(type) != 0;
+}
+
+bool Content::validName(std::string_view name) {
+    if (name.empty() || name.size() > 200 || name.front() == '/' || name.back() == '/') return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ' ' || c == '/'))
+            return false;
+    if (name.find("..") != std::string_view::npos || name.find("//") != std::string_view::npos) return false;
+    return true;
+}
+
+std::optional<std::filesystem::path> Content::fileOf(std::type_index type, std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    auto it = kinds_.find(type);
+    if (it == kinds_.end() || !validName(name)) return std::nullopt;
+    std::error_code ec;
+    for (auto& ext : it->second.extensions) {
+        std::filesystem::path p = root_ / it->second.folder / (std::string(name) + ext);
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return std::nullopt;
+}
+
+Result<std::shared_ptr<const Asset>> Content::get(std::type_index type, std::string_view name) {
+    using R = Result<std::shared_ptr<const Asset>>;
+    Loader loader;
+    std::string folder;
+    {
+        std::lock_guard lock(mutex_);
+        auto c = cache_.find({type, std::string(name)});
+        if (c != cache_.end()) return c->second;
+        auto it = kinds_.find(type);
+        if (it == kinds_.end()) return R::failure("no content kind is registered for \"" + std::string(name) + "\"");
+        loader = it->second.loader;
+        folder = it->second.folder;
+    }
+    if (!validName(name)) return R::failure("\"" + std::string(name) + "\" is not a valid content name");
+    auto file = fileOf(type, name);
+    if (!file) return R::failure("there is no " + folder + " file named \"" + std::string(name) + "\" in " + root_.string());
+    R loaded = loader(*file, std::string(name));
+    if (!loaded) return R::failure(file->string() + ": " + loaded.error());
+    std::lock_guard lock(mutex_);
+    auto [it, inserted] = cache_.emplace(std::make_pair(type, std::string(name)), loaded.value());
+    return it->second; // two threads may have loaded it at once; both get the first one stored
+}
+
+std::vector<std::string> Content::list(std::type_index type) const {
+    std::vector<std::string> out;
+    std::lock_guard lock(mutex_);
+    auto it = kinds_.find(type);
+    if (it == kinds_.end()) return out;
+    std::filesystem::path dir = root_ / it->second.folder;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return out;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file()) continue;
+        std::string rel = entry.path().lexically_relative(dir).generic_string();
+        for (auto& ext : it->second.extensions)
+            if (rel.size() > ext.size() && rel.compare(rel.size() - ext.size(), ext.size(), ext) == 0) {
+                out.push_back(rel.substr(0, rel.size() - ext.size()));
+                break;
+            }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Content::clearCache() {
+    std::lock_guard lock(mutex_);
+    cache_.clear();
+}

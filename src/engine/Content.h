@@ -1,0 +1,69 @@
+#pragma once
+// The game's content folder and the assets loaded from it by name. Each kind of asset (sprites,
+// sound clips, animation controllers, ...) registers where its files live and how to read one;
+// `get` loads on first use and shares the result. Loading is safe from a worker thread, so a
+// scene load can decode its assets in the background.
+#include "engine/Asset.h"
+#include "engine/Result.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+/// Named assets under the content folder.
+class Content {
+public:
+    using Loader = std::function<Result<std::shared_ptr<const Asset>>(const std::filesystem::path& file,
+                                                                      const std::string& name)>;
+
+    explicit Content(std::filesystem::path root = defaultRoot()) : root_(std::move(root)) {}
+    /// The project's content folder (or the installed one).
+    static std::filesystem::path defaultRoot();
+    const std::filesystem::path& root() const { return root_; }
+    void setRoot(std::filesystem::path root);
+
+    /// Registers a kind of asset: files `<root>/<folder>/<name><extension>` read by `loader`.
+    /// Several extensions may be given in order of preference.
+    template <class T> void addKind(std::string folder, std::vector<std::string> extensions, Loader loader) {
+        addKind(typeid(T), std::move(folder), std::move(extensions), std::move(loader));
+    }
+    void addKind(std::type_index type, std::string folder, std::vector<std::string> extensions, Loader loader);
+
+    /// The asset of class T named `name`, loaded on first use.
+    template <class T> Result<std::shared_ptr<const T>> get(std::string_view name) {
+        auto r = get(typeid(T), name);
+        if (!r) return Result<std::shared_ptr<const T>>::failure(r.error());
+        auto p = std::dynamic_pointer_cast<const T>(r.value());
+        if (!p) return Result<std::shared_ptr<const T>>::failure("\"" + std::string(name) + "\" is not of the expected kind");
+        return p;
+    }
+    Result<std::shared_ptr<const Asset>> get(std::type_index type, std::string_view name);
+    /// The file an asset of that kind and name would come from, if it exists.
+    std::optional<std::filesystem::path> fileOf(std::type_index type, std::string_view name) const;
+    /// True when that kind is registered.
+    bool knows(std::type_index type) const;
+    /// Names of every asset of that kind found in its folder.
+    std::vector<std::string> list(std::type_index type) const;
+    /// Forgets loaded assets (F5 reload reads them again).
+    void clearCache();
+    /// Names are plain: letters, digits, '_', '-', '.', ' ' and '/' between folders, no "..".
+    static bool validName(std::string_view name);
+
+private:
+    struct Kind {
+        std::string folder;
+        std::vector<std::string> extensions;
+        Loader loader;
+    };
+    std::filesystem::path root_;
+    mutable std::mutex mutex_;
+    std::map<std::type_index, Kind> kinds_;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const Asset>> cache_;
+};

@@ -1,0 +1,68 @@
+#include "engine/Engine.h"
+
+#include <cmath>
+
+namespace {
+nlohmann::ordered_json prefJson(const PreferenceStore::Value& v) {
+    if (auto i = std::get_if<int>(&v)) return *i;
+    if (auto f = std::get_if<float>(&v)) return *f;
+    return std::get<std::string>(v);
+}
+} // namespace
+
+Engine::Engine(EngineConfig config) : config_(config), random_(config.seed), content_(config.contentRoot) {
+    time_.setStep(config.step);
+    trace_.setClock(&time_);
+    time_.onTimeScale = [this](float s) { trace_.event("timescale", {{"value", s}}); };
+    prefs_.onWrite = [this](const std::string& key, const PreferenceStore::Value& v) {
+        trace_.event("pref", {{"key", key}, {"value", prefJson(v)}});
+    };
+    log_.onLine = [this](Log::Level level, const std::string& text) {
+        const char* lv = level == Log::Level::Error ? "error" : level == Log::Level::Warning ? "warning" : "info";
+        trace_.event("log", {{"level", lv}, {"text", text}});
+    };
+    scene_ = std::make_unique<Scene>(*this);
+    scenes_ = std::make_unique<SceneManager>(*scene_, log_);
+    scenes_->lockstep = config.lockstepLoading;
+    scene_->scheduler().onError = [this](const std::string& m) { log_.error(m); };
+}
+
+Engine::~Engine() {
+    shutdown();
+    scenes_.reset(); // joins any loader thread before the scene goes
+    scene_.reset();  // the scene's objects may still talk to the systems on their way out
+    systems_.clear();
+}
+
+void Engine::shutdown() {
+    if (Status s = prefs_.commit(); !s) log_.error("preferences: the last changes could not be saved: " + s.error());
+    trace_.flush();
+}
+
+void Engine::frame() {
+    time_.advance();
+    scene_->scheduler().setClock(time_.timeAsDouble(), time_.frameCount());
+    scenes_->poll();
+    for (auto& s : systems_) s->physics(*scene_);
+    for (auto& s : systems_) s->input(*scene_); // devices queue their events
+    input_.beginFrame();                          // and this frame sees them
+    scene_->runStart();
+    scene_->runUpdate();
+    scene_->runRoutines();
+    for (auto& s : systems_) s->animate(*scene_);
+    scene_->runLateUpdate();
+    scene_->runRemovals();
+    scenes_->applyPending();
+    for (auto& s : systems_) s->endFrame(*scene_);
+    if (prefs_.hasPendingWrites()) prefs_.commit(); // a failure is logged once by the store
+    for (auto& s : systems_) s->draw(*scene_);
+}
+
+void Engine::runFrames(uint64_t frames) {
+    for (uint64_t i = 0; i < frames; ++i) frame();
+}
+
+void Engine::runSeconds(double seconds) {
+    auto frames = static_cast<uint64_t>(std::llround(seconds / static_cast<double>(config_.step)));
+    runFrames(frames);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// One run of the game: the services, the running scene and the frame loop. The same engine runs
+// in a window or headless; what differs is which systems are added (drawing, audio, devices).
+#include "engine/Content.h"
+#include "engine/EngineSystem.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+#include "engine/TypeDesc.h"
+
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+/// Settings of a run.
+struct EngineConfig {
+    float step = 1.0f / 60.0f; ///< game seconds per frame at time scale 1
+    uint64_t seed = 0;
+    bool lockstepLoading = true; ///< loads replay exactly (see SceneManager::lockstep)
+    std::filesystem::path contentRoot = Content::defaultRoot();
+};
+
+/// The services and the frame loop of one run.
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    Engine(const Engine&) = delete;
+    ~Engine();
+
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    PreferenceStore& prefs() { return prefs_; }
+    Log& log() { return log_; }
+    Trace& trace() { return trace_; }
+    Registry& registry() { return registry_; }
+    Input& input() { return input_; }
+    Content& content() { return content_; }
+    SceneManager& scenes() { return *scenes_; }
+    Scene& scene() { return *scene_; }
+    const EngineConfig& config() const { return config_; }
+
+    /// Adds a frame system; the engine owns it. Systems run in the order they were added.
+    template <class T> T& addSystem(std::unique_ptr<T> s) {
+        T& ref = *s;
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    /// The system of class T, or null.
+    template <class T> T* system() const {
+        for (auto& s : systems_)
+            if (auto p = dynamic_cast<T*>(s.get())) return p;
+        return nullptr;
+    }
+
+    /// Runs one frame of the fixed step, in the engine's frame order.
+    void frame();
+    /// Runs frames until `frames` have run.
+    void runFrames(uint64_t frames);
+    /// Runs until game time has advanced by `seconds` at time scale 1 (frames of the fixed step).
+    void runSeconds(double seconds);
+    /// Writes pending preferences and flushes the trace (also done on destruction).
+    void shutdown();
+
+private:
+    EngineConfig config_;
+    Time time_;
+    Random random_;
+    PreferenceStore prefs_;
+    Log log_;
+    Trace trace_;
+    Registry registry_;
+    Input input_;
+    Content content_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+};

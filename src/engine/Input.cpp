@@ -1,0 +1,101 @@
+#include "engine/Input.h"
+
+#include <algorithm>
+
+bool Input::getKeyDown(std::string_view key) const {
+    auto it = keys_.find(std::string(key));
+    return it != keys_.end() && it->second.down;
+}
+bool Input::getKey(std::string_view key) const {
+    auto it = keys_.find(std::string(key));
+    return it != keys_.end() && it->second.held;
+}
+bool Input::getKeyUp(std::string_view key) const {
+    auto it = keys_.find(std::string(key));
+    return it != keys_.end() && it->second.up;
+}
+
+void Input::pointerDown(Vec2 screen, int finger) { queue_.push_back({Kind::Down, screen, finger, {}}); }
+void Input::pointerMove(Vec2 screen, int finger) { queue_.push_back({Kind::Move, screen, finger, {}}); }
+void Input::pointerUp(Vec2 screen, int finger) { queue_.push_back({Kind::Up, screen, finger, {}}); }
+void Input::key(std::string_view name, bool down) {
+    queue_.push_back({down ? Kind::KeyDown : Kind::KeyUp, {}, 0, std::string(name)});
+}
+
+void Input::beginFrame() {
+    pressedThisFrame_ = releasedThisFrame_ = false;
+    for (auto& [k, s] : keys_) s.down = s.up = false;
+    // Touches that ended last frame are gone; the rest stand still until they move.
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (auto& t : touches_) t.phase = TouchPhase::Stationary;
+
+    // A press and a release of the same finger in one frame: the release waits for the next
+    // frame, so the game sees the press.
+    std::vector<Event> later;
+    auto touch = [&](int finger) -> Touch* {
+        for (auto& t : touches_)
+            if (t.fingerId == finger) return &t;
+        return nullptr;
+    };
+    for (auto& e : queue_) {
+        switch (e.kind) {
+        case Kind::Down:
+            if (Touch* t = touch(e.finger)) {
+                if (t->phase == TouchPhase::Stationary || t->phase == TouchPhase::Moved)
+                    t->position = e.pos; // a second press of a finger already down: a move
+                else
+                    later.push_back(e); // it went up (or down) in this frame already
+                break;
+            }
+            touches_.push_back({e.finger, e.pos, TouchPhase::Began});
+            if (e.finger == 0) {
+                pointer_ = e.pos;
+                held_ = pressedThisFrame_ = true;
+            }
+            break;
+        case Kind::Move:
+            if (Touch* t = touch(e.finger)) {
+                t->position = e.pos;
+                if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
+            }
+            if (e.finger == 0) pointer_ = e.pos;
+            break;
+        case Kind::Up:
+            if (Touch* t = touch(e.finger)) {
+                if (t->phase == TouchPhase::Began) {
+                    later.push_back(e);
+                    break;
+                }
+                t->position = e.pos;
+                t->phase = TouchPhase::Ended;
+            }
+            if (e.finger == 0) {
+                pointer_ = e.pos;
+                if (held_) releasedThisFrame_ = true;
+                held_ = false;
+            }
+            break;
+        case Kind::KeyDown: {
+            KeyState& s = keys_[e.key];
+            if (s.up) {
+                later.push_back(e);
+                break;
+            }
+            if (!s.held) s.down = true;
+            s.held = true;
+            break;
+        }
+        case Kind::KeyUp: {
+            KeyState& s = keys_[e.key];
+            if (s.down) {
+                later.push_back(e);
+                break;
+            }
+            if (s.held) s.up = true;
+            s.held = false;
+            break;
+        }
+        }
+    }
+    queue_.swap(later);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Pointer, touch and key input as the game reads it. Positions are screen pixels with the origin
+// at the bottom-left corner. Devices (the window, the runner's input script) feed events; the
+// frame loop applies them in the input phase, so that "pressed this frame" means this frame.
+#include "engine/Math.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+/// Phase of a touch in the current frame.
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+/// One finger on the screen.
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+/// The input state of the current frame.
+class Input {
+public:
+    // ---- read by the game ----
+    /// The primary button went down this frame (the mouse, or finger 0).
+    bool getMouseButtonDown(int button = 0) const { return button == 0 && pressedThisFrame_; }
+    bool getMouseButton(int button = 0) const { return button == 0 && held_; }
+    bool getMouseButtonUp(int button = 0) const { return button == 0 && releasedThisFrame_; }
+    Vec2 mousePosition() const { return pointer_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& getTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    /// Keys by name ("space", "escape", "left shift", "a", ...).
+    bool getKeyDown(std::string_view key) const;
+    bool getKey(std::string_view key) const;
+    bool getKeyUp(std::string_view key) const;
+
+    // ---- fed by devices; applied at the next `beginFrame` ----
+    void pointerDown(Vec2 screen, int finger = 0);
+    void pointerMove(Vec2 screen, int finger = 0);
+    void pointerUp(Vec2 screen, int finger = 0);
+    void key(std::string_view name, bool down);
+
+    /// Starts a frame: ends the previous frame's presses and applies the queued events.
+    void beginFrame();
+
+private:
+    enum class Kind { Down, Move, Up, KeyDown, KeyUp };
+    struct Event {
+        Kind kind;
+        Vec2 pos;
+        int finger;
+        std::string key;
+    };
+    struct KeyState {
+        bool held = false, down = false, up = false;
+    };
+    std::vector<Event> queue_;
+    std::vector<Touch> touches_;
+    std::unordered_map<std::string, KeyState> keys_;
+    Vec2 pointer_;
+    bool held_ = false, pressedThisFrame_ = false, releasedThisFrame_ = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// A script of player input for a run, one event a line, `#` starting a comment:
+//
+//   <seconds> tap <x> <y>                 press and release at window pixel x, y (from top-left)
+//   <seconds> down|move|up <x> <y> [finger]
+//   <seconds> click <object path>         press and release at the centre of a screen element
+//   <seconds> press|release <object path> hold or let go of a screen element (one finger each)
+//   <seconds> key <name> down|up          a key by name ("space", "escape", "left shift")
+//   <seconds> call <object path> <operation> [argument]
+//
+// Times are seconds of run time (frames times the step), which go on counting while the game is
+// paused, so a script can pause and resume. Fields with spaces go in double quotes. Events are
+// fed in the first frame whose run time has reached them, in the order of the file.
+#include "engine/EngineSystem.h"
+#include "engine/Math.h"
+#include "engine/Result.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GameObject;
+
+/// One line of an input script.
+struct ScriptEvent {
+    enum class Kind { Tap, Down, Move, Up, Click, Press, Release, Key, Call };
+    double time = 0;
+    Kind kind = Kind::Tap;
+    Vec2 pos;       ///< window pixels from the top-left
+    int finger = 0;
+    std::string path; ///< object path (click, press, release, call)
+    std::string key;  ///< key name
+    bool down = false;
+    std::string op, arg;
+    int line = 0;
+};
+
+/// Parses and plays an input script.
+class InputScript : public EngineSystem {
+public:
+    /// Parses a script; a bad line is refused with its line number.
+    static Result<std::vector<ScriptEvent>> parse(std::string_view text, std::string_view fileName = "input");
+    static Result<std::vector<ScriptEvent>> load(const std::string& file);
+
+    InputScript(std::vector<ScriptEvent> events, int windowWidth, int windowHeight);
+
+    /// Finds the screen centre (pixels from the bottom-left) of a screen element; set by the
+    /// screen interface. Without it, clicks and presses on objects are logged as errors.
+    std::function<std::optional<Vec2>(GameObject&)> locate;
+
+    void input(Scene& scene) override;
+    bool finished() const { return next_ >= events_.size() && pendingUps_.empty(); }
+
+private:
+    Vec2 toScreen(Vec2 window) const { return {window.x, static_cast<float>(height_) - window.y}; }
+    std::optional<Vec2> centreOf(Scene& scene, const ScriptEvent& e);
+
+    std::vector<ScriptEvent> events_;
+    size_t next_ = 0;
+    int width_, height_;
+    struct PendingUp {
+        Vec2 pos;
+        int finger;
+    };
+    std::vector<PendingUp> pendingUps_; // the release half of a tap or click, next frame
+    std::map<std::string, std::pair<int, Vec2>> held_; // path -> finger and place of a press
+};

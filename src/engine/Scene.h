@@ -1,0 +1,141 @@
+#pragma once
+// The running scene: it owns every object in it, runs the lifecycle phases of the frame, keeps
+// the pending removals and the timed sequences, and is the way behaviours reach the engine's
+// services. Lists are never changed while they are walked: objects and behaviours added during a
+// phase join at its end, removals take effect at the end of the frame.
+#include "engine/GameObject.h"
+#include "engine/Scheduler.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Engine;
+class Time;
+class Random;
+class PreferenceStore;
+class Log;
+class Trace;
+class Registry;
+class SceneManager;
+class Input;
+class Content;
+
+/// The objects of the running scene and the engine's services.
+class Scene {
+public:
+    explicit Scene(Engine& engine);
+    Scene(const Scene&) = delete;
+    ~Scene();
+
+    // ---- services ----
+    Engine& engine() const { return engine_; }
+    Time& time() const;
+    Random& random() const;
+    PreferenceStore& prefs() const;
+    Log& log() const;
+    Trace& trace() const;
+    Registry& registry() const;
+    SceneManager& scenes() const;
+    Input& input() const;
+    Content& content() const;
+    Scheduler& scheduler() { return scheduler_; }
+
+    /// The active scene's name.
+    const std::string& name() const { return name_; }
+
+    // ---- making objects ----
+    /// A new empty, active object (under `parent`, or at the root).
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    /// Copies a stored template into the scene at its own local placement.
+    GameObject* instantiate(const GameObject& tmpl, GameObject* parent = nullptr);
+    /// Copies a stored template into the scene at a world position and rotation.
+    GameObject* instantiate(const GameObject& tmpl, const Vec3& position, const Quat& rotation,
+                            GameObject* parent = nullptr);
+    /// Brings a tree made outside the scene in; `awake` and `onEnable` run before this returns.
+    GameObject* adopt(std::unique_ptr<GameObject> tree, GameObject* parent = nullptr);
+    /// Keeps a stored template alive for the rest of the run and returns it.
+    GameObject* storeTemplate(std::unique_ptr<GameObject> tmpl);
+
+    // ---- removing ----
+    /// Removes an object and its children at the end of the frame in which `delay` game seconds
+    /// have passed. Asking again keeps the earlier time.
+    void remove(GameObject* obj, float delay = 0);
+    /// Removes one component the same way.
+    void remove(Component* c, float delay = 0);
+    /// Marks a root object to survive scene loads.
+    void keepAlive(GameObject* obj);
+
+    // ---- finding ----
+    /// An active object by name, or by a path of names from the root ("Canvas/Panel").
+    GameObject* find(std::string_view nameOrPath) const;
+    /// Any object (also inactive) by a path of names from the root.
+    GameObject* findPath(std::string_view path) const;
+    /// The first behaviour or component of class T on an active object (or any object).
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+        for (auto& r : roots_)
+            if (auto p = r->getComponentInChildren<T>(includeInactive)) return p;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& r : roots_) collectOfType<T>(*r, includeInactive, out);
+        return out;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    /// Objects in the scene, children included.
+    size_t objectCount() const { return objectCount_; }
+
+    /// Calls an operation by name on the object at `path` (trace: "call").
+    bool callOperation(std::string_view path, std::string_view op, std::string_view argText);
+
+    // ---- frame phases, run by the engine in this order ----
+    void runStart();
+    void runUpdate();
+    void runRoutines();
+    void runLateUpdate();
+    void runRemovals();
+    /// Removes every object not kept alive and takes the new scene's name.
+    void clear(std::string newName);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Behaviour;
+    template <class T> static void collectOfType(GameObject& g, bool inactive, std::vector<T*>& out) {
+        if (!inactive && !g.activeInHierarchy()) return;
+        for (auto* p : g.getComponents<T>()) out.push_back(p);
+        for (size_t i = 0; i < g.childCount(); ++i) collectOfType<T>(*g.child(i), inactive, out);
+    }
+
+    // Lifecycle plumbing used by GameObject and Component.
+    void activated(const std::vector<GameObject*>& objs);
+    void deactivated(const std::vector<GameObject*>& objs);
+    void componentAdded(Component& c);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void destroy(GameObject* obj);
+    void destroyComponent(Component* c);
+    void forget(GameObject& obj);
+    void forgetComponent(Component& c);
+    void compact();
+
+    Engine& engine_;
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<std::unique_ptr<GameObject>> templates_;
+    std::vector<Behaviour*> behaviours_; // creation order; null where one was destroyed
+    std::vector<Behaviour*> toStart_;
+    bool needsCompact_ = false;
+    struct PendingRemoval {
+        Ref<GameObject> obj;
+        Ref<Component> comp;
+        double at;
+    };
+    std::vector<PendingRemoval> removals_;
+    Scheduler scheduler_;
+    uint64_t nextId_ = 1;
+    size_t objectCount_ = 0;
+    bool clearing_ = false;
+};

@@ -1,0 +1,169 @@
+#include "engine/SceneManager.h"
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Trace.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+class CodePrepared : public PreparedScene {
+public:
+    explicit CodePrepared(std::function<void(Scene&)> fn) : fn_(std::move(fn)) {}
+    void build(Scene& scene) override { fn_(scene); }
+
+private:
+    std::function<void(Scene&)> fn_;
+};
+
+class CodeSource : public SceneSource {
+public:
+    explicit CodeSource(std::function<void(Scene&)> fn) : fn_(std::move(fn)) {}
+    Result<std::unique_ptr<PreparedScene>> prepare(LoadProgress&) const override {
+        return std::unique_ptr<PreparedScene>(std::make_unique<CodePrepared>(fn_));
+    }
+
+private:
+    std::function<void(Scene&)> fn_;
+};
+
+constexpr float kReady = 0.9f;
+} // namespace
+
+SceneManager::~SceneManager() {
+    for (auto& op : ops_) join(*op);
+}
+
+void SceneManager::add(std::string name, std::shared_ptr<const SceneSource> source) {
+    sources_[std::move(name)] = std::move(source);
+}
+
+void SceneManager::add(std::string name, std::function<void(Scene&)> build) {
+    add(std::move(name), std::make_shared<CodeSource>(std::move(build)));
+}
+
+bool SceneManager::has(std::string_view name) const { return source(name) != nullptr; }
+
+std::vector<std::string> SceneManager::names() const {
+    std::vector<std::string> out;
+    for (auto& [n, s] : sources_) out.push_back(n);
+    return out;
+}
+
+std::shared_ptr<const SceneSource> SceneManager::source(std::string_view name) const {
+    auto it = sources_.find(name);
+    if (it != sources_.end()) return it->second;
+    return fallback ? fallback(name) : nullptr;
+}
+
+const std::string& SceneManager::activeSceneName() const { return scene_.name(); }
+
+bool SceneManager::loadScene(std::string_view name) {
+    auto src = source(name);
+    if (!src) {
+        log_.error("there is no scene named \"" + std::string(name) + "\"; staying in \"" + scene_.name() + "\"");
+        return false;
+    }
+    LoadProgress progress;
+    auto prepared = src->prepare(progress);
+    if (!prepared) {
+        log_.error("scene \"" + std::string(name) + "\" cannot be loaded: " + prepared.error());
+        return false;
+    }
+    pending_ = std::move(prepared.value());
+    pendingName_ = std::string(name);
+    return true;
+}
+
+bool SceneManager::loadNow(std::string_view name) {
+    if (!loadScene(name)) return false;
+    auto prepared = std::move(pending_);
+    activate(pendingName_, *prepared);
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view name) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->name_ = std::string(name);
+    auto src = source(name);
+    if (!src) {
+        log_.error("there is no scene named \"" + std::string(name) + "\"; staying in \"" + scene_.name() + "\"");
+        op->done_ = op->failed_ = true;
+        return op;
+    }
+    AsyncOperation* raw = op.get();
+    raw->worker_ = std::thread([raw, src] {
+        raw->result_ = src->prepare(raw->work_);
+        raw->finished_.store(true, std::memory_order_release);
+    });
+    ops_.push_back(op);
+    return op;
+}
+
+void SceneManager::join(AsyncOperation& op) {
+    if (op.worker_.joinable()) op.worker_.join();
+}
+
+void SceneManager::poll() {
+    for (auto& opPtr : ops_) {
+        AsyncOperation& op = *opPtr;
+        if (op.done_ || op.ready_) continue;
+        ++op.polls_;
+        if (lockstep) {
+            // Wait until the worker has done as much as this many frames may show.
+            while (!op.finished_.load(std::memory_order_acquire)) {
+                int total = op.work_.total();
+                if (total > 0 && op.work_.done() >= std::min(op.polls_, total)) break;
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        }
+        bool finished = op.finished_.load(std::memory_order_acquire);
+        int total = op.work_.total();
+        int done = std::min(op.work_.done(), total);
+        if (lockstep) done = std::min(done, op.polls_);
+        float frac = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 1.0f;
+        bool shownAll = total == 0 || done >= total;
+        if (finished && shownAll) {
+            join(op);
+            if (!op.result_) {
+                log_.error("scene \"" + op.name_ + "\" cannot be loaded: " + op.result_.error() + "; staying in \"" +
+                           scene_.name() + "\"");
+                op.done_ = op.failed_ = true;
+                continue;
+            }
+            op.prepared_ = std::move(op.result_.value());
+            op.ready_ = true;
+            op.progress_ = kReady;
+        } else {
+            op.progress_ = std::min(kReady * frac, std::nextafter(kReady, 0.0f));
+        }
+    }
+    std::erase_if(ops_, [](const std::shared_ptr<AsyncOperation>& op) { return op->done_; });
+}
+
+void SceneManager::applyPending() {
+    if (pending_) {
+        auto prepared = std::move(pending_);
+        activate(pendingName_, *prepared);
+        return;
+    }
+    for (auto it = ops_.begin(); it != ops_.end(); ++it) {
+        AsyncOperation& op = **it;
+        if (!op.ready_ || !op.allowSceneActivation) continue;
+        auto keep = *it; // the operation outlives the scene that asked for it
+        ops_.erase(it);
+        activate(op.name_, *op.prepared_);
+        op.prepared_.reset();
+        op.progress_ = 1;
+        op.done_ = true;
+        return;
+    }
+}
+
+void SceneManager::activate(const std::string& name, PreparedScene& prepared) {
+    scene_.clear(name);
+    ++loads_;
+    scene_.trace().event("scene", {{"name", name}});
+    prepared.build(scene_);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The run's event trace: one JSON object per line for every engine event, each with "t" (game
+// seconds), "frame" and "ev". Tests and tools read it, so event names and fields stay stable:
+//   scene {name}            create {id,name,tag,path,pos}   remove {id,name,tag,path,pos}
+//   active {path,value}     call {path,op,arg}              anim {path,state}
+//   sound {path,clip}       vibrate {}                      ad {what}
+//   pref {key,value}        log {level,text}                timescale {value}
+#include "engine/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class Time;
+
+/// Writes trace events as JSON lines.
+class Trace {
+public:
+    using Json = nlohmann::ordered_json;
+    Trace() = default;
+    Trace(const Trace&) = delete;
+    ~Trace();
+
+    /// Writes to a file, or to standard output for "-".
+    Status open(const std::string& target);
+    /// True when anyone reads the trace (a file, or a listener).
+    bool enabled() const { return out_ != nullptr || static_cast<bool>(listener); }
+    void setClock(const Time* time) { time_ = time; }
+
+    /// Records one event; `fields` go after "t", "frame" and "ev".
+    void event(std::string_view ev, const Json& fields = Json::object());
+    void flush();
+
+    /// Receives every event (tests use it to watch a run).
+    std::function<void(const Json&)> listener;
+
+private:
+    std::FILE* out_ = nullptr;
+    bool ownsFile_ = false;
+    const Time* time_ = nullptr;
+};
