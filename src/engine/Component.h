@@ -45,6 +45,7 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class Behaviour;
+    friend struct TypeDesc;
     GameObject* owner_ = nullptr;
     const TypeDesc* type_ = nullptr;
     bool enabled_ = true;

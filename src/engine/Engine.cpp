@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include "engine/Sprite.h"
+
 #include <cmath>
 
 namespace {
@@ -21,6 +23,7 @@ Engine::Engine(EngineConfig config) : config_(config), random_(config.seed), con
         const char* lv = level == Log::Level::Error ? "error" : level == Log::Level::Warning ? "warning" : "info";
         trace_.event("log", {{"level", lv}, {"text", text}});
     };
+    content_.addKind<Sprite>("sprites", {".svg", ".png"}, &Sprite::load);
     scene_ = std::make_unique<Scene>(*this);
     scenes_ = std::make_unique<SceneManager>(*scene_, log_);
     scenes_->lockstep = config.lockstepLoading;

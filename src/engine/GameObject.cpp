@@ -72,6 +72,17 @@ GameObject* GameObject::findChild(std::string_view path) const {
     return const_cast<GameObject*>(g);
 }
 
+GameObject* GameObject::addChild(std::unique_ptr<GameObject> child) {
+    if (scene_) return scene_->adopt(std::move(child), this);
+    GameObject* c = child.get();
+    c->parent_ = this;
+    children_.push_back(std::move(child));
+    std::vector<GameObject*> ignored;
+    c->activeInHierarchy_ = !c->activeSelf_; // force a refresh of the whole subtree
+    c->refreshActive(activeInHierarchy_, ignored);
+    return c;
+}
+
 std::string GameObject::path() const {
     if (!parent_) return name_;
     return parent_->path() + "/" + name_;

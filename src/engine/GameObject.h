@@ -50,6 +50,9 @@ public:
     /// Moves under `newParent` (null: to the scene root). With `keepWorld` the world position,
     /// rotation and scale stay as they were; otherwise the local ones do.
     void setParent(GameObject* newParent, bool keepWorld = true);
+    /// Adds a tree as the last child. For an object in a scene this is `Scene::adopt`; for a
+    /// template it just builds the tree.
+    GameObject* addChild(std::unique_ptr<GameObject> child);
     /// Names from the root joined by "/".
     std::string path() const;
     /// The topmost ancestor (itself for a root).
@@ -93,7 +96,12 @@ public:
         c->type_ = &TypeDesc::of<T>();
         return static_cast<T*>(attach(std::move(c)));
     }
-    /// Adds a component made elsewhere (from a class description).
+    /// Adds a component already made (its fields set); lifecycle as for `addComponent`.
+    template <class T> T* addComponent(std::unique_ptr<T> c) {
+        if (!c->type_) c->type_ = &TypeDesc::of<T>();
+        return static_cast<T*>(attach(std::move(c)));
+    }
+    /// Adds a component made from a class description.
     Component* attach(std::unique_ptr<Component> c);
     /// The first component of class T (or derived), or null.
     template <class T> T* getComponent() const {

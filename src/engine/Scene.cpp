@@ -198,14 +198,14 @@ void Scene::runRemovals() {
     double now = time().timeAsDouble() + 1e-7;
     // Index walk: an `onDisable` may ask for more removals, which are due now too.
     for (size_t i = 0; i < removals_.size(); ++i) {
-        PendingRemoval& p = removals_[i];
-        if (p.at > now) continue;
+        if (removals_[i].at > now) continue;
+        PendingRemoval p = removals_[i]; // a copy: removing may add to the list
+        removals_[i].at = -1;            // done
         if (GameObject* g = p.obj.get()) {
             if (g->removeAt_ >= 0 && g->removeAt_ <= now) destroy(g);
         } else if (Component* c = p.comp.get()) {
             destroyComponent(c);
         }
-        p.at = -1; // done
     }
     std::erase_if(removals_, [](const PendingRemoval& p) { return p.at < 0 || (!p.obj && !p.comp); });
     if (needsCompact_) compact();

@@ -273,7 +273,11 @@ template <class T> const TypeDesc& TypeDesc::of() {
         }
         if (d.name.empty()) d.name = demangledTypeName(typeid(T));
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            d.make = [] { return std::unique_ptr<Component>(new T()); };
+            d.make = [] {
+                std::unique_ptr<T> c(new T());
+                c->type_ = &of<T>();
+                return std::unique_ptr<Component>(std::move(c));
+            };
         if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
             d.copy = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
         return d;
