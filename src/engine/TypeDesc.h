@@ -21,6 +21,8 @@
 class Component;
 class GameObject;
 
+struct TypeDesc;
+
 /// Kinds of field a scene file can set.
 enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Quat, Object, Component, Asset };
 
@@ -39,7 +41,7 @@ struct FieldDesc {
     FieldKind kind = FieldKind::Int;
     bool list = false;
     std::type_index assetType = typeid(void); ///< for Asset fields: the asset class
-    std::string componentClass;                ///< for Component fields: the class (for messages)
+    const TypeDesc& (*componentType)() = nullptr; ///< for Component fields: the class wanted
     std::function<void*(Component&)> member;   ///< address of the field in an instance
     bool (*assign)(void* member, const FieldValue& v) = nullptr;
     void (*remap)(void* member, const Remapper& r) = nullptr;
@@ -249,7 +251,7 @@ private:
         if constexpr (FieldTraits<E>::kind == FieldKind::Component) {
             f.pick = &FieldTraits<E>::pick;
             using C = std::remove_pointer_t<decltype(std::declval<E>().get())>;
-            f.componentClass = TypeDesc::of<C>().name;
+            f.componentType = &TypeDesc::of<C>; // not called here: a class may refer to itself
         } else if constexpr (FieldTraits<E>::kind == FieldKind::Asset) {
             f.assetType = typeid(typename E::element_type);
         }
