@@ -17,6 +17,9 @@ public:
     T& value() { assert(ok()); return *value_; }
     const T& value() const { assert(ok()); return *value_; }
     T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+    T& operator*() { return value(); }
+    const T& operator*() const { return value(); }
     const std::string& error() const { return error_; }
 
 private:

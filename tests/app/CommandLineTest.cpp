@@ -1,0 +1,80 @@
+// The command line and the headless runner as a player's tools see them.
+#include "app/CommandLine.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+TEST(CommandLine, ParsesEveryOption) {
+    auto o = parseCommandLine({"--headless", "--scene", "Play_Menu", "--seed", "7", "--step", "0.02", "--frames", "30",
+                               "--window", "800x450", "--data-dir", "/tmp/x", "--input", "in.txt", "--trace", "-"});
+    ASSERT_TRUE(o) << o.error();
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->scene, "Play_Menu");
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_FLOAT_EQ(o->step, 0.02f);
+    EXPECT_EQ(*o->frames, 30u);
+    EXPECT_EQ(o->windowWidth, 800);
+    EXPECT_EQ(o->windowHeight, 450);
+    EXPECT_EQ(o->traceFile, "-");
+}
+
+TEST(CommandLine, RefusesBadArguments) {
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--seed"}, {"--seed", "-1"}, {"--step", "0"}, {"--step", "abc"}, {"--seconds", "nan"},
+             {"--frames", "1.5"}, {"--window", "800"}, {"--window", "8x8"}, {"--seconds", "1", "--frames", "2"},
+             {"--bogus"}, {"--scene", ""}}) {
+        auto o = parseCommandLine(bad);
+        EXPECT_FALSE(o) << bad[0];
+        if (!o) {
+            EXPECT_FALSE(o.error().empty());
+        }
+    }
+}
+
+// Runs the game binary and returns its standard output and exit status.
+std::pair<std::string, int> runGame(const std::string& args) {
+    std::string cmd = std::string(GAME_BINARY) + " " + args + " 2>/dev/null";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    int status = pclose(p);
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST(Runner, HeadlessTraceIsJsonLinesWithTimeFrameAndEvent) {
+    TempDir dir;
+    auto [out, status] = runGame("--headless --frames 10 --trace - --scene Empty --data-dir " + dir.path().string());
+    EXPECT_EQ(status, 0);
+    std::istringstream lines(out);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        auto j = nlohmann::json::parse(line); // throws (and fails the test) on a bad line
+        EXPECT_TRUE(j.contains("t") && j.contains("frame") && j.contains("ev")) << line;
+        ++count;
+    }
+    ASSERT_GE(count, 1);
+    EXPECT_EQ(nlohmann::json::parse(out.substr(0, out.find('\n')))["ev"], "scene");
+}
+
+TEST(Runner, BadArgumentsExitWithStatusTwo) {
+    EXPECT_EQ(runGame("--headless --frames x").second, 2);
+    EXPECT_EQ(runGame("--headless --scene NoSuchScene --frames 1").second, 2);
+    TempDir dir;
+    std::string script = (dir / "bad.txt").string();
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fputs("0 tap 1\n", f);
+    std::fclose(f);
+    EXPECT_EQ(runGame("--headless --frames 1 --input " + script).second, 2);
+    EXPECT_EQ(runGame("--help").second, 0);
+}
+} // namespace

@@ -1,0 +1,94 @@
+// Scene switches: immediate loads at the end of the frame, asynchronous loads holding at 0.9.
+#include "support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// A source whose preparation is a number of steps of work.
+class StepSource : public SceneSource {
+public:
+    explicit StepSource(int steps) : steps_(steps) {}
+    Result<std::unique_ptr<PreparedScene>> prepare(LoadProgress& progress) const override {
+        progress.setTotal(steps_);
+        for (int i = 0; i < steps_; ++i) progress.advance();
+        struct Built : PreparedScene {
+            void build(Scene& s) override { s.createObject("Loaded"); }
+        };
+        return std::unique_ptr<PreparedScene>(std::make_unique<Built>());
+    }
+
+private:
+    int steps_;
+};
+
+struct SceneManagerTest : testing::Test {
+    std::unique_ptr<Engine> e = makeEngine();
+    void SetUp() override {
+        e->scenes().add("Menu", [](Scene& s) {
+            s.createObject("MenuThing");
+            GameObject* music = s.createObject("Music");
+            s.keepAlive(music);
+        });
+        e->scenes().add("Game", std::make_shared<StepSource>(4));
+        e->scenes().loadNow("Menu");
+    }
+};
+
+TEST_F(SceneManagerTest, ImmediateLoadSwitchesAtTheEndOfTheFrame) {
+    Ref<GameObject> thing(e->scene().findPath("MenuThing"));
+    EXPECT_TRUE(e->scenes().loadScene("Game"));
+    EXPECT_EQ(e->scenes().activeSceneName(), "Menu");
+    EXPECT_TRUE(thing);
+    e->runFrames(1);
+    EXPECT_EQ(e->scenes().activeSceneName(), "Game");
+    EXPECT_FALSE(thing);
+    EXPECT_NE(e->scene().findPath("Loaded"), nullptr);
+    EXPECT_NE(e->scene().findPath("Music"), nullptr); // kept alive
+}
+
+TEST_F(SceneManagerTest, AsyncLoadHoldsAtExactlyNineTenthsUntilAllowed) {
+    auto op = e->scenes().loadSceneAsync("Game");
+    op->allowSceneActivation = false;
+    EXPECT_EQ(op->progress(), 0.0f);
+    std::vector<float> seen;
+    for (int i = 0; i < 8; ++i) {
+        e->runFrames(1);
+        seen.push_back(op->progress());
+        EXPECT_FALSE(op->isDone());
+    }
+    // One step of work per frame in lockstep: 0.225, 0.45, 0.675, then ready at exactly 0.9.
+    EXPECT_LT(seen[0], seen[1]);
+    EXPECT_LT(seen[2], 0.9f);
+    EXPECT_EQ(seen[3], 0.9f);
+    EXPECT_EQ(seen[7], 0.9f);
+    EXPECT_EQ(e->scenes().activeSceneName(), "Menu");
+    op->allowSceneActivation = true;
+    e->runFrames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(e->scenes().activeSceneName(), "Game");
+    EXPECT_EQ(e->scene().findPath("MenuThing"), nullptr);
+}
+
+TEST_F(SceneManagerTest, UnknownScenesAreLoggedAndTheCurrentSceneStays) {
+    std::vector<std::string> lines;
+    e->log().onLine = [&](Log::Level, const std::string& t) { lines.push_back(t); };
+    EXPECT_FALSE(e->scenes().loadScene("Nowhere"));
+    auto op = e->scenes().loadSceneAsync("Nowhere");
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->failed());
+    e->runFrames(2);
+    EXPECT_EQ(e->scenes().activeSceneName(), "Menu");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"Nowhere\""), std::string::npos);
+}
+
+TEST_F(SceneManagerTest, ReloadingTheActiveSceneMakesItAnew) {
+    e->scenes().loadScene("Menu");
+    Ref<GameObject> old(e->scene().findPath("MenuThing"));
+    e->runFrames(1);
+    EXPECT_FALSE(old);
+    EXPECT_NE(e->scene().findPath("MenuThing"), nullptr);
+    EXPECT_EQ(e->scenes().loadCount(), 2);
+}
+} // namespace
