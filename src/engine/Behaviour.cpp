@@ -16,7 +16,7 @@ RoutineHandle Behaviour::startRoutine(Routine r) {
             log().error("cannot start a timed sequence on " + gameObject().path() + ": the object is inactive");
         return {};
     }
-    RoutineHandle h = scene().scheduler().start(std::move(r), this);
+    RoutineHandle h = scene().scheduler().start(std::move(r));
     if (!h.running()) return h; // it finished in its first step
     if (routines_.size() >= 16 && routines_.size() == routines_.capacity())
         std::erase_if(routines_, [](const RoutineHandle& x) { return !x.running(); });

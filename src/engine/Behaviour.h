@@ -23,6 +23,7 @@
 #include "engine/Contacts.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "engine/Scheduler.h"
 
 #include <string>
 #include <string_view>

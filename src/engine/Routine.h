@@ -79,7 +79,7 @@ inline WaitFrame nextFrame() { return WaitFrame{}; }
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    RoutineHandle(Scheduler* s, uint32_t slot, uint32_t gen) : sched_(s), slot_(slot), gen_(gen) {}
+    RoutineHandle(Scheduler* s, uint32_t slot, uint64_t order) : sched_(s), slot_(slot), order_(order) {}
     /// Ends the routine (no further steps run). Harmless when it already ended.
     void stop();
     bool running() const;
@@ -89,5 +89,5 @@ private:
     friend class Scheduler;
     Scheduler* sched_ = nullptr;
     uint32_t slot_ = 0;
-    uint32_t gen_ = 0;
+    uint64_t order_ = 0; // start number of the routine; identifies it within its slot
 };

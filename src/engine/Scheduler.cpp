@@ -1,7 +1,5 @@
 #include "engine/Scheduler.h"
 
-#include "engine/Behaviour.h"
-
 #include <algorithm>
 #include <cassert>
 
@@ -11,28 +9,18 @@ namespace {
 constexpr double kEpsilon = 1e-7;
 } // namespace
 
-void WaitSeconds::await_suspend(Routine::Handle h) const {
-    auto& p = h.promise();
-    p.scheduler->waitSeconds(p.slot, duration);
-}
-
-void WaitFrame::await_suspend(Routine::Handle h) const {
-    auto& p = h.promise();
-    p.scheduler->waitFrame(p.slot);
-}
-
 void RoutineHandle::stop() {
-    if (sched_) sched_->stop(slot_, gen_);
+    if (sched_) sched_->stop(slot_, order_);
 }
 
-bool RoutineHandle::running() const { return sched_ && sched_->running(slot_, gen_); }
+bool RoutineHandle::running() const { return sched_ && sched_->running(slot_, order_); }
 
 Scheduler::~Scheduler() {
-    for (auto& r : recs_)
-        if (r.gen % 2 == 1 && r.h) r.h.destroy();
+    for (size_t i = 0; i < recs_.size(); ++i)
+        if (recs_[i].order != kFree && recs_[i].h) recs_[i].h.destroy();
 }
 
-RoutineHandle Scheduler::start(Routine r, Behaviour* owner) {
+RoutineHandle Scheduler::start(Routine r) {
     Routine::Handle h = r.release();
     if (!h) return {};
     uint32_t slot;
@@ -41,32 +29,26 @@ RoutineHandle Scheduler::start(Routine r, Behaviour* owner) {
         free_.pop_back();
     } else {
         slot = static_cast<uint32_t>(recs_.size());
+        assert(slot < (1u << kSlotBits));
         recs_.emplace_back();
     }
-    Rec& rec = recs_[slot];
-    rec.h = h;
-    ++rec.gen;
-    rec.order = nextOrder_++;
-    rec.owner = owner;
-    rec.running = false;
-    rec.killed = false;
+    uint64_t order = nextOrder_++;
+    recs_[slot] = Rec{h, order, false, false};
     h.promise().scheduler = this;
     h.promise().slot = slot;
     ++alive_;
-    RoutineHandle handle(this, slot, rec.gen);
     step(slot);
-    return handle;
+    return RoutineHandle(this, slot, order);
 }
 
-bool Scheduler::running(uint32_t slot, uint32_t gen) const {
-    return slot < recs_.size() && recs_[slot].gen == gen && gen % 2 == 1 && !recs_[slot].killed;
+bool Scheduler::running(uint32_t slot, uint64_t order) const {
+    return slot < recs_.size() && recs_[slot].order == order && !recs_[slot].killed;
 }
 
-void Scheduler::stop(uint32_t slot, uint32_t gen) {
-    if (!running(slot, gen)) return;
-    Rec& rec = recs_[slot];
-    if (rec.running) {
-        rec.killed = true; // it stopped itself (or its owner); end it when it next suspends
+void Scheduler::stop(uint32_t slot, uint64_t order) {
+    if (!running(slot, order)) return;
+    if (recs_[slot].running) {
+        recs_[slot].killed = true; // it stopped itself (or its owner); end it when it next suspends
         return;
     }
     finish(slot);
@@ -76,9 +58,7 @@ void Scheduler::finish(uint32_t slot) {
     Rec& rec = recs_[slot];
     Routine::Handle h = rec.h;
     std::exception_ptr error = h.promise().error;
-    rec.h = {};
-    ++rec.gen; // stale waits in the heap now read as dead
-    rec.owner = nullptr;
+    rec = Rec{}; // waits left in the heap now read as dead
     free_.push_back(slot);
     --alive_;
     h.destroy();
@@ -94,49 +74,72 @@ void Scheduler::finish(uint32_t slot) {
 }
 
 void Scheduler::step(uint32_t slot) {
-    Rec& rec = recs_[slot];
-    rec.running = true;
-    Routine::Handle h = rec.h;
+    recs_[slot].running = true;
+    Routine::Handle h = recs_[slot].h;
     h.resume();
     Rec& after = recs_[slot]; // recs_ may have grown while the routine ran
     after.running = false;
     if (h.done() || after.killed) finish(slot);
 }
 
-void Scheduler::waitSeconds(uint32_t slot, double duration) {
-    if (duration <= 1e-6) {
-        waitFrame(slot);
+// Puts the due routines in start order. The keys come out of the heap in wake order, which is
+// unrelated to start order, so a comparison sort would mispredict half its branches; a radix
+// sort over the bits that actually differ costs a few linear passes.
+void Scheduler::sortDue() {
+    size_t n = due_.size();
+    if (n < 2) return;
+    if (n <= 24) {
+        for (size_t i = 1; i < n; ++i) {
+            uint64_t k = due_[i];
+            size_t j = i;
+            for (; j > 0 && due_[j - 1] > k; --j) due_[j] = due_[j - 1];
+            due_[j] = k;
+        }
         return;
     }
-    const Rec& rec = recs_[slot];
-    heap_.push_back(Wait{now_ + duration, rec.order, slot, rec.gen, frame_});
-    std::push_heap(heap_.begin(), heap_.end(), Later{});
-}
-
-void Scheduler::waitFrame(uint32_t slot) {
-    const Rec& rec = recs_[slot];
-    frameWaits_.push_back(Wait{0, rec.order, slot, rec.gen, frame_});
+    // Start numbers are unique, so sorting on them alone (the slot rides along) is enough.
+    uint64_t lo = UINT64_MAX, hi = 0;
+    for (uint64_t k : due_) {
+        lo = std::min(lo, k >> kSlotBits);
+        hi = std::max(hi, k >> kSlotBits);
+    }
+    uint64_t span = hi - lo;
+    sortBuffer_.resize(n);
+    uint64_t* src = due_.data();
+    uint64_t* dst = sortBuffer_.data();
+    for (int shift = 0; shift < 64 && (span >> shift) != 0; shift += 8) {
+        size_t count[257] = {};
+        for (size_t i = 0; i < n; ++i) ++count[(((src[i] >> kSlotBits) - lo) >> shift & 0xff) + 1];
+        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+        for (size_t i = 0; i < n; ++i) dst[count[((src[i] >> kSlotBits) - lo) >> shift & 0xff]++] = src[i];
+        std::swap(src, dst);
+    }
+    if (src != due_.data()) std::copy(src, src + n, due_.data());
 }
 
 void Scheduler::resumeDue() {
     due_.clear();
     while (!heap_.empty() && heap_.front().wake <= now_ + kEpsilon) {
         std::pop_heap(heap_.begin(), heap_.end(), Later{});
-        const Wait& w = heap_.back();
-        if (running(w.slot, w.gen)) due_.push_back(w);
+        if (live(heap_.back().key)) due_.push_back(heap_.back().key);
         heap_.pop_back();
     }
     // One-frame waits made in an earlier frame are due; those made during this frame wait on.
     frameNext_.clear();
-    for (const Wait& w : frameWaits_) {
-        if (!running(w.slot, w.gen)) continue;
-        (w.issued < frame_ ? due_ : frameNext_).push_back(w);
+    for (const FrameWait& w : frameWaits_) {
+        if (!live(w.key)) continue;
+        if (w.issued < frame_)
+            due_.push_back(w.key);
+        else
+            frameNext_.push_back(w);
     }
     std::swap(frameWaits_, frameNext_);
-    if (due_.size() > 1)
-        std::sort(due_.begin(), due_.end(), [](const Wait& a, const Wait& b) { return a.order < b.order; });
+    sortDue();
     for (size_t i = 0; i < due_.size(); ++i) {
-        const Wait w = due_[i];
-        if (running(w.slot, w.gen)) step(w.slot);
+        uint64_t k = due_[i];
+        // An earlier routine of this frame may have stopped this one.
+        if (!live(k)) continue;
+        uint32_t slot = static_cast<uint32_t>(k & ((1u << kSlotBits) - 1));
+        if (!recs_[slot].killed) step(slot);
     }
 }

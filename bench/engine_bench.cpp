@@ -1,0 +1,146 @@
+// The engine's frame costs against the plainest code doing the same work:
+// - the timed-sequence scheduler with 10^4 pending waits against a bare binary heap of
+//   coroutines;
+// - one frame of 10^4 behaviours with an empty update against loops of the same virtual calls
+//   (update and lateUpdate).
+#include "engine/Engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <coroutine>
+#include <queue>
+
+namespace {
+constexpr int kRoutines = 10000;
+
+// ---- scheduler ------------------------------------------------------------------------------------
+
+class Waiter : public Behaviour {
+public:
+    Routine loop(float period) {
+        for (;;) co_await seconds(period);
+    }
+};
+
+// Every routine waits a period between 0.1 and 1 s and waits again: each frame about 1/30 of them
+// wake, the rest stay pending.
+void BM_SchedulerFrame(benchmark::State& state) {
+    Engine e;
+    e.log().toStderr = false;
+    e.scenes().add("B", [](Scene& s) {
+        Waiter* w = s.createObject("W")->addComponent<Waiter>();
+        for (int i = 0; i < kRoutines; ++i) w->startRoutine(w->loop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f));
+    });
+    e.scenes().loadNow("B");
+    Scheduler& sched = e.scene().scheduler();
+    double t = 0;
+    uint64_t frame = 0;
+    for (int i = 0; i < 120; ++i) { // settle the heap
+        t += 1.0 / 60.0;
+        sched.setClock(t, ++frame);
+        sched.resumeDue();
+    }
+    for (auto _ : state) {
+        t += 1.0 / 60.0;
+        sched.setClock(t, ++frame);
+        sched.resumeDue();
+    }
+    state.counters["pending"] = static_cast<double>(sched.count());
+}
+BENCHMARK(BM_SchedulerFrame);
+
+// The baseline: coroutines in a std::priority_queue keyed by wake time, nothing else.
+struct BareTask {
+    struct promise_type {
+        BareTask get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    std::coroutine_handle<promise_type> h;
+};
+struct BareQueue {
+    struct Item {
+        double wake;
+        std::coroutine_handle<> h;
+        bool operator<(const Item& o) const { return wake > o.wake; }
+    };
+    std::priority_queue<Item> heap;
+    double now = 0;
+};
+BareQueue* g_bare = nullptr;
+struct BareWait {
+    double d;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const { g_bare->heap.push({g_bare->now + d, h}); }
+    void await_resume() const noexcept {}
+};
+BareTask bareLoop(float period) {
+    for (;;) co_await BareWait{period};
+}
+
+void BM_BareHeapFrame(benchmark::State& state) {
+    BareQueue q;
+    g_bare = &q;
+    std::vector<std::coroutine_handle<>> all;
+    for (int i = 0; i < kRoutines; ++i) {
+        BareTask t = bareLoop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f);
+        all.push_back(t.h);
+        t.h.resume();
+    }
+    auto step = [&] {
+        q.now += 1.0 / 60.0;
+        while (!q.heap.empty() && q.heap.top().wake <= q.now) {
+            auto h = q.heap.top().h;
+            q.heap.pop();
+            h.resume();
+        }
+    };
+    for (int i = 0; i < 120; ++i) step();
+    for (auto _ : state) step();
+    for (auto h : all) h.destroy();
+    g_bare = nullptr;
+}
+BENCHMARK(BM_BareHeapFrame);
+
+// ---- behaviours -----------------------------------------------------------------------------------
+
+class Empty : public Behaviour {
+public:
+    void update() override { benchmark::ClobberMemory(); }
+};
+
+void BM_BehaviourFrame(benchmark::State& state) {
+    Engine e;
+    e.log().toStderr = false;
+    e.scenes().add("B", [](Scene& s) {
+        for (int i = 0; i < kRoutines; ++i) s.createObject("O")->addComponent<Empty>();
+    });
+    e.scenes().loadNow("B");
+    e.frame();
+    for (auto _ : state) e.frame();
+}
+BENCHMARK(BM_BehaviourFrame);
+
+// The compiler sees the one override here and would turn the calls into a type test and an
+// inlined body; the engine's loop cannot, so the baseline makes real virtual calls too.
+__attribute__((optimize("no-devirtualize-speculatively", "no-devirtualize"))) void
+BM_PlainVirtualLoop(benchmark::State& state) {
+    Engine e;
+    e.log().toStderr = false;
+    std::vector<Behaviour*> list;
+    e.scenes().add("B", [&](Scene& s) {
+        for (int i = 0; i < kRoutines; ++i) list.push_back(s.createObject("O")->addComponent<Empty>());
+    });
+    e.scenes().loadNow("B");
+    // The two calls a frame makes on each behaviour.
+    for (auto _ : state) {
+        for (Behaviour* b : list) b->update();
+        for (Behaviour* b : list) b->lateUpdate();
+    }
+}
+BENCHMARK(BM_PlainVirtualLoop);
+} // namespace
+
+BENCHMARK_MAIN();
