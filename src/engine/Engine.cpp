@@ -27,12 +27,15 @@ Engine::Engine(EngineConfig config) : config_(config), random_(config.seed), con
     scene_ = std::make_unique<Scene>(*this);
     scenes_ = std::make_unique<SceneManager>(*scene_, log_);
     scenes_->lockstep = config.lockstepLoading;
+    sceneFiles_ = std::make_unique<SceneFiles>(*this);
+    scenes_->fallback = [this](std::string_view name) { return sceneFiles_->sourceFor(name); };
     scene_->scheduler().onError = [this](const std::string& m) { log_.error(m); };
 }
 
 Engine::~Engine() {
     shutdown();
     scenes_.reset(); // joins any loader thread before the scene goes
+    sceneFiles_.reset();
     scene_.reset();  // the scene's objects may still talk to the systems on their way out
     systems_.clear();
 }
@@ -40,6 +43,11 @@ Engine::~Engine() {
 void Engine::shutdown() {
     if (Status s = prefs_.commit(); !s) log_.error("preferences: the last changes could not be saved: " + s.error());
     trace_.flush();
+}
+
+void Engine::reloadScene() {
+    sceneFiles_->reload();
+    scenes_->loadScene(scene_->name());
 }
 
 void Engine::frame() {

@@ -8,6 +8,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/SceneFiles.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
@@ -41,6 +42,9 @@ public:
     Input& input() { return input_; }
     Content& content() { return content_; }
     SceneManager& scenes() { return *scenes_; }
+    SceneFiles& sceneFiles() { return *sceneFiles_; }
+    /// Reads the active scene's files again and reloads it (keeps the run going).
+    void reloadScene();
     Scene& scene() { return *scene_; }
     const EngineConfig& config() const { return config_; }
 
@@ -78,5 +82,6 @@ private:
     Content content_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<SceneFiles> sceneFiles_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
 };

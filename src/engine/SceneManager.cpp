@@ -79,8 +79,7 @@ bool SceneManager::loadScene(std::string_view name) {
 bool SceneManager::loadNow(std::string_view name) {
     if (!loadScene(name)) return false;
     auto prepared = std::move(pending_);
-    activate(pendingName_, *prepared);
-    return true;
+    return activate(pendingName_, *prepared);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view name) {
@@ -153,17 +152,23 @@ void SceneManager::applyPending() {
         if (!op.ready_ || !op.allowSceneActivation) continue;
         auto keep = *it; // the operation outlives the scene that asked for it
         ops_.erase(it);
-        activate(op.name_, *op.prepared_);
+        bool ok = activate(op.name_, *op.prepared_);
         op.prepared_.reset();
-        op.progress_ = 1;
+        op.progress_ = ok ? 1.0f : op.progress_;
+        op.failed_ = !ok;
         op.done_ = true;
         return;
     }
 }
 
-void SceneManager::activate(const std::string& name, PreparedScene& prepared) {
+bool SceneManager::activate(const std::string& name, PreparedScene& prepared) {
+    if (Status s = prepared.materialize(scene_); !s) {
+        log_.error("scene \"" + name + "\" cannot be loaded: " + s.error() + "; staying in \"" + scene_.name() + "\"");
+        return false;
+    }
     scene_.clear(name);
     ++loads_;
     scene_.trace().event("scene", {{"name", name}});
     prepared.build(scene_);
+    return true;
 }

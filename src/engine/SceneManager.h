@@ -38,7 +38,10 @@ private:
 class PreparedScene {
 public:
     virtual ~PreparedScene() = default;
-    /// Makes the scene's objects in `scene` (which has just been cleared).
+    /// On the game thread, before the switch: makes what can still fail, outside the scene. A
+    /// failure keeps the current scene.
+    virtual Status materialize(Scene&) { return {}; }
+    /// Puts the scene's objects into `scene` (which has just been cleared).
     virtual void build(Scene& scene) = 0;
 };
 
@@ -118,7 +121,7 @@ public:
 
 private:
     std::shared_ptr<const SceneSource> source(std::string_view name) const;
-    void activate(const std::string& name, PreparedScene& prepared);
+    bool activate(const std::string& name, PreparedScene& prepared);
     void join(AsyncOperation& op);
 
     Scene& scene_;

@@ -19,6 +19,7 @@ const char* fieldKindName(FieldKind k) {
     case FieldKind::Object: return "object reference";
     case FieldKind::Component: return "component reference";
     case FieldKind::Asset: return "content name";
+    case FieldKind::Call: return "operation call {target, op, arg}";
     }
     return "?";
 }

@@ -23,8 +23,10 @@ class GameObject;
 
 struct TypeDesc;
 
-/// Kinds of field a scene file can set.
-enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Quat, Object, Component, Asset };
+/// Kinds of field a scene file can set. A `Call` (a button's or a scroll view's notification,
+/// see BoundCall.h) is set from a list value: the target object (or nothing), the operation's
+/// name as text, and optionally the argument (text, integer or number).
+enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Quat, Object, Component, Asset, Call };
 
 /// The text a scene file's author sees for a kind.
 const char* fieldKindName(FieldKind k);

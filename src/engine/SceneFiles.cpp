@@ -1,0 +1,470 @@
+#include "engine/SceneFiles.h"
+
+#include "engine/Engine.h"
+#include "engine/SceneFileReader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace {
+// A file scene on its way in: read and checked on the worker, made on the game thread.
+class PreparedFileScene : public PreparedScene {
+public:
+    PreparedFileScene(SceneFiles& files, std::shared_ptr<const FileDef> def) : files_(files), def_(std::move(def)) {}
+    Status materialize(Scene&) override {
+        auto made = files_.make(*def_);
+        if (!made) return Status::failure(made.error());
+        roots_ = std::move(made.value());
+        return {};
+    }
+    void build(Scene& scene) override {
+        for (auto& r : roots_) scene.adopt(std::move(r));
+        roots_.clear();
+    }
+
+private:
+    SceneFiles& files_;
+    std::shared_ptr<const FileDef> def_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+};
+
+class FileSceneSource : public SceneSource {
+public:
+    FileSceneSource(SceneFiles& files, std::string name) : files_(files), name_(std::move(name)) {}
+    Result<std::unique_ptr<PreparedScene>> prepare(LoadProgress& progress) const override {
+        using R = Result<std::unique_ptr<PreparedScene>>;
+        progress.setTotal(2);
+        auto def = files_.scene(name_, &progress);
+        if (!def) return R::failure(def.error());
+        if (Status s = files_.checkReferences(*def.value(), &progress); !s) return R::failure(s.error());
+        progress.advance();
+        return std::unique_ptr<PreparedScene>(std::make_unique<PreparedFileScene>(files_, def.value()));
+    }
+
+private:
+    SceneFiles& files_;
+    std::string name_;
+};
+
+std::vector<std::string_view> split(std::string_view path) {
+    std::vector<std::string_view> out;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        out.push_back(path.substr(0, slash));
+        if (slash == std::string_view::npos) break;
+        path = path.substr(slash + 1);
+    }
+    return out;
+}
+
+// Everything the reference check needs while walking one file.
+struct Checker {
+    SceneFiles& files;
+    const FileDef& def;
+    std::set<std::string>& checkedTemplates;
+    LoadProgress* progress;
+
+    // The children an object will have once made: its template's first, then its own.
+    std::vector<const ObjectDef*> children(const ObjectDef& o) {
+        std::vector<const ObjectDef*> out;
+        if (!o.use.empty())
+            if (auto t = files.templ(o.use); t)
+                for (const ObjectDef& c : t.value()->roots[0].children) out.push_back(&c);
+        for (const ObjectDef& c : o.children) out.push_back(&c);
+        return out;
+    }
+    // The component classes an object will carry once made.
+    void components(const ObjectDef& o, std::vector<const TypeDesc*>& out, int depth = 0) {
+        if (!o.use.empty() && depth < 64)
+            if (auto t = files.templ(o.use); t) components(t.value()->roots[0], out, depth + 1);
+        for (const ComponentDef& c : o.components) out.push_back(c.type);
+    }
+    const ObjectDef* find(std::string_view path, const ObjectDef* self) {
+        if (path == ".") return self;
+        auto parts = split(path);
+        if (parts.empty()) return nullptr;
+        const ObjectDef* cur = nullptr;
+        for (const ObjectDef& r : def.roots)
+            if (r.name == parts[0]) {
+                cur = &r;
+                break;
+            }
+        for (size_t i = 1; cur && i < parts.size(); ++i) {
+            const ObjectDef* next = nullptr;
+            for (const ObjectDef* c : children(*cur))
+                if (c->name == parts[i]) {
+                    next = c;
+                    break;
+                }
+            cur = next;
+        }
+        return cur;
+    }
+
+    Status value(const ValueDef& v, const ObjectDef& self, const std::string& where) {
+        switch (v.kind) {
+        case ValueDef::Kind::Plain: return {};
+        case ValueDef::Kind::List:
+            for (const ValueDef& i : v.items)
+                if (Status s = value(i, self, where); !s) return s;
+            return {};
+        case ValueDef::Kind::ObjectPath:
+        case ValueDef::Kind::ComponentPath:
+            if (!find(v.text, &self)) return Status::failure(where + ": there is no object at \"" + v.text + "\"");
+            return {};
+        case ValueDef::Kind::Template: return templateRef(v.text, where);
+        case ValueDef::Kind::Call: {
+            if (v.nullTarget) return {};
+            const ObjectDef* target = find(v.text, &self);
+            if (!target) return Status::failure(where + ": there is no object at \"" + v.text + "\"");
+            std::vector<const TypeDesc*> types;
+            components(*target, types);
+            for (const TypeDesc* t : types)
+                if (t->op(v.op)) return {};
+            return Status::failure(where + ": nothing on \"" + v.text + "\" has an operation \"" + v.op + "\"");
+        }
+        }
+        return {};
+    }
+
+    Status templateRef(const std::string& name, const std::string& where) {
+        auto t = files.templ(name);
+        if (!t) return Status::failure(where + ": " + t.error());
+        if (checkedTemplates.insert(name).second) {
+            if (progress) progress->advance();
+            Checker sub{files, *t.value(), checkedTemplates, nullptr};
+            std::vector<std::string> chain{name};
+            if (Status s = sub.object(t.value()->roots[0], t.value()->roots[0].name, chain); !s) return s;
+        }
+        return {};
+    }
+
+    Status object(const ObjectDef& o, const std::string& path, std::vector<std::string>& chain) {
+        std::string where = def.file + ": " + path;
+        if (!o.use.empty()) {
+            if (std::find(chain.begin(), chain.end(), o.use) != chain.end()) {
+                std::string c;
+                for (auto& n : chain) c += n + " -> ";
+                return Status::failure(where + ": template \"" + o.use + "\" contains itself (" + c + o.use + ")");
+            }
+            if (Status s = templateRef(o.use, where); !s) return s;
+            auto t = files.templ(o.use);
+            chain.push_back(o.use);
+            Status s = nestedUses(t.value()->roots[0], chain, where);
+            chain.pop_back();
+            if (!s) return s;
+        }
+        for (const ComponentDef& c : o.components)
+            for (const FieldDef& f : c.fields)
+                if (Status s = value(f.value, o, where + ": " + c.type->name + "." + f.desc->name); !s) return s;
+        for (const ObjectDef& ch : o.children)
+            if (Status s = object(ch, path + "/" + ch.name, chain); !s) return s;
+        return {};
+    }
+
+    // Follows "use" inside a used template, so that a template containing itself is found.
+    Status nestedUses(const ObjectDef& o, std::vector<std::string>& chain, const std::string& where) {
+        if (!o.use.empty()) {
+            if (std::find(chain.begin(), chain.end(), o.use) != chain.end()) {
+                std::string c;
+                for (auto& n : chain) c += n + " -> ";
+                return Status::failure(where + ": template \"" + chain.front() + "\" contains itself (" + c + o.use + ")");
+            }
+            auto t = files.templ(o.use);
+            if (!t) return Status::failure(where + ": " + t.error());
+            chain.push_back(o.use);
+            Status s = nestedUses(t.value()->roots[0], chain, where);
+            chain.pop_back();
+            if (!s) return s;
+        }
+        for (const ObjectDef& ch : o.children)
+            if (Status s = nestedUses(ch, chain, where); !s) return s;
+        return {};
+    }
+};
+
+// Making a file's objects: the trees first, then the fields, once every object exists.
+struct Maker {
+    SceneFiles& files;
+    const FileDef& def;
+    std::vector<GameObject*> roots;
+    std::vector<std::tuple<Component*, const ComponentDef*, GameObject*, std::string>> pending;
+
+    Result<std::unique_ptr<GameObject>> tree(const ObjectDef& o, const std::string& path) {
+        using R = Result<std::unique_ptr<GameObject>>;
+        std::unique_ptr<GameObject> g;
+        if (!o.use.empty()) {
+            auto proto = files.prototype(o.use);
+            if (!proto) return R::failure(def.file + ": " + path + ": " + proto.error());
+            g = proto.value()->clone();
+            g->setName(o.name);
+        } else {
+            g = std::make_unique<GameObject>(o.name);
+        }
+        if (o.hasTag || o.use.empty()) g->setTag(o.tag);
+        if (o.hasLayer || o.use.empty()) g->setLayer(o.layer);
+        if (o.hasActive || o.use.empty()) g->setActive(o.active);
+        if (o.hasPosition || o.use.empty()) g->setLocalPosition(o.position);
+        if (o.hasRotation || o.use.empty()) g->setLocalRotation(o.rotation);
+        if (o.hasScale || o.use.empty()) g->setLocalScale(o.scale);
+        for (const ComponentDef& c : o.components) {
+            std::unique_ptr<Component> comp = c.type->make();
+            comp->setEnabled(c.enabled);
+            Component* raw = g->attach(std::move(comp));
+            pending.emplace_back(raw, &c, g.get(), path);
+        }
+        for (const ObjectDef& ch : o.children) {
+            auto sub = tree(ch, path + "/" + ch.name);
+            if (!sub) return sub;
+            g->addChild(std::move(sub.value()));
+        }
+        return g;
+    }
+
+    GameObject* find(std::string_view path, GameObject* self) {
+        if (path == ".") return self;
+        size_t slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        for (GameObject* r : roots)
+            if (r->name() == first) return slash == std::string_view::npos ? r : r->findChild(path.substr(slash + 1));
+        return nullptr;
+    }
+
+    Result<FieldValue> resolve(const ValueDef& v, const FieldDesc& f, GameObject* self, const std::string& where) {
+        using R = Result<FieldValue>;
+        switch (v.kind) {
+        case ValueDef::Kind::Plain: return v.plain;
+        case ValueDef::Kind::List: {
+            std::vector<FieldValue> items;
+            for (const ValueDef& i : v.items) {
+                auto r = resolve(i, f, self, where);
+                if (!r) return r;
+                items.push_back(std::move(r.value()));
+            }
+            return FieldValue{std::move(items)};
+        }
+        case ValueDef::Kind::ObjectPath: {
+            GameObject* g = find(v.text, self);
+            if (!g) return R::failure(where + ": there is no object at \"" + v.text + "\"");
+            return FieldValue{g};
+        }
+        case ValueDef::Kind::ComponentPath: {
+            GameObject* g = find(v.text, self);
+            if (!g) return R::failure(where + ": there is no object at \"" + v.text + "\"");
+            Component* c = f.pick ? f.pick(*g) : nullptr;
+            if (!c)
+                return R::failure(where + ": \"" + v.text + "\" has no " +
+                                  (f.componentType ? f.componentType().name : std::string("such component")));
+            return FieldValue{c};
+        }
+        case ValueDef::Kind::Template: {
+            auto p = files.prototype(v.text);
+            if (!p) return R::failure(where + ": " + p.error());
+            return FieldValue{p.value()};
+        }
+        case ValueDef::Kind::Call: {
+            std::vector<FieldValue> call;
+            if (v.nullTarget) {
+                call.emplace_back();
+            } else {
+                GameObject* g = find(v.text, self);
+                if (!g) return R::failure(where + ": there is no object at \"" + v.text + "\"");
+                call.emplace_back(g);
+            }
+            call.emplace_back(v.op);
+            if (auto s = std::get_if<std::string>(&v.arg)) call.emplace_back(*s);
+            else if (auto i = std::get_if<int>(&v.arg)) call.emplace_back(int64_t{*i});
+            else if (auto fl = std::get_if<float>(&v.arg)) call.emplace_back(double{*fl});
+            return FieldValue{std::move(call)};
+        }
+        }
+        return R::failure(where + ": unreadable value");
+    }
+
+    Status fields() {
+        for (auto& [comp, cdef, obj, path] : pending)
+            for (const FieldDef& f : cdef->fields) {
+                std::string where = def.file + ": " + path + ": " + cdef->type->name + "." + f.desc->name;
+                auto v = resolve(f.value, *f.desc, obj, where);
+                if (!v) return Status::failure(v.error());
+                if (!f.desc->set(*comp, v.value()))
+                    return Status::failure(where + ": the value does not suit this field (" + fieldKindName(f.desc->kind) + ")");
+            }
+        return {};
+    }
+};
+} // namespace
+
+SceneFiles::SceneFiles(Engine& engine) : engine_(engine) {}
+
+SceneFiles::~SceneFiles() = default;
+
+std::filesystem::path SceneFiles::scenesFolder() const { return engine_.content().root() / "scenes"; }
+std::filesystem::path SceneFiles::templatesFolder() const { return engine_.content().root() / "templates"; }
+
+bool SceneFiles::hasScene(std::string_view name) const {
+    std::error_code ec;
+    return Content::validName(name) &&
+           std::filesystem::is_regular_file(scenesFolder() / (std::string(name) + ".json"), ec);
+}
+
+namespace {
+std::vector<std::string> jsonNames(const std::filesystem::path& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return out;
+    for (auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+} // namespace
+
+std::vector<std::string> SceneFiles::sceneNames() const { return jsonNames(scenesFolder()); }
+std::vector<std::string> SceneFiles::templateNames() const { return jsonNames(templatesFolder()); }
+
+Result<std::shared_ptr<const FileDef>> SceneFiles::readFile(const std::filesystem::path& file, const std::string& name,
+                                                            bool isTemplate) {
+    using R = Result<std::shared_ptr<const FileDef>>;
+    std::string rel = file.lexically_relative(engine_.content().root()).generic_string();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return R::failure(rel + ": cannot be read");
+    std::string text;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    SceneFileReader reader(engine_.registry(), engine_.content());
+    auto def = reader.read(text, rel, name, isTemplate);
+    if (!def) return R::failure(def.error());
+    return std::shared_ptr<const FileDef>(std::make_shared<FileDef>(std::move(def.value())));
+}
+
+Result<std::shared_ptr<const FileDef>> SceneFiles::scene(const std::string& name, LoadProgress* progress) {
+    using R = Result<std::shared_ptr<const FileDef>>;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = scenes_.find(name); it != scenes_.end()) {
+            if (progress) progress->advance();
+            return it->second;
+        }
+    }
+    if (!hasScene(name)) return R::failure("there is no scene file scenes/" + name + ".json");
+    auto def = readFile(scenesFolder() / (name + ".json"), name, false);
+    if (!def) return def;
+    if (progress) {
+        // Each template the scene names is a step of the loading bar.
+        std::set<std::string> names;
+        std::function<void(const ObjectDef&)> walk = [&](const ObjectDef& o) {
+            if (!o.use.empty()) names.insert(o.use);
+            for (auto& c : o.components)
+                for (auto& f : c.fields) {
+                    if (f.value.kind == ValueDef::Kind::Template) names.insert(f.value.text);
+                    for (auto& i : f.value.items)
+                        if (i.kind == ValueDef::Kind::Template) names.insert(i.text);
+                }
+            for (auto& ch : o.children) walk(ch);
+        };
+        for (auto& r : def.value()->roots) walk(r);
+        progress->setTotal(progress->total() + static_cast<int>(names.size()));
+        progress->advance();
+    }
+    std::lock_guard lock(mutex_);
+    scenes_[name] = def.value();
+    return def;
+}
+
+Result<std::shared_ptr<const FileDef>> SceneFiles::templ(const std::string& name) {
+    using R = Result<std::shared_ptr<const FileDef>>;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+    }
+    std::error_code ec;
+    std::filesystem::path file = templatesFolder() / (name + ".json");
+    if (!Content::validName(name) || !std::filesystem::is_regular_file(file, ec))
+        return R::failure("there is no template file templates/" + name + ".json");
+    auto def = readFile(file, name, true);
+    if (!def) return def;
+    std::lock_guard lock(mutex_);
+    templates_[name] = def.value();
+    return def;
+}
+
+Status SceneFiles::checkReferences(const FileDef& def, LoadProgress* progress) {
+    std::set<std::string> checked;
+    Checker c{*this, def, checked, progress};
+    for (const ObjectDef& r : def.roots) {
+        std::vector<std::string> chain;
+        if (def.isTemplate) chain.push_back(def.name);
+        if (Status s = c.object(r, r.name, chain); !s) return s;
+    }
+    return {};
+}
+
+Result<std::vector<std::unique_ptr<GameObject>>> SceneFiles::make(const FileDef& def) {
+    using R = Result<std::vector<std::unique_ptr<GameObject>>>;
+    Maker m{*this, def, {}, {}};
+    std::vector<std::unique_ptr<GameObject>> roots;
+    for (const ObjectDef& r : def.roots) {
+        auto t = m.tree(r, r.name);
+        if (!t) return R::failure(t.error());
+        m.roots.push_back(t.value().get());
+        roots.push_back(std::move(t.value()));
+    }
+    if (Status s = m.fields(); !s) return R::failure(s.error());
+    return roots;
+}
+
+Result<GameObject*> SceneFiles::prototype(const std::string& name) {
+    using R = Result<GameObject*>;
+    if (auto it = prototypes_.find(name); it != prototypes_.end()) return it->second.get();
+    if (building_.count(name)) return R::failure("template \"" + name + "\" contains itself");
+    auto def = templ(name);
+    if (!def) return R::failure(def.error());
+    if (Status s = checkReferences(*def.value()); !s) return R::failure(s.error());
+    building_.insert(name);
+    Maker m{*this, *def.value(), {}, {}};
+    auto tree = m.tree(def.value()->roots[0], def.value()->roots[0].name);
+    building_.erase(name);
+    if (!tree) return R::failure(tree.error());
+    GameObject* root = tree.value().get();
+    m.roots.push_back(root);
+    // Stored before its fields are set, so that templates referring to each other find each other.
+    prototypes_[name] = std::move(tree.value());
+    if (Status s = m.fields(); !s) {
+        retired_.push_back(std::move(prototypes_[name]));
+        prototypes_.erase(name);
+        return R::failure(s.error());
+    }
+    return root;
+}
+
+std::shared_ptr<const SceneSource> SceneFiles::sourceFor(std::string_view name) {
+    if (!hasScene(name)) return nullptr;
+    return std::make_shared<FileSceneSource>(*this, std::string(name));
+}
+
+Status SceneFiles::checkAll() {
+    for (const std::string& t : templateNames()) {
+        auto p = prototype(t);
+        if (!p) return Status::failure(p.error());
+    }
+    for (const std::string& s : sceneNames()) {
+        auto def = scene(s);
+        if (!def) return Status::failure(def.error());
+        if (Status st = checkReferences(*def.value()); !st) return st;
+        auto made = make(*def.value());
+        if (!made) return Status::failure(made.error());
+    }
+    return {};
+}
+
+void SceneFiles::reload() {
+    std::lock_guard lock(mutex_);
+    scenes_.clear();
+    templates_.clear();
+    for (auto& [n, p] : prototypes_) retired_.push_back(std::move(p));
+    prototypes_.clear();
+    engine_.content().clearCache();
+}
