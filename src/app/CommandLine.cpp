@@ -25,6 +25,8 @@ Runs the game in a window, or without one (--headless) for tests, bots and bench
   --data-dir DIR         where the preference store lives (default: the user's data folder)
   --input FILE           play a script of taps, presses, keys and operation calls
   --trace FILE           write one JSON object per line for each engine event ('-': standard output)
+  --content DIR          read scenes, templates, sprites and sounds from DIR
+  --check-content        check every content file, print the first error and exit (status 1)
   --help                 show this text
 )";
 }
@@ -82,6 +84,11 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--trace") {
             if (!value(v) || v.empty()) return R::failure("--trace needs a file, or - for standard output");
             o.traceFile = v;
+        } else if (a == "--content") {
+            if (!value(v) || v.empty()) return R::failure("--content needs a folder");
+            o.contentDir = v;
+        } else if (a == "--check-content") {
+            o.checkContent = true;
         } else {
             return R::failure("unknown option \"" + a + "\" (see --help)");
         }

@@ -21,6 +21,8 @@ struct Options {
     std::string dataDir;            ///< empty: the user's data folder
     std::string inputFile;
     std::string traceFile;          ///< "-" for standard output
+    std::string contentDir;         ///< empty: the project's (or the installed) content folder
+    bool checkContent = false;      ///< validate every content file and exit
 };
 
 /// Parses the arguments (without the program name). Bad arguments give a message.

@@ -3,24 +3,48 @@
 #include "engine/InputScript.h"
 
 #include <cmath>
+#include <cstdio>
 
 Game::Game(Options options) : options_(std::move(options)) {}
 
-void Game::registerScenes(SceneManager& scenes) {
-    // A scene with nothing in it: a clean start for tools and a fallback while content grows.
-    scenes.add("Empty", [](Scene&) {});
+void Game::registerScenes(SceneManager&) {
+    // Every scene comes from content/scenes/; code-built scenes (for tools) would join here.
 }
 
 std::string Game::firstScene(const SceneManager& scenes) {
     return scenes.has("Principal_Menu") ? "Principal_Menu" : "Empty";
 }
 
+void Game::registerTypes(Registry&) {
+    // The game's behaviours join here as they are written.
+}
+
+int Game::checkContent() {
+    Engine& e = *engine_;
+    Status s = e.sceneFiles().checkAll();
+    if (!s) {
+        std::fprintf(stderr, "game: %s\n", s.error().c_str());
+        return 1;
+    }
+    std::printf("content in %s is fine: %zu scenes, %zu templates\n", e.content().root().c_str(),
+                e.sceneFiles().sceneNames().size(), e.sceneFiles().templateNames().size());
+    return 0;
+}
+
 Status Game::init() {
     EngineConfig cfg;
     cfg.step = options_.step;
     cfg.seed = options_.seed;
+    if (!options_.contentDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options_.contentDir, ec))
+            return Status::failure("--content: " + options_.contentDir + " is not a folder");
+        cfg.contentRoot = options_.contentDir;
+    }
     engine_ = std::make_unique<Engine>(cfg);
     Engine& e = *engine_;
+    registerTypes(e.registry());
+    if (options_.checkContent) return {};
 
     if (!options_.traceFile.empty())
         if (Status s = e.trace().open(options_.traceFile); !s) return s;
@@ -41,7 +65,7 @@ Status Game::init() {
     std::string first = options_.scene.empty() ? firstScene(e.scenes()) : options_.scene;
     if (!e.scenes().has(first)) {
         std::string known;
-        for (auto& n : e.scenes().names()) known += (known.empty() ? "" : ", ") + n;
+        for (auto& n : e.sceneFiles().sceneNames()) known += (known.empty() ? "" : ", ") + n;
         return Status::failure("there is no scene named \"" + first + "\" (scenes: " + known + ")");
     }
     if (!options_.headless)

@@ -17,6 +17,10 @@ public:
     int run(const std::atomic<bool>* stop = nullptr);
     Engine& engine() { return *engine_; }
 
+    /// Checks every content file; prints the first error. Returns the exit status (0 or 1).
+    int checkContent();
+    /// Registers every component class scene files may name.
+    static void registerTypes(Registry& registry);
     /// Registers the scenes built into the game.
     static void registerScenes(SceneManager& scenes);
     /// The scene a run starts in when none is named.

@@ -29,5 +29,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game: %s\n", s.error().c_str());
         return 2;
     }
+    if (options->checkContent) return game.checkContent();
     return game.run(&g_stop);
 }

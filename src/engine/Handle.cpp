@@ -10,9 +10,11 @@ struct Table {
     std::vector<uint32_t> gens;
     std::vector<uint32_t> freeSlots;
 };
+// Never destroyed: objects held in statics may be destroyed after any other static, and must
+// still find their slot.
 Table& table() {
-    static Table t;
-    return t;
+    static Table* t = new Table;
+    return *t;
 }
 } // namespace
 

@@ -77,4 +77,15 @@ TEST(Runner, BadArgumentsExitWithStatusTwo) {
     EXPECT_EQ(runGame("--headless --frames 1 --input " + script).second, 2);
     EXPECT_EQ(runGame("--help").second, 0);
 }
+
+TEST(Runner, ChecksTheProjectsContentAndRefusesBrokenContent) {
+    auto [out, status] = runGame(std::string("--check-content --content ") + GAME_SOURCE_DIR + "/content");
+    EXPECT_EQ(status, 0) << out;
+    TempDir dir;
+    std::filesystem::create_directories(dir / "scenes");
+    std::FILE* f = std::fopen((dir / "scenes" / "Broken.json").c_str(), "w");
+    std::fputs(R"({ "objects": [ { "name": "A", "components": [ { "type": "NoSuchThing" } ] } ] })", f);
+    std::fclose(f);
+    EXPECT_EQ(runGame("--check-content --content " + dir.path().string()).second, 1);
+}
 } // namespace
