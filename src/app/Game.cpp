@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "engine/InputScript.h"
+#include "engine/ScreenInterface.h"
 
 #include <cmath>
 #include <cstdio>
@@ -54,11 +55,19 @@ Status Game::init() {
     // A store that cannot be used is logged and the run goes on with defaults.
     (void)e.prefs().open(dir / "prefs.sqlite3", &e.log());
 
+    auto& screen = *e.system<ScreenInterface>();
+    screen.setWindowSize(options_.windowWidth, options_.windowHeight);
+    // The duel's two fire buttons and pause, from the keyboard.
+    e.input().bindAction("fire_left", "left shift");
+    e.input().bindAction("fire_right", "right shift");
+    e.input().bindAction("pause", "escape");
+
     if (!options_.inputFile.empty()) {
         auto events = InputScript::load(options_.inputFile);
         if (!events) return Status::failure(events.error());
-        e.addSystem(std::make_unique<InputScript>(std::move(events.value()), options_.windowWidth,
-                                                  options_.windowHeight));
+        auto& script = e.addSystem(std::make_unique<InputScript>(std::move(events.value()), options_.windowWidth,
+                                                                 options_.windowHeight));
+        script.locate = [&screen](GameObject& g) { return screen.centreOf(g); };
     }
 
     registerScenes(e.scenes());

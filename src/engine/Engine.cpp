@@ -1,6 +1,25 @@
 #include "engine/Engine.h"
 
+#include "engine/AdService.h"
+#include "engine/AnimationSystem.h"
+#include "engine/Animator.h"
+#include "engine/AudioSource.h"
+#include "engine/AudioSystem.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/CameraNoise.h"
+#include "engine/Canvas.h"
+#include "engine/Device.h"
+#include "engine/Image.h"
+#include "engine/Mask.h"
+#include "engine/RectTransform.h"
+#include "engine/ScreenInterface.h"
+#include "engine/ScrollRect.h"
+#include "engine/SoundClip.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/VirtualCamera.h"
 
 #include <cmath>
 
@@ -24,6 +43,20 @@ Engine::Engine(EngineConfig config) : config_(config), random_(config.seed), con
         trace_.event("log", {{"level", lv}, {"text", text}});
     };
     content_.addKind<Sprite>("sprites", {".svg", ".png"}, &Sprite::load);
+    content_.addKind<AnimatorController>("animations", {".json"}, [this](const std::filesystem::path& f, const std::string& n) {
+        return AnimatorController::load(f, n, content_);
+    });
+    content_.addKind<SoundClip>("sounds", {".json"}, &SoundClip::load);
+    registry_.add<Animator>().add<AudioSource>().add<SpriteRenderer>();
+    registry_.add<Canvas>().add<RectTransform>().add<Image>().add<Text>().add<Button>().add<ScrollRect>().add<Mask>();
+    registry_.add<Camera>().add<VirtualCamera>().add<CameraNoise>();
+    // The headless platform services; a window build swaps in real backends and settings.
+    addSystem(std::make_unique<AnimationSystem>());
+    addSystem(std::make_unique<AudioSystem>());
+    auto& screen = addSystem(std::make_unique<ScreenInterface>(*this));
+    auto& device = addSystem(std::make_unique<Device>(*this));
+    screen.safeAreaSource = [&device] { return device.safeArea(); };
+    addSystem(std::make_unique<AdService>(*this));
     scene_ = std::make_unique<Scene>(*this);
     scenes_ = std::make_unique<SceneManager>(*scene_, log_);
     scenes_->lockstep = config.lockstepLoading;
@@ -57,6 +90,7 @@ void Engine::frame() {
     for (auto& s : systems_) s->physics(*scene_);
     for (auto& s : systems_) s->input(*scene_); // devices queue their events
     input_.beginFrame();                          // and this frame sees them
+    for (auto& s : systems_) s->pointerEvents(*scene_);
     scene_->runStart();
     scene_->runUpdate();
     scene_->runRoutines();

@@ -1,7 +1,7 @@
 #pragma once
 // An engine service that takes part in the frame (physics, animation, drawing, ...). The engine
 // calls its systems in the order they were added, at fixed points of the frame:
-//   physics → input → start → update → timed sequences → animate → lateUpdate → removals →
+//   physics → input → pointer events → start → update → timed sequences → animate → lateUpdate → removals →
 //   scene switch → preference commit → draw
 class Scene;
 
@@ -13,6 +13,9 @@ public:
     virtual void physics(Scene&) {}
     /// Gather input for this frame.
     virtual void input(Scene&) {}
+    /// After the input phase, once this frame's input is applied: hand presses and taps to what
+    /// is under them (the screen interface), before any behaviour's `start` or `update`.
+    virtual void pointerEvents(Scene&) {}
     /// After the timed sequences: advance animation players and fire their events.
     virtual void animate(Scene&) {}
     /// After the removals and a scene switch, before the preferences are committed.

@@ -15,6 +15,46 @@ bool Input::getKeyUp(std::string_view key) const {
     return it != keys_.end() && it->second.up;
 }
 
+// Actions fed by devices ride on a key of their own, so they get the same same-frame rules as
+// keys; '@' never starts a real key name.
+namespace {
+std::string deviceKey(std::string_view action) { return "@" + std::string(action); }
+} // namespace
+
+Input::ActionState& Input::actionState(std::string_view name) {
+    auto [it, added] = actions_.try_emplace(std::string(name));
+    if (added) it->second.keys.push_back(deviceKey(name));
+    return it->second;
+}
+
+const Input::KeyState* Input::actionKeyState(std::string_view name) const {
+    auto it = actions_.find(std::string(name));
+    return it == actions_.end() ? nullptr : &it->second.state;
+}
+
+bool Input::getAction(std::string_view action) const {
+    auto s = actionKeyState(action);
+    return s && s->held;
+}
+bool Input::getActionDown(std::string_view action) const {
+    auto s = actionKeyState(action);
+    return s && s->down;
+}
+bool Input::getActionUp(std::string_view action) const {
+    auto s = actionKeyState(action);
+    return s && s->up;
+}
+
+void Input::action(std::string_view name, bool down) {
+    actionState(name);
+    key(deviceKey(name), down);
+}
+
+void Input::bindAction(std::string_view action, std::string_view key) {
+    ActionState& a = actionState(action);
+    if (std::find(a.keys.begin(), a.keys.end(), key) == a.keys.end()) a.keys.emplace_back(key);
+}
+
 void Input::pointerDown(Vec2 screen, int finger) { queue_.push_back({Kind::Down, screen, finger, {}}); }
 void Input::pointerMove(Vec2 screen, int finger) { queue_.push_back({Kind::Move, screen, finger, {}}); }
 void Input::pointerUp(Vec2 screen, int finger) { queue_.push_back({Kind::Up, screen, finger, {}}); }
@@ -98,4 +138,13 @@ void Input::beginFrame() {
         }
     }
     queue_.swap(later);
+
+    for (auto& [name, a] : actions_) {
+        bool held = false;
+        for (auto& k : a.keys)
+            if (auto it = keys_.find(k); it != keys_.end() && it->second.held) held = true;
+        a.state.down = held && !a.state.held;
+        a.state.up = !held && a.state.held;
+        a.state.held = held;
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Pointer, touch and key input as the game reads it. Positions are screen pixels with the origin
-// at the bottom-left corner. Devices (the window, the runner's input script) feed events; the
-// frame loop applies them in the input phase, so that "pressed this frame" means this frame.
+// Pointer, touch, key and named-action input as the game reads it. Positions are screen pixels
+// with the origin at the bottom-left corner. Devices (the window, the runner's input script) feed
+// events; the frame loop applies them in the input phase, so that "pressed this frame" means this
+// frame.
 #include "engine/Math.h"
 
 #include <string>
@@ -35,12 +36,23 @@ public:
     bool getKeyDown(std::string_view key) const;
     bool getKey(std::string_view key) const;
     bool getKeyUp(std::string_view key) const;
+    /// Named actions ("fire_left", "pause"): held while any key bound to the action is held or
+    /// while a device holds the action itself.
+    bool getAction(std::string_view action) const;
+    /// The action became held this frame.
+    bool getActionDown(std::string_view action) const;
+    /// The action stopped being held this frame.
+    bool getActionUp(std::string_view action) const;
 
     // ---- fed by devices; applied at the next `beginFrame` ----
     void pointerDown(Vec2 screen, int finger = 0);
     void pointerMove(Vec2 screen, int finger = 0);
     void pointerUp(Vec2 screen, int finger = 0);
     void key(std::string_view name, bool down);
+    /// A device holds or lets go of an action directly (an on-screen control, a pad button).
+    void action(std::string_view name, bool down);
+    /// Makes a key drive an action; an action may have several keys, a key several actions.
+    void bindAction(std::string_view action, std::string_view key);
 
     /// Starts a frame: ends the previous frame's presses and applies the queued events.
     void beginFrame();
@@ -59,6 +71,13 @@ private:
     std::vector<Event> queue_;
     std::vector<Touch> touches_;
     std::unordered_map<std::string, KeyState> keys_;
+    struct ActionState {
+        std::vector<std::string> keys; // the action's own device key ("@name") is always among them
+        KeyState state;
+    };
+    std::unordered_map<std::string, ActionState> actions_;
+    ActionState& actionState(std::string_view name);
+    const KeyState* actionKeyState(std::string_view name) const;
     Vec2 pointer_;
     bool held_ = false, pressedThisFrame_ = false, releasedThisFrame_ = false;
 };

@@ -5,6 +5,7 @@
 //   active {path,value}     call {path,op,arg}              anim {path,state}
 //   sound {path,clip}       vibrate {}                      ad {what}
 //   pref {key,value}        log {level,text}                timescale {value}
+//   url {address}
 #include "engine/Result.h"
 
 #include <nlohmann/json.hpp>

@@ -1,0 +1,56 @@
+#pragma once
+// A camera on a scene object: it looks along its object's forward axis (+z) with its up axis up,
+// in perspective (a vertical field of view) or orthographically (half the view's height in world
+// units), over the whole screen. Screen points are pixels from the bottom-left corner, y up;
+// viewport points run from 0 to 1 across the screen from the same corner. Points handed back
+// carry the distance in front of the camera (along its forward axis) as z; a negative z lies
+// behind it. The main camera is the first enabled camera on an active object tagged
+// "MainCamera".
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ray.h"
+
+class Scene;
+
+/// A perspective or orthographic view of the world.
+class Camera : public Component {
+public:
+    bool orthographic = false;
+    float fieldOfView = 60;     ///< vertical, degrees (perspective)
+    float orthographicSize = 5; ///< half the view's height, world units (orthographic)
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    float depth = 0; ///< cameras with a higher depth draw later
+    Color backgroundColor{0.1f, 0.45f, 0.55f, 1};
+    int cullingMask = -1; ///< bit per layer the camera draws
+
+    /// The main camera of a scene, or null.
+    static Camera* main(const Scene& scene);
+
+    /// The screen's size in pixels, and its width over its height.
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const;
+
+    /// The ray from the camera through a screen point, starting on the near plane.
+    Ray screenPointToRay(Vec2 screen) const;
+    /// The same for a viewport point.
+    Ray viewportPointToRay(Vec2 viewport) const;
+    /// A world point to screen pixels (z: distance in front of the camera).
+    Vec3 worldToScreenPoint(const Vec3& world) const;
+    /// A world point to viewport coordinates (z: distance in front of the camera).
+    Vec3 worldToViewportPoint(const Vec3& world) const;
+    /// A screen point at a distance z in front of the camera to the world.
+    Vec3 screenToWorldPoint(const Vec3& screen) const;
+    /// A viewport point at a distance z in front of the camera to the world.
+    Vec3 viewportToWorldPoint(const Vec3& viewport) const;
+    Vec2 screenToViewportPoint(Vec2 screen) const;
+    Vec2 viewportToScreenPoint(Vec2 viewport) const;
+
+    static void describe(Describe<Camera>& d);
+
+private:
+    Vec2 pixelSize() const;
+    // Half the view's width and height at a distance of 1 (perspective) or at any distance.
+    Vec2 halfExtent() const;
+};

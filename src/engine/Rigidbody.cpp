@@ -1,0 +1,37 @@
+#include "engine/Rigidbody.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Physics3D.h"
+#include "engine/Scene.h"
+
+Rigidbody::Rigidbody(const Rigidbody& o)
+    : Component(o), mass(o.mass), useGravity(o.useGravity), isKinematic(o.isKinematic), drag(o.drag),
+      velocity(o.velocity) {}
+
+Rigidbody::~Rigidbody() {
+    if (world_) world_->remove(*this);
+}
+
+void Rigidbody::onEnable() {
+    if (Physics3D* p = Physics3D::of(scene())) {
+        p->add(*this);
+        return;
+    }
+    scene().log().error("Rigidbody on " + gameObject().path() +
+                        " has no 3D world to fall in: add a Physics3D system to the engine "
+                        "(engine.addSystem(std::make_unique<Physics3D>()))");
+}
+
+void Rigidbody::onDisable() {
+    if (world_) world_->remove(*this);
+}
+
+void Rigidbody::describe(Describe<Rigidbody>& d) {
+    d.name("Rigidbody")
+        .field("mass", &Rigidbody::mass)
+        .field("useGravity", &Rigidbody::useGravity)
+        .field("isKinematic", &Rigidbody::isKinematic)
+        .field("drag", &Rigidbody::drag)
+        .field("velocity", &Rigidbody::velocity);
+}

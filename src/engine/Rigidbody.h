@@ -1,0 +1,36 @@
+#pragma once
+// A 3D body: its object falls under the world's gravity and carries its velocity, moved by
+// physics at the start of each frame (before contacts are looked for). Bodies are not pushed
+// apart by what they touch: contacts and trigger entries are reported, and the game decides
+// what a hit does. A kinematic body is moved only by its transform. Objects without a body are
+// moved by their transform too.
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+#include <cstdint>
+
+class Physics3D;
+
+/// A body under gravity.
+class Rigidbody : public Component {
+public:
+    Rigidbody() = default;
+    Rigidbody(const Rigidbody& o);
+    ~Rigidbody() override;
+
+    float mass = 1;          ///< kept for scene files; nothing here pushes bodies apart
+    bool useGravity = true;  ///< falls under the world's gravity
+    bool isKinematic = false; ///< moved only by its transform
+    float drag = 0;          ///< share of the velocity lost per second (0: none)
+    Vec3 velocity;           ///< world units per second
+
+    void onEnable() override;
+    void onDisable() override;
+    static void describe(Describe<Rigidbody>& d);
+
+private:
+    friend class Physics3D;
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    Physics3D* world_ = nullptr;
+    uint32_t slot_ = kNoSlot;
+};

@@ -1,0 +1,53 @@
+#include "engine/Rigidbody2D.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Physics2D.h"
+#include "engine/Scene.h"
+
+Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
+    : Component(o), gravityScale(o.gravityScale), freezePositionX(o.freezePositionX),
+      freezePositionY(o.freezePositionY), freezeRotation(o.freezeRotation), velocity_(o.velocity_),
+      angularVelocity_(o.angularVelocity_) {}
+
+Rigidbody2D::~Rigidbody2D() {
+    if (world_) world_->remove(*this);
+}
+
+Vec2 Rigidbody2D::velocity() const { return world_ ? world_->velocityOf(*this) : velocity_; }
+
+void Rigidbody2D::setVelocity(const Vec2& v) {
+    velocity_ = v;
+    if (world_) world_->setVelocity(*this, v);
+}
+
+float Rigidbody2D::angularVelocity() const { return world_ ? world_->angularVelocityOf(*this) : angularVelocity_; }
+
+void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
+    angularVelocity_ = degreesPerSecond;
+    if (world_) world_->setAngularVelocity(*this, degreesPerSecond);
+}
+
+void Rigidbody2D::onEnable() {
+    if (Physics2D* p = Physics2D::of(scene())) {
+        p->add(*this);
+        return;
+    }
+    scene().log().error("Rigidbody2D on " + gameObject().path() +
+                        " has no 2D world to move in: add a Physics2D system to the engine "
+                        "(engine.addSystem(std::make_unique<Physics2D>()))");
+}
+
+void Rigidbody2D::onDisable() {
+    if (world_) world_->remove(*this);
+}
+
+void Rigidbody2D::describe(Describe<Rigidbody2D>& d) {
+    d.name("Rigidbody2D")
+        .field("gravityScale", &Rigidbody2D::gravityScale)
+        .field("freezePositionX", &Rigidbody2D::freezePositionX)
+        .field("freezePositionY", &Rigidbody2D::freezePositionY)
+        .field("freezeRotation", &Rigidbody2D::freezeRotation)
+        .field("velocity", &Rigidbody2D::velocity_)
+        .field("angularVelocity", &Rigidbody2D::angularVelocity_);
+}

@@ -1,0 +1,512 @@
+// 3D physics through the real frame loop: contacts and trigger entries, exempted pairs, bodies
+// under gravity, ray casts and box queries.
+#include "support/TestEngine.h"
+
+#include "engine/BoxCollider.h"
+#include "engine/CapsuleCollider.h"
+#include "engine/MeshCollider.h"
+#include "engine/Physics3D.h"
+#include "engine/Rigidbody.h"
+#include "engine/SphereCollider.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+/// One contact a behaviour received.
+struct Hit {
+    uint64_t frame;
+    std::string kind; // "collision" or "trigger"
+    std::string self;
+    std::string other;
+    Vec3 point;
+    bool operator==(const Hit& o) const {
+        return frame == o.frame && kind == o.kind && self == o.self && other == o.other;
+    }
+};
+
+/// Writes down every 3D contact its object receives.
+class ContactLog : public Behaviour {
+public:
+    std::vector<Hit>* out = nullptr;
+    std::function<void(ContactLog&, GameObject& other)> onHit; ///< extra work inside the delivery
+
+    void onCollisionEnter(const Collision& c) override {
+        EXPECT_EQ(c.ownCollider->gameObject().name(), gameObject().name());
+        EXPECT_EQ(&c.collider->gameObject(), c.gameObject);
+        note("collision", *c.gameObject, c.point);
+    }
+    void onTriggerEnter(const TriggerEntry& t) override {
+        EXPECT_EQ(&t.other->gameObject(), t.gameObject);
+        note("trigger", *t.gameObject, {});
+    }
+
+private:
+    void note(const char* kind, GameObject& other, Vec3 p) {
+        if (out) out->push_back({scene().time().frameCount(), kind, gameObject().name(), other.name(), p});
+        if (onHit) onHit(*this, other);
+    }
+};
+
+/// An engine with 3D physics, gravity (0, -10, 0) for round numbers.
+std::unique_ptr<Engine> physicsEngine() {
+    auto e = makeEngine();
+    // The engine may come with its physics already; add it where it does not.
+    Physics3D* p = e->system<Physics3D>();
+    if (!p) p = &e->addSystem(std::make_unique<Physics3D>());
+    p->gravity = {0, -10, 0};
+    return e;
+}
+
+Physics3D& physics(Engine& e) { return *e.system<Physics3D>(); }
+
+template <class T> T* add(GameObject* g, std::function<void(T&)> set = {}) {
+    auto c = std::make_unique<T>();
+    if (set) set(*c);
+    return g->addComponent(std::move(c));
+}
+
+GameObject* object(Scene& s, const std::string& name, Vec3 pos, std::vector<Hit>* log = nullptr) {
+    GameObject* g = s.createObject(name);
+    g->setPosition(pos);
+    if (log) add<ContactLog>(g, [&](ContactLog& c) { c.out = log; });
+    return g;
+}
+
+SphereCollider* sphere(GameObject* g, float r, bool trigger = false) {
+    return add<SphereCollider>(g, [&](SphereCollider& c) {
+        c.radius = r;
+        c.isTrigger = trigger;
+    });
+}
+BoxCollider* box(GameObject* g, Vec3 size, bool trigger = false) {
+    return add<BoxCollider>(g, [&](BoxCollider& c) {
+        c.size = size;
+        c.isTrigger = trigger;
+    });
+}
+
+std::vector<std::string> names(const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs) out.push_back(c->gameObject().name());
+    return out;
+}
+
+// ---- contacts --------------------------------------------------------------------------------------
+
+TEST(Physics3D, SolidContactBeginsOnceForBothSidesAndAgainAfterParting) {
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        sphere(object(s, "A", {0, 0, 0}, &hits), 1);
+        sphere(object(s, "B", {3, 0, 0}, &hits), 1);
+    });
+    GameObject* a = s.find("A");
+    e->runFrames(1);
+    EXPECT_TRUE(hits.empty());
+
+    a->setPosition({1.5f, 0, 0}); // overlaps B from frame 2 on
+    e->runFrames(5);
+    ASSERT_EQ(hits, (std::vector<Hit>{{2, "collision", "A", "B", {}}, {2, "collision", "B", "A", {}}}));
+    EXPECT_NEAR(hits[0].point.x, 2.25f, 0.3f); // between the two surfaces
+
+    a->setPosition({-5, 0, 0});
+    e->runFrames(1);
+    a->setPosition({1.0f, 0, 0});
+    e->runFrames(1);
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_EQ(hits[2].frame, 8u);
+}
+
+TEST(Physics3D, RestingContactDoesNotFlicker) {
+    // A ball resting exactly on a box (no gap, no overlap) stays one contact.
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    loadScene(*e, [&](Scene& s) {
+        box(object(s, "Floor", {0, -0.5f, 0}, &hits), {10, 1, 10});
+        sphere(object(s, "Ball", {0, 0.5f, 0}, &hits), 0.5f);
+        add<CapsuleCollider>(object(s, "Rock", {3, 1.0f, 0}, &hits)); // standing on the floor, 2 high
+    });
+    e->runFrames(120);
+    EXPECT_EQ(hits, (std::vector<Hit>{{1, "collision", "Floor", "Ball", {}},
+                                      {1, "collision", "Ball", "Floor", {}},
+                                      {1, "collision", "Floor", "Rock", {}},
+                                      {1, "collision", "Rock", "Floor", {}}}));
+}
+
+struct PairCase {
+    const char* name;
+    std::function<void(GameObject*)> first;  // at the origin
+    std::function<void(GameObject*)> second; // moved onto the first in frame 2
+    Vec3 meet;
+    const char* kind; // what both sides receive ("" for nothing)
+};
+
+class Physics3DPairs : public testing::TestWithParam<PairCase> {};
+
+TEST_P(Physics3DPairs, BothSidesReceiveTheEntry) {
+    const PairCase& c = GetParam();
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        c.first(object(s, "First", {0, 0, 0}, &hits));
+        c.second(object(s, "Second", {50, 50, 50}, &hits));
+    });
+    e->runFrames(1);
+    s.find("Second")->setPosition(c.meet);
+    e->runFrames(3);
+    if (!*c.kind) {
+        EXPECT_TRUE(hits.empty());
+        return;
+    }
+    EXPECT_EQ(hits, (std::vector<Hit>{{2, c.kind, "First", "Second", {}}, {2, c.kind, "Second", "First", {}}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Physics3DPairs,
+    testing::Values(
+        PairCase{"SphereInTriggerBox", [](GameObject* g) { box(g, {4, 4, 4}, true); },
+                 [](GameObject* g) { sphere(g, 0.5f); }, {1, 1, 1}, "trigger"},
+        PairCase{"TriggerSphereOnSolidBox", [](GameObject* g) { sphere(g, 1, true); },
+                 [](GameObject* g) { box(g, {1, 1, 1}); }, {1.2f, 0, 0}, "trigger"},
+        PairCase{"TwoTriggers", [](GameObject* g) { sphere(g, 1, true); },
+                 [](GameObject* g) { sphere(g, 1, true); }, {1, 0, 0}, "trigger"},
+        PairCase{"CapsuleOnBox", [](GameObject* g) { box(g, {2, 2, 2}); },
+                 [](GameObject* g) { add<CapsuleCollider>(g); }, {0, 1.9f, 0}, "collision"},
+        PairCase{"BallThroughWater",
+                 [](GameObject* g) { add<MeshCollider>(g, [](MeshCollider& m) { m.setFlatGrid(100, 100, 4, 4); }); },
+                 [](GameObject* g) { sphere(g, 1); }, {3, 0.5f, -7}, "collision"},
+        PairCase{"CapsuleInWarningMark",
+                 [](GameObject* g) { add<CapsuleCollider>(g, [](CapsuleCollider& c) { c.isTrigger = true; c.direction = 0; c.height = 6; }); },
+                 [](GameObject* g) { box(g, {1, 1, 1}); }, {2.9f, 0, 0}, "trigger"},
+        PairCase{"SpheresApart", [](GameObject* g) { sphere(g, 1); },
+                 [](GameObject* g) { sphere(g, 1); }, {2.1f, 0, 0}, ""}),
+    [](const testing::TestParamInfo<PairCase>& i) { return std::string(i.param.name); });
+
+TEST(Physics3D, PendingRemovalStillTouchesAndOrderFollowsObjectIds) {
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        sphere(object(s, "Mine", {0, 0, 0}, &hits), 1);   // id 1
+        sphere(object(s, "Wood", {30, 0, 0}, &hits), 1);  // id 2
+        sphere(object(s, "Ball", {60, 0, 0}, &hits), 1);  // id 3
+    });
+    GameObject* mine = s.find("Mine");
+    GameObject* wood = s.find("Wood");
+    GameObject* ball = s.find("Ball");
+    s.remove(wood, 1.0f); // still there, and still touching, for another second
+    // The first side to hear of a contact removes the other: the other still hears of it.
+    mine->getComponent<ContactLog>()->onHit = [&](ContactLog&, GameObject& other) { s.remove(&other); };
+    e->runFrames(1);
+    // All three meet in one frame; made in the order Ball, Wood, Mine so pointers and creation
+    // order disagree with the ids.
+    ball->setPosition({0.5f, 0, 0});
+    wood->setPosition({0, 0.5f, 0});
+    e->runFrames(1);
+    EXPECT_EQ(hits, (std::vector<Hit>{{2, "collision", "Mine", "Wood", {}},
+                                      {2, "collision", "Wood", "Mine", {}},
+                                      {2, "collision", "Mine", "Ball", {}},
+                                      {2, "collision", "Ball", "Mine", {}},
+                                      {2, "collision", "Wood", "Ball", {}},
+                                      {2, "collision", "Ball", "Wood", {}}}));
+    EXPECT_EQ(s.find("Wood"), nullptr); // removed at the end of that frame
+    EXPECT_EQ(s.find("Ball"), nullptr);
+}
+
+TEST(Physics3D, ExemptedPairNeverTouchesAlsoWhenItAlreadyDoes) {
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        sphere(object(s, "Ball", {0, 0, 0}, &hits), 1);
+        sphere(object(s, "Rock", {1, 0, 0}, &hits), 1);
+        sphere(object(s, "Pirate", {20, 0, 0}, &hits), 1);
+    });
+    auto* ball = s.find("Ball")->getComponent<Collider>();
+    auto* rock = s.find("Rock")->getComponent<Collider>();
+    e->runFrames(1);
+    ASSERT_EQ(hits.size(), 2u); // they touch from the start
+    hits.clear();
+
+    Physics3D& p = physics(*e);
+    p.ignoreCollision(*ball, *rock); // while touching: the contact ends at once
+    EXPECT_TRUE(p.collisionIgnored(*rock, *ball));
+    e->runFrames(2);
+    p.ignoreCollision(*ball, *rock, false); // lifted while they overlap: they begin again
+    e->runFrames(1);
+    EXPECT_EQ(hits, (std::vector<Hit>{{4, "collision", "Ball", "Rock", {}}, {4, "collision", "Rock", "Ball", {}}}));
+    hits.clear();
+
+    p.ignoreCollision(*rock, *ball);
+    // Parting and meeting again, and moving through each other, reports nothing.
+    for (float x : {5.0f, 0.5f, -0.5f, 0.0f}) {
+        s.find("Rock")->setPosition({x, 0, 0});
+        e->runFrames(1);
+    }
+    EXPECT_TRUE(hits.empty());
+    // The exemption survives disabling, and other pairs are unaffected.
+    rock->setEnabled(false);
+    rock->setEnabled(true);
+    s.find("Pirate")->setPosition({1.5f, 0, 0});
+    e->runFrames(1);
+    EXPECT_EQ(hits, (std::vector<Hit>{{9, "collision", "Ball", "Pirate", {}},
+                                      {9, "collision", "Pirate", "Ball", {}},
+                                      {9, "collision", "Rock", "Pirate", {}},
+                                      {9, "collision", "Pirate", "Rock", {}}}));
+}
+
+TEST(Physics3D, DisabledInactiveAndRemovedCollidersDoNotExist) {
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        sphere(object(s, "Pirate", {0, 0, 0}, &hits), 1);
+        sphere(object(s, "Token", {20, 0, 0}, &hits), 1);
+    });
+    Physics3D& p = physics(*e);
+    auto* token = s.find("Token")->getComponent<Collider>();
+    EXPECT_EQ(p.colliderCount(), 2u);
+
+    token->setEnabled(false);
+    s.find("Token")->setPosition({0.5f, 0, 0});
+    e->runFrames(2);
+    EXPECT_TRUE(hits.empty());
+    EXPECT_EQ(p.colliderCount(), 1u);
+
+    token->setEnabled(true); // overlapping when it comes back: a fresh begin
+    e->runFrames(1);
+    EXPECT_EQ(hits.size(), 2u);
+
+    GameObject* tokenObj = s.find("Token");
+    tokenObj->setActive(false);
+    EXPECT_EQ(p.colliderCount(), 1u);
+    tokenObj->setActive(true);
+    e->runFrames(1);
+    EXPECT_EQ(hits.size(), 4u); // deactivating is leaving: coming back begins again
+
+    s.remove(token);
+    e->runFrames(1);
+    EXPECT_EQ(p.colliderCount(), 1u);
+    EXPECT_EQ(s.find("Token")->getComponent<Collider>(), nullptr);
+}
+
+TEST(Physics3D, CollidersFollowTheirObjectsWorldTransform) {
+    auto e = physicsEngine();
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        GameObject* root = object(s, "Shark", {0, 0, 0});
+        GameObject* body = s.createObject("Body", root);
+        body->setLocalPosition({0, 0, 2});
+        sphere(body, 1);
+    });
+    Physics3D& p = physics(*e);
+    GameObject* root = s.find("Shark");
+    // Moved, turned and scaled through the parent, within the same frame as the query.
+    root->setPosition({10, 0, 0});
+    root->setRotation(Quat::euler(0, 90, 0)); // local +z now points along world +x
+    root->setLocalScale({2, 2, 2});
+    auto hit = p.raycast({30, 0, 0}, {-1, 0, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Body");
+    EXPECT_NEAR(hit->point.x, 10 + 4 + 2, 1e-3f); // centre at 14, radius 2
+    EXPECT_NEAR(hit->distance, 14, 1e-3f);
+}
+
+// ---- bodies ----------------------------------------------------------------------------------------
+
+TEST(Physics3D, BallFallsUnderGravityOntoTheMarkInTheExpectedTime) {
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    const float height = 20, radius = 0.5f, g = 10;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        box(object(s, "Warning", {0, -0.5f, 0}, &hits), {4, 1, 4}, true);
+        GameObject* ball = object(s, "Ball", {0, height, 0}, &hits);
+        sphere(ball, radius);
+        add<Rigidbody>(ball);
+        GameObject* floating = object(s, "Floating", {10, height, 0});
+        add<Rigidbody>(floating, [](Rigidbody& b) { b.useGravity = false; b.velocity = {1, 0, 0}; });
+        add<Rigidbody>(object(s, "Held", {20, height, 0}), [](Rigidbody& b) { b.isKinematic = true; });
+    });
+    e->runSeconds(3);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].kind, "trigger");
+    double expected = std::sqrt(2 * (height - radius) / g); // 1.975 s
+    double at = static_cast<double>(hits[0].frame) * e->config().step;
+    EXPECT_NEAR(at, expected, e->config().step * 1.01);
+    EXPECT_NEAR(s.find("Floating")->position().x, 13, 1e-3f); // 1 unit per second, no fall
+    EXPECT_EQ(s.find("Floating")->position().y, height);
+    EXPECT_EQ(s.find("Held")->position(), Vec3(20, height, 0));
+}
+
+TEST(Physics3D, NothingMovesOrBeginsWhilePaused) {
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        GameObject* ball = object(s, "Ball", {0, 5, 0}, &hits);
+        sphere(ball, 1);
+        add<Rigidbody>(ball);
+        sphere(object(s, "Shark", {10, 0, 0}, &hits), 1);
+    });
+    e->time().setTimeScale(0);
+    s.find("Shark")->setPosition({0, 5, 0});
+    e->runFrames(10);
+    EXPECT_EQ(s.find("Ball")->position(), Vec3(0, 5, 0));
+    EXPECT_TRUE(hits.empty());
+    e->time().setTimeScale(1);
+    e->runFrames(1);
+    EXPECT_EQ(hits.size(), 2u);
+}
+
+// ---- queries ---------------------------------------------------------------------------------------
+
+TEST(Physics3D, RayReportsTheNearestHit) {
+    auto e = physicsEngine();
+    loadScene(*e, [&](Scene& s) {
+        add<MeshCollider>(object(s, "Water", {0, 0, 0}), [](MeshCollider& m) { m.setFlatGrid(200, 200, 8, 8); });
+        s.find("Water")->setTag("Game Zone");
+        sphere(object(s, "Far", {0, 10, 30}), 1);
+        box(object(s, "Near", {0, 10, 10}), {2, 2, 2});
+        GameObject* mark = object(s, "Warning", {0, 10, 5});
+        box(mark, {2, 2, 2}, true);
+        mark->setLayer(3);
+    });
+    Physics3D& p = physics(*e);
+    Vec3 from{0, 10, -20};
+    Vec3 ahead{0, 0, 1};
+
+    auto hit = p.raycast(from, ahead, 1500);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Warning"); // triggers count by default
+    EXPECT_NEAR(hit->point.z, 4, 1e-3f);
+    EXPECT_NEAR(hit->distance, 24, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
+    EXPECT_EQ(&hit->collider->gameObject(), hit->gameObject);
+
+    EXPECT_EQ(p.raycast(from, ahead, 1500, Physics3D::kAllLayers, false)->gameObject->name(), "Near");
+    EXPECT_EQ(p.raycast(from, ahead, 1500, ~(1u << 3))->gameObject->name(), "Near");
+    EXPECT_NEAR(p.raycast(Ray(from, ahead), 1500, 1u << 0, false)->point.z, 9, 1e-3f);
+    EXPECT_FALSE(p.raycast(from, ahead, 23.9f)); // stops short of the mark
+    EXPECT_FALSE(p.raycast(from, {0, 0, -1}, 1500));
+
+    // A tap on the water from a camera above lands on its surface.
+    auto tap = p.raycast({37, 100, -41}, Vec3{0.1f, -1, 0.2f}, 1500);
+    ASSERT_TRUE(tap);
+    EXPECT_EQ(tap->gameObject->tag(), "Game Zone");
+    EXPECT_NEAR(tap->point.y, 0, 1e-3f);
+    EXPECT_NEAR(tap->point.x, 47, 1e-2f);
+    EXPECT_NEAR(tap->point.z, -21, 1e-2f);
+}
+
+struct OverlapCase {
+    const char* name;
+    std::function<void(GameObject*)> make;
+    Vec3 at;
+    bool found;
+};
+
+class Physics3DOverlap : public testing::TestWithParam<OverlapCase> {};
+
+// The query box is centred at the origin with half extents (13, 150, 13).
+TEST_P(Physics3DOverlap, ExactAtTheEdges) {
+    const OverlapCase& c = GetParam();
+    auto e = physicsEngine();
+    Scene& s = loadScene(*e, [&](Scene& s) { c.make(object(s, "Thing", c.at)); });
+    auto found = physics(*e).overlapBox({0, 0, 0}, {13, 150, 13});
+    EXPECT_EQ(!found.empty(), c.found);
+    if (c.found) {
+        EXPECT_EQ(found.front(), s.find("Thing")->getComponent<Collider>());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Physics3DOverlap,
+    testing::Values(
+        OverlapCase{"SphereJustInsideFace", [](GameObject* g) { sphere(g, 2); }, {14.95f, 0, 0}, true},
+        OverlapCase{"SphereJustOutsideFace", [](GameObject* g) { sphere(g, 2); }, {15.05f, 0, 0}, false},
+        // Near a vertical edge the ball's bounds overlap the box but the ball does not.
+        OverlapCase{"SphereOffTheEdge", [](GameObject* g) { sphere(g, 2); }, {14.6f, 0, 14.6f}, false},
+        OverlapCase{"SphereOnTheEdge", [](GameObject* g) { sphere(g, 2); }, {14.3f, 0, 14.3f}, true},
+        OverlapCase{"CapsuleEndJustOutside",
+                    [](GameObject* g) { add<CapsuleCollider>(g, [](CapsuleCollider& c) { c.direction = 0; c.height = 10; c.radius = 1; }); },
+                    {18.05f, 0, 0}, false},
+        OverlapCase{"CapsuleEndJustInside",
+                    [](GameObject* g) { add<CapsuleCollider>(g, [](CapsuleCollider& c) { c.direction = 0; c.height = 10; c.radius = 1; }); },
+                    {17.95f, 0, 0}, true},
+        OverlapCase{"CapsuleSideOffTheEdge",
+                    [](GameObject* g) { add<CapsuleCollider>(g, [](CapsuleCollider& c) { c.height = 10; c.radius = 2; }); },
+                    {14.6f, 0, 14.6f}, false},
+        // A box turned 45 degrees off the query's edge: its bounds reach in, its side does not.
+        OverlapCase{"TurnedBoxOffTheEdge",
+                    [](GameObject* g) { box(g, {4, 4, 4}); g->setRotation(Quat::euler(0, 45, 0)); },
+                    {14.6f, 0, 14.6f}, false},
+        OverlapCase{"TurnedBoxOnTheEdge",
+                    [](GameObject* g) { box(g, {4, 4, 4}); g->setRotation(Quat::euler(0, 45, 0)); },
+                    {14.3f, 0, 14.3f}, true},
+        OverlapCase{"BoxFaceJustOutside", [](GameObject* g) { box(g, {4, 4, 4}); }, {15.05f, 0, 0}, false},
+        OverlapCase{"TallBoxFarAbove", [](GameObject* g) { box(g, {1, 1, 1}); }, {0, 149, 0}, true},
+        OverlapCase{"WaterUnderneath",
+                    [](GameObject* g) { add<MeshCollider>(g, [](MeshCollider& m) { m.setFlatGrid(300, 300, 3, 3); }); },
+                    {0, -100, 0}, true},
+        OverlapCase{"TriggerCounts", [](GameObject* g) { sphere(g, 1, true); }, {0, 0, 0}, true}),
+    [](const testing::TestParamInfo<OverlapCase>& i) { return std::string(i.param.name); });
+
+TEST(Physics3D, BoxQueryListsEveryColliderByObjectIdOverAllLayers) {
+    auto e = physicsEngine();
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        GameObject* pirate = object(s, "Pirate", {20, 0, 0});
+        add<CapsuleCollider>(pirate);
+        pirate->setLayer(14);
+        box(object(s, "Mine", {-5, 0, 0}), {2, 2, 2});
+        sphere(object(s, "Token", {3, 0, 3}), 1);
+        sphere(object(s, "Away", {50, 0, 0}), 1);
+    });
+    Physics3D& p = physics(*e);
+    EXPECT_EQ(names(p.overlapBox({0, 0, 0}, {30, 150, 30})), (std::vector<std::string>{"Pirate", "Mine", "Token"}));
+    EXPECT_EQ(names(p.overlapBox({0, 0, 0}, {30, 150, 30}, 1u << 14)), (std::vector<std::string>{"Pirate"}));
+    // Moved earlier in the same frame: the query sees where it is now.
+    s.find("Token")->setPosition({40, 0, 0});
+    EXPECT_EQ(names(p.overlapBox({0, 0, 0}, {30, 150, 30})), (std::vector<std::string>{"Pirate", "Mine"}));
+}
+
+TEST(Physics3D, BadMeshIsLoggedAndLeftOut) {
+    auto e = physicsEngine();
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        add<MeshCollider>(object(s, "Water", {0, 0, 0}),
+                          [](MeshCollider& m) { m.setMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 7}); });
+    });
+    EXPECT_GE(e->log().errorCount(), 1);
+    EXPECT_FALSE(physics(*e).raycast({0.2f, 5, 0.2f}, {0, -1, 0}, 10));
+    // Fixed at run time: the collider is rebuilt.
+    s.find("Water")->getComponent<MeshCollider>()->setMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});
+    EXPECT_TRUE(physics(*e).raycast({0.2f, 5, 0.2f}, {0, -1, 0}, 10));
+}
+
+TEST(Physics3D, CollidersDescribeTheirFieldsAndCopyWithoutWorldState) {
+    EXPECT_EQ(TypeDesc::of<SphereCollider>().name, "SphereCollider");
+    EXPECT_EQ(TypeDesc::of<BoxCollider>().name, "BoxCollider");
+    EXPECT_EQ(TypeDesc::of<CapsuleCollider>().name, "CapsuleCollider");
+    EXPECT_EQ(TypeDesc::of<MeshCollider>().name, "MeshCollider");
+    EXPECT_EQ(TypeDesc::of<Rigidbody>().name, "Rigidbody");
+    for (const char* f : {"isTrigger", "center", "radius"}) EXPECT_TRUE(TypeDesc::of<SphereCollider>().field(f)) << f;
+    for (const char* f : {"height", "direction"}) EXPECT_TRUE(TypeDesc::of<CapsuleCollider>().field(f)) << f;
+    EXPECT_TRUE(TypeDesc::of<BoxCollider>().field("size"));
+    EXPECT_TRUE(TypeDesc::of<MeshCollider>().field("vertices"));
+    EXPECT_TRUE(TypeDesc::of<MeshCollider>().field("indices"));
+    for (const char* f : {"useGravity", "isKinematic", "velocity", "mass", "drag"})
+        EXPECT_TRUE(TypeDesc::of<Rigidbody>().field(f)) << f;
+
+    // A template copied twice makes two colliders in the world, each with its own contacts.
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    Scene& s = loadScene(*e, [&](Scene& s) { sphere(object(s, "Pirate", {0, 0, 0}, &hits), 1); });
+    auto tmpl = std::make_unique<GameObject>("Ball");
+    add<SphereCollider>(tmpl.get(), [](SphereCollider& c) { c.radius = 1; });
+    GameObject* stored = s.storeTemplate(std::move(tmpl));
+    e->runFrames(1);
+    s.instantiate(*stored, {1, 0, 0}, Quat::identity());
+    s.instantiate(*stored, {-1, 0, 0}, Quat::identity());
+    EXPECT_EQ(physics(*e).colliderCount(), 3u);
+    e->runFrames(1);
+    EXPECT_EQ(hits.size(), 2u); // the pirate hears of both balls
+}
+
+} // namespace
