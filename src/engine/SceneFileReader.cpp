@@ -16,6 +16,14 @@ struct Refusal {
     std::string what;
 };
 
+// Where a field is, as text only when a message needs it.
+struct Where {
+    const std::string& path;
+    const std::string& type;
+    const std::string& field;
+    std::string str() const { return path + ": " + type + "." + field; }
+};
+
 class Reader {
 public:
     Reader(const Registry& registry, Content& content) : registry_(registry), content_(content) {}
@@ -78,14 +86,14 @@ public:
     }
 
 private:
-    static double number(const Json& v, const std::string& where, const std::string& what) {
-        if (!v.is_number()) throw Refusal{where, what + " needs numbers"};
+    template <class W> static double number(const Json& v, const W& where, const char* what) {
+        if (!v.is_number()) throw Refusal{where, std::string(what) + " needs numbers"};
         double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > 1e9) throw Refusal{where, what + ": number out of range"};
+        if (!std::isfinite(d) || std::fabs(d) > 1e9) throw Refusal{where, std::string(what) + ": number out of range"};
         return d;
     }
-    static Vec3 vec3(const Json& v, const std::string& where, const std::string& what) {
-        if (!v.is_array() || v.size() != 3) throw Refusal{where, "\"" + what + "\" is [x, y, z]"};
+    static Vec3 vec3(const Json& v, const std::string& where, const char* what) {
+        if (!v.is_array() || v.size() != 3) throw Refusal{where, std::string("\"") + what + "\" is [x, y, z]"};
         return {static_cast<float>(number(v[0], where, what)), static_cast<float>(number(v[1], where, what)),
                 static_cast<float>(number(v[2], where, what))};
     }
@@ -107,12 +115,13 @@ private:
                 continue;
             }
             const FieldDesc* f = c.type->field(k);
-            std::string where = path + ": " + type + "." + k;
             if (!f) throw Refusal{path + ": " + type, "unknown field \"" + k + "\""};
+            Where where{path, type, k};
             FieldDef fd;
             fd.desc = f;
             if (f->list) {
-                if (!it.value().is_array()) throw Refusal{where, std::string("expected a list of ") + fieldKindName(f->kind)};
+                if (!it.value().is_array())
+                    throw Refusal{where.str(), std::string("expected a list of ") + fieldKindName(f->kind)};
                 fd.value.kind = ValueDef::Kind::List;
                 for (const Json& e : it.value()) fd.value.items.push_back(value(e, *f, where));
             } else {
@@ -123,8 +132,13 @@ private:
         return c;
     }
 
-    ValueDef value(const Json& v, const FieldDesc& f, const std::string& where) {
+    ValueDef value(const Json& v, const FieldDesc& f, const Where& at) {
         ValueDef out;
+        struct Lazy { // the message text, made only when something is refused
+            const Where& at;
+            operator std::string() const { return at.str(); }
+            std::string operator+(const std::string& s) const { return at.str() + s; }
+        } where{at};
         auto wrong = [&]() -> Refusal { return Refusal{where, std::string("expected ") + fieldKindName(f.kind)}; };
         auto floats = [&](size_t n) {
             if (!v.is_array() || v.size() != n) throw wrong();
@@ -240,7 +254,7 @@ private:
         return out;
     }
 
-    static Color color(const Json& v, const std::string& where) {
+    template <class W> static Color color(const Json& v, const W& where) {
         if (v.is_string()) {
             std::string s = v.get<std::string>();
             auto hex = [&](size_t i) {
@@ -275,13 +289,28 @@ Result<FileDef> SceneFileReader::read(std::string_view text, const std::string& 
                                       bool isTemplate) const {
     using R = Result<FileDef>;
     if (text.size() > kMaxBytes) return R::failure(file + ": the file is larger than " + std::to_string(kMaxBytes >> 20) + " MB");
+    // Refuse deep nesting before anything recursive sees it: one pass over the bytes, minding
+    // strings, is much cheaper than a parser callback on every value.
+    {
+        int depth = 0;
+        bool inString = false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (inString) {
+                if (c == '\\') ++i;
+                else if (c == '"') inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '[' || c == '{') {
+                if (++depth > kMaxJsonDepth) return R::failure(file + ": nested more than 64 levels deep");
+            } else if (c == ']' || c == '}') {
+                --depth;
+            }
+        }
+    }
     Json j;
     try {
-        // Refuse deep nesting while parsing, before anything recursive sees it.
-        j = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxJsonDepth) throw std::length_error("nested more than 64 levels deep");
-            return true;
-        });
+        j = Json::parse(text);
     } catch (const Json::parse_error& e) {
         std::string what = e.what();
         size_t p = what.find("parse error");

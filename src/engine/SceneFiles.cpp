@@ -102,35 +102,36 @@ struct Checker {
         return cur;
     }
 
-    Status value(const ValueDef& v, const ObjectDef& self, const std::string& where) {
+    // `at` makes the message prefix, only when something is refused.
+    template <class At> Status value(const ValueDef& v, const ObjectDef& self, const At& at) {
         switch (v.kind) {
         case ValueDef::Kind::Plain: return {};
         case ValueDef::Kind::List:
             for (const ValueDef& i : v.items)
-                if (Status s = value(i, self, where); !s) return s;
+                if (Status s = value(i, self, at); !s) return s;
             return {};
         case ValueDef::Kind::ObjectPath:
         case ValueDef::Kind::ComponentPath:
-            if (!find(v.text, &self)) return Status::failure(where + ": there is no object at \"" + v.text + "\"");
+            if (!find(v.text, &self)) return Status::failure(at() + ": there is no object at \"" + v.text + "\"");
             return {};
-        case ValueDef::Kind::Template: return templateRef(v.text, where);
+        case ValueDef::Kind::Template: return templateRef(v.text, at);
         case ValueDef::Kind::Call: {
             if (v.nullTarget) return {};
             const ObjectDef* target = find(v.text, &self);
-            if (!target) return Status::failure(where + ": there is no object at \"" + v.text + "\"");
+            if (!target) return Status::failure(at() + ": there is no object at \"" + v.text + "\"");
             std::vector<const TypeDesc*> types;
             components(*target, types);
             for (const TypeDesc* t : types)
                 if (t->op(v.op)) return {};
-            return Status::failure(where + ": nothing on \"" + v.text + "\" has an operation \"" + v.op + "\"");
+            return Status::failure(at() + ": nothing on \"" + v.text + "\" has an operation \"" + v.op + "\"");
         }
         }
         return {};
     }
 
-    Status templateRef(const std::string& name, const std::string& where) {
+    template <class At> Status templateRef(const std::string& name, const At& at) {
         auto t = files.templ(name);
-        if (!t) return Status::failure(where + ": " + t.error());
+        if (!t) return Status::failure(at() + ": " + t.error());
         if (checkedTemplates.insert(name).second) {
             if (progress) progress->advance();
             Checker sub{files, *t.value(), checkedTemplates, nullptr};
@@ -141,23 +142,25 @@ struct Checker {
     }
 
     Status object(const ObjectDef& o, const std::string& path, std::vector<std::string>& chain) {
-        std::string where = def.file + ": " + path;
+        auto objectAt = [&] { return def.file + ": " + path; };
         if (!o.use.empty()) {
             if (std::find(chain.begin(), chain.end(), o.use) != chain.end()) {
                 std::string c;
                 for (auto& n : chain) c += n + " -> ";
-                return Status::failure(where + ": template \"" + o.use + "\" contains itself (" + c + o.use + ")");
+                return Status::failure(objectAt() + ": template \"" + o.use + "\" contains itself (" + c + o.use + ")");
             }
-            if (Status s = templateRef(o.use, where); !s) return s;
+            if (Status s = templateRef(o.use, objectAt); !s) return s;
             auto t = files.templ(o.use);
             chain.push_back(o.use);
-            Status s = nestedUses(t.value()->roots[0], chain, where);
+            Status s = nestedUses(t.value()->roots[0], chain, objectAt());
             chain.pop_back();
             if (!s) return s;
         }
         for (const ComponentDef& c : o.components)
-            for (const FieldDef& f : c.fields)
-                if (Status s = value(f.value, o, where + ": " + c.type->name + "." + f.desc->name); !s) return s;
+            for (const FieldDef& f : c.fields) {
+                auto fieldAt = [&] { return objectAt() + ": " + c.type->name + "." + f.desc->name; };
+                if (Status s = value(f.value, o, fieldAt); !s) return s;
+            }
         for (const ObjectDef& ch : o.children)
             if (Status s = object(ch, path + "/" + ch.name, chain); !s) return s;
         return {};
@@ -231,14 +234,14 @@ struct Maker {
         return nullptr;
     }
 
-    Result<FieldValue> resolve(const ValueDef& v, const FieldDesc& f, GameObject* self, const std::string& where) {
+    template <class At> Result<FieldValue> resolve(const ValueDef& v, const FieldDesc& f, GameObject* self, const At& at) {
         using R = Result<FieldValue>;
         switch (v.kind) {
         case ValueDef::Kind::Plain: return v.plain;
         case ValueDef::Kind::List: {
             std::vector<FieldValue> items;
             for (const ValueDef& i : v.items) {
-                auto r = resolve(i, f, self, where);
+                auto r = resolve(i, f, self, at);
                 if (!r) return r;
                 items.push_back(std::move(r.value()));
             }
@@ -246,21 +249,21 @@ struct Maker {
         }
         case ValueDef::Kind::ObjectPath: {
             GameObject* g = find(v.text, self);
-            if (!g) return R::failure(where + ": there is no object at \"" + v.text + "\"");
+            if (!g) return R::failure(at() + ": there is no object at \"" + v.text + "\"");
             return FieldValue{g};
         }
         case ValueDef::Kind::ComponentPath: {
             GameObject* g = find(v.text, self);
-            if (!g) return R::failure(where + ": there is no object at \"" + v.text + "\"");
+            if (!g) return R::failure(at() + ": there is no object at \"" + v.text + "\"");
             Component* c = f.pick ? f.pick(*g) : nullptr;
             if (!c)
-                return R::failure(where + ": \"" + v.text + "\" has no " +
+                return R::failure(at() + ": \"" + v.text + "\" has no " +
                                   (f.componentType ? f.componentType().name : std::string("such component")));
             return FieldValue{c};
         }
         case ValueDef::Kind::Template: {
             auto p = files.prototype(v.text);
-            if (!p) return R::failure(where + ": " + p.error());
+            if (!p) return R::failure(at() + ": " + p.error());
             return FieldValue{p.value()};
         }
         case ValueDef::Kind::Call: {
@@ -269,7 +272,7 @@ struct Maker {
                 call.emplace_back();
             } else {
                 GameObject* g = find(v.text, self);
-                if (!g) return R::failure(where + ": there is no object at \"" + v.text + "\"");
+                if (!g) return R::failure(at() + ": there is no object at \"" + v.text + "\"");
                 call.emplace_back(g);
             }
             call.emplace_back(v.op);
@@ -279,17 +282,17 @@ struct Maker {
             return FieldValue{std::move(call)};
         }
         }
-        return R::failure(where + ": unreadable value");
+        return R::failure(at() + ": unreadable value");
     }
 
     Status fields() {
         for (auto& [comp, cdef, obj, path] : pending)
             for (const FieldDef& f : cdef->fields) {
-                std::string where = def.file + ": " + path + ": " + cdef->type->name + "." + f.desc->name;
-                auto v = resolve(f.value, *f.desc, obj, where);
+                auto at = [&] { return def.file + ": " + path + ": " + cdef->type->name + "." + f.desc->name; };
+                auto v = resolve(f.value, *f.desc, obj, at);
                 if (!v) return Status::failure(v.error());
                 if (!f.desc->set(*comp, v.value()))
-                    return Status::failure(where + ": the value does not suit this field (" + fieldKindName(f.desc->kind) + ")");
+                    return Status::failure(at() + ": the value does not suit this field (" + fieldKindName(f.desc->kind) + ")");
             }
         return {};
     }

@@ -1,0 +1,116 @@
+// Loading a scene file against parsing the same bytes with nlohmann-json alone, in one run.
+// The scene is generated, shaped like a large game scene: close to a thousand objects with
+// components, references between them, a canvas of labels and copies of a template.
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+struct Prop : Behaviour {
+    float speed = 1;
+    int count = 0;
+    Vec3 offset;
+    Ref<GameObject> target;
+    Ref<GameObject> prefab;
+    std::vector<Ref<GameObject>> points;
+    static void describe(Describe<Prop>& d) {
+        d.name("Prop")
+            .field("speed", &Prop::speed)
+            .field("count", &Prop::count)
+            .field("offset", &Prop::offset)
+            .field("target", &Prop::target)
+            .field("prefab", &Prop::prefab)
+            .field("points", &Prop::points);
+    }
+};
+
+struct Fixture {
+    std::filesystem::path root;
+    std::string name;
+    std::string bytes;
+};
+
+Fixture& fixture() {
+    static Fixture f = [] {
+        Fixture x;
+        x.root = std::filesystem::temp_directory_path() / "scene-load-bench";
+        std::filesystem::create_directories(x.root / "scenes");
+        std::filesystem::create_directories(x.root / "templates");
+        std::ofstream(x.root / "templates" / "Hazard.json") << R"({
+  "name": "Hazard", "tag": "Obj", "layer": 11,
+  "components": [ { "type": "Prop", "speed": 2, "target": "Hazard/Body" } ],
+  "children": [ { "name": "Body", "position": [0, 0.5, 0] }, { "name": "Shadow", "scale": [2, 1, 2] } ]
+})";
+        std::ostringstream s;
+        s << "{\n  \"objects\": [\n    { \"name\": \"Main Camera\", \"tag\": \"MainCamera\", \"position\": [0, 60, -40], "
+             "\"rotation\": [50, 0, 0], \"components\": [ { \"type\": \"Camera\" } ] },\n";
+        s << "    { \"name\": \"Canvas\", \"components\": [ { \"type\": \"Canvas\" } ], \"children\": [\n";
+        for (int i = 0; i < 60; ++i)
+            s << "      { \"name\": \"Label" << i << "\", \"components\": [ { \"type\": \"RectTransform\", \"sizeDelta\": [200, 50] }, "
+              << "{ \"type\": \"Text\", \"text\": \"0000\" } ] }" << (i + 1 < 60 ? ",\n" : "\n");
+        s << "    ] },\n";
+        for (int i = 0; i < 300; ++i) {
+            s << "    { \"name\": \"Thing" << i << "\", \"position\": [" << i % 40 << ", 0, " << i / 40
+              << "], \"components\": [ { \"type\": \"Prop\", \"count\": " << i << ", \"offset\": [1, 2, 3], \"target\": \"Thing"
+              << (i + 1) % 300 << "\", \"prefab\": { \"template\": \"Hazard\" }, \"points\": [\"Thing0\", \"Canvas/Label" << i % 60
+              << "\"] } ], \"children\": [ { \"name\": \"Child\", \"position\": [0, 1, 0] } ] },\n";
+        }
+        for (int i = 0; i < 100; ++i)
+            s << "    { \"name\": \"H" << i << "\", \"use\": \"Hazard\", \"position\": [" << i << ", 0, 10] }"
+              << (i + 1 < 100 ? ",\n" : "\n");
+        s << "  ]\n}\n";
+        x.name = "Generated";
+        x.bytes = s.str();
+        std::ofstream(x.root / "scenes" / "Generated.json") << x.bytes;
+        std::ofstream(x.root / "scenes" / "Blank.json") << R"({ "objects": [] })";
+        return x;
+    }();
+    return f;
+}
+
+void BM_ParseOnly(benchmark::State& state) {
+    const Fixture& f = fixture();
+    for (auto _ : state) {
+        auto j = nlohmann::json::parse(f.bytes);
+        benchmark::DoNotOptimize(j);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes.size()));
+    state.SetLabel(f.name);
+}
+BENCHMARK(BM_ParseOnly);
+
+// Read, check every reference and make every object, then put them in the scene. The scene's
+// templates are made once per run, as in the game, and not counted.
+void BM_LoadScene(benchmark::State& state) {
+    const Fixture& f = fixture();
+    EngineConfig cfg;
+    cfg.contentRoot = f.root;
+    Engine e(cfg);
+    e.log().toStderr = false;
+    e.registry().add<Prop>();
+    e.sceneFiles().prototype("Hazard"); // templates are made once per run, not per load
+    for (auto _ : state) {
+        // Outside the measure: forgetting the files read, and removing the last load's objects.
+        state.PauseTiming();
+        e.scenes().loadNow("Blank");
+        e.sceneFiles().reload();
+        e.sceneFiles().prototype("Hazard");
+        state.ResumeTiming();
+        if (!e.scenes().loadNow(f.name)) state.SkipWithError("the scene did not load");
+    }
+    state.counters["objects"] = static_cast<double>(e.scene().objectCount());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes.size()));
+    state.SetLabel(f.name);
+}
+BENCHMARK(BM_LoadScene);
+} // namespace
+
+BENCHMARK_MAIN();
