@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "engine/InputScript.h"
+#include "shell/ShellBehaviours.h"
 #include "engine/ScreenInterface.h"
 
 #include <cmath>
@@ -16,9 +17,7 @@ std::string Game::firstScene(const SceneManager& scenes) {
     return scenes.has("Principal_Menu") ? "Principal_Menu" : "Empty";
 }
 
-void Game::registerTypes(Registry&) {
-    // The game's behaviours join here as they are written.
-}
+void Game::registerTypes(Registry& registry) { registerShellBehaviours(registry); }
 
 int Game::checkContent() {
     Engine& e = *engine_;

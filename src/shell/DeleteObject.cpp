@@ -1,0 +1,6 @@
+#include "shell/DeleteObject.h"
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+
+void DeleteObject::destoyMe() { scene().remove(&gameObject()); }

@@ -1,0 +1,5 @@
+#include "shell/DisableObject.h"
+
+#include "engine/GameObject.h"
+
+void DisableObject::disableMe() { gameObject().setActive(false); }

@@ -1,0 +1,10 @@
+#pragma once
+// Clears the listener pause when its scene starts, so a scene restarted from a paused game is
+// heard again.
+#include "engine/Behaviour.h"
+
+class Enable_Audio : public Behaviour {
+public:
+    void start() override;
+    static void describe(Describe<Enable_Audio>& d) { d.name("Enable_Audio"); }
+};

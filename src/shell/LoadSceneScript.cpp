@@ -1,0 +1,56 @@
+#include "shell/LoadSceneScript.h"
+
+#include "engine/AudioSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+
+#include <algorithm>
+
+void LoadSceneScript::awake() {
+    // In the play menu the advertisement pacing check runs here, once the advertisement
+    // behaviours exist; every other scene does nothing at creation.
+}
+
+void LoadSceneScript::LoadScene(std::string scene) {
+    if (oneTime != 0) return;
+    startRoutine(loading(std::move(scene)));
+    oneTime = 1;
+}
+
+Routine LoadSceneScript::loading(std::string scene) {
+    if (time().timeScale() == 0) time().setTimeScale(1);
+    AudioSystem::of(this->scene()).setPaused(false);
+    std::shared_ptr<AsyncOperation> op = this->scene().scenes().loadSceneAsync(scene);
+    if (loadingScreen) filler = loadingScreen->child(2);
+    op->allowSceneActivation = false;
+    if (loadingScreen) loadingScreen->setActive(true);
+    co_await seconds(0.3f);
+    for (;;) {
+        if (op->isDone()) {
+            if (op->failed()) {
+                // The scene could not be loaded (it is logged): take the loading screen away and
+                // let the player choose again.
+                if (loadingScreen) loadingScreen->setActive(false);
+                oneTime = 0;
+            }
+            co_return;
+        }
+        if (filler)
+            if (Image* bar = filler->getComponent<Image>()) bar->setFillAmount(std::clamp(op->progress() / 0.9f, 0.0f, 1.0f));
+        if (op->progress() == 0.9f) op->allowSceneActivation = true;
+        co_await nextFrame();
+    }
+}
+
+void LoadSceneScript::describe(Describe<LoadSceneScript>& d) {
+    d.name("LoadSceneScript")
+        .field("loadingScreen", &LoadSceneScript::loadingScreen)
+        .field("filler", &LoadSceneScript::filler)
+        .field("ad", &LoadSceneScript::ad)
+        .field("oneTime", &LoadSceneScript::oneTime)
+        .op("LoadScene", &LoadSceneScript::LoadScene);
+}

@@ -1,0 +1,36 @@
+#include "shell/RestartLevel.h"
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+
+void RestartLevel::awake() {
+    // The control is the button on this object: a tap on it restarts.
+    if (Button* b = gameObject().getComponent<Button>()) {
+        Ref<RestartLevel> self(this);
+        b->clickListeners.add([self] {
+            if (self) self->restart();
+        });
+    }
+}
+
+void RestartLevel::restart() {
+    if (time().timeScale() == 0) time().setTimeScale(1);
+    startRoutine(restarting());
+}
+
+Routine RestartLevel::restarting() {
+    co_await seconds(0.4f);
+    const std::string name = scene().name();
+    if (name.find("Copters") != std::string::npos) {
+        prefs().setInt("oneTimeRuvo", 0);
+        prefs().setInt("oneTimeTasi", 0);
+        prefs().setInt("isTie", 0);
+    }
+    scene().scenes().loadScene(name);
+}
+
+void RestartLevel::describe(Describe<RestartLevel>& d) { d.name("RestartLevel").op("restart", &RestartLevel::restart); }
