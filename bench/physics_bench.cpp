@@ -82,7 +82,8 @@ struct EngineWorld {
     // to other systems and is not measured here).
     void frameStep() {
         ++frame;
-        for (int i = 0; i < kColliders; ++i) objects[static_cast<size_t>(i)]->setPosition(layout().at(i, frame));
+        for (int i = 0; i < kColliders; ++i)
+            objects[static_cast<size_t>(i)]->setPosition(layout().at(i, frame));
         engine->time().advance();
         physics->physics(engine->scene());
     }
@@ -116,7 +117,8 @@ struct RawWorld {
         world.performDiscreteCollisionDetection();
     }
     ~RawWorld() {
-        for (auto& o : objects) world.removeCollisionObject(o.get());
+        for (auto& o : objects)
+            world.removeCollisionObject(o.get());
     }
     void frameStep() {
         ++frame;
@@ -140,7 +142,8 @@ struct RawWorld {
         }
         std::sort(now.begin(), now.end());
         began.clear();
-        std::set_difference(now.begin(), now.end(), touching.begin(), touching.end(), std::back_inserter(began));
+        std::set_difference(now.begin(), now.end(), touching.begin(), touching.end(),
+                            std::back_inserter(began));
         touching.swap(now);
         benchmark::DoNotOptimize(began.data());
     }
@@ -150,13 +153,15 @@ struct RawWorld {
 
 void BM_FrameWrapper(benchmark::State& state) {
     EngineWorld w;
-    for (auto _ : state) w.frameStep();
+    for (auto _ : state)
+        w.frameStep();
 }
 BENCHMARK(BM_FrameWrapper)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameRawBullet(benchmark::State& state) {
     RawWorld w;
-    for (auto _ : state) w.frameStep();
+    for (auto _ : state)
+        w.frameStep();
 }
 BENCHMARK(BM_FrameRawBullet)->Unit(benchmark::kMicrosecond);
 
@@ -194,7 +199,8 @@ void BM_BoxQueryWrapper(benchmark::State& state) {
     EngineWorld w;
     int i = 0;
     size_t found = 0;
-    for (auto _ : state) found += w.physics->overlapBox(probe(i++), {13, 150, 13}).size();
+    for (auto _ : state)
+        found += w.physics->overlapBox(probe(i++), {13, 150, 13}).size();
     state.counters["found_per_query"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BoxQueryWrapper)->Unit(benchmark::kMicrosecond);
@@ -231,12 +237,15 @@ BENCHMARK(BM_BoxQueryRawBullet)->Unit(benchmark::kMicrosecond);
 
 // A tap: from high above, slanting down onto one of the colliders, 1500 units long.
 const Vec3 kTapDirection{0.05f, -1, 0.1f};
-Vec3 tapFrom(int i) { return layout().at(i * 7919 % kColliders, 0) + Vec3{-35, 700, -70}; }
+Vec3 tapFrom(int i) {
+    return layout().at(i * 7919 % kColliders, 0) + Vec3{-35, 700, -70};
+}
 
 void BM_RayWrapper(benchmark::State& state) {
     EngineWorld w;
     int i = 0, hits = 0;
-    for (auto _ : state) hits += w.physics->raycast(tapFrom(i++), kTapDirection, 1500).has_value();
+    for (auto _ : state)
+        hits += w.physics->raycast(tapFrom(i++), kTapDirection, 1500).has_value();
     state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RayWrapper)->Unit(benchmark::kMicrosecond);

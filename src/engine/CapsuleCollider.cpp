@@ -13,5 +13,7 @@ ColliderShape CapsuleCollider::shape() const {
 void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {
     d.name("CapsuleCollider");
     describeCommon<CapsuleCollider>(d);
-    d.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height).field("direction", &CapsuleCollider::direction);
+    d.field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height)
+        .field("direction", &CapsuleCollider::direction);
 }

@@ -18,14 +18,14 @@ class Physics3D;
 struct ColliderShape {
     enum class Kind { Sphere, Capsule, Box, Mesh };
     Kind kind = Kind::Sphere;
-    Vec3 center;              ///< offset from the object's origin
-    float radius = 0.5f;      ///< sphere, capsule
-    float height = 2;         ///< capsule: total length, end caps included
-    int axis = 1;             ///< capsule: 0 x, 1 y, 2 z
-    Vec3 size{1, 1, 1};       ///< box: full edge lengths
+    Vec3 center;                                 ///< offset from the object's origin
+    float radius = 0.5f;                         ///< sphere, capsule
+    float height = 2;                            ///< capsule: total length, end caps included
+    int axis = 1;                                ///< capsule: 0 x, 1 y, 2 z
+    Vec3 size{1, 1, 1};                          ///< box: full edge lengths
     const std::vector<Vec3>* vertices = nullptr; ///< mesh
     const std::vector<int>* indices = nullptr;   ///< mesh: three per triangle
-    uint64_t meshVersion = 0; ///< mesh: changes whenever the triangles do
+    uint64_t meshVersion = 0;                    ///< mesh: changes whenever the triangles do
 
     bool operator==(const ColliderShape&) const = default;
 };
@@ -52,7 +52,8 @@ public:
 protected:
     /// The fields every collider shares, for `describe` of the concrete classes.
     template <class T, class D> static void describeCommon(D& d) {
-        d.field("isTrigger", static_cast<bool T::*>(&T::isTrigger)).field("center", static_cast<Vec3 T::*>(&T::center));
+        d.field("isTrigger", static_cast<bool T::*>(&T::isTrigger))
+            .field("center", static_cast<Vec3 T::*>(&T::center));
     }
 
 private:

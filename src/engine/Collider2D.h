@@ -22,8 +22,8 @@ class Rigidbody2D;
 struct Collider2DShape {
     enum class Kind { Circle, Polygon };
     Kind kind = Kind::Circle;
-    Vec2 offset;                              ///< shift from the object's origin
-    float radius = 0.5f;                      ///< circle
+    Vec2 offset;                               ///< shift from the object's origin
+    float radius = 0.5f;                       ///< circle
     const std::vector<Vec2>* points = nullptr; ///< polygon outline, in order, either winding
 };
 
@@ -50,7 +50,8 @@ public:
 protected:
     /// The fields every 2D collider shares, for `describe` of the concrete classes.
     template <class T, class D> static void describeCommon(D& d) {
-        d.field("isTrigger", static_cast<bool T::*>(&T::isTrigger)).field("offset", static_cast<Vec2 T::*>(&T::offset));
+        d.field("isTrigger", static_cast<bool T::*>(&T::isTrigger))
+            .field("offset", static_cast<Vec2 T::*>(&T::offset));
     }
 
 private:

@@ -11,6 +11,16 @@
 #include "engine/Canvas.h"
 #include "engine/Device.h"
 #include "engine/Image.h"
+#include "engine/BoxCollider.h"
+#include "engine/CapsuleCollider.h"
+#include "engine/CircleCollider2D.h"
+#include "engine/MeshCollider.h"
+#include "engine/Physics2D.h"
+#include "engine/Physics3D.h"
+#include "engine/PolygonCollider2D.h"
+#include "engine/Rigidbody.h"
+#include "engine/Rigidbody2D.h"
+#include "engine/SphereCollider.h"
 #include "engine/Mask.h"
 #include "engine/RectTransform.h"
 #include "engine/ScreenInterface.h"
@@ -50,7 +60,12 @@ Engine::Engine(EngineConfig config) : config_(config), random_(config.seed), con
     registry_.add<Animator>().add<AudioSource>().add<SpriteRenderer>();
     registry_.add<Canvas>().add<RectTransform>().add<Image>().add<Text>().add<Button>().add<ScrollRect>().add<Mask>();
     registry_.add<Camera>().add<VirtualCamera>().add<CameraNoise>();
+    registry_.add<SphereCollider>().add<CapsuleCollider>().add<BoxCollider>().add<MeshCollider>().add<Rigidbody>();
+    registry_.add<CircleCollider2D>().add<PolygonCollider2D>().add<Rigidbody2D>();
     // The headless platform services; a window build swaps in real backends and settings.
+    // Physics first: it opens the frame.
+    addSystem(std::make_unique<Physics3D>());
+    addSystem(std::make_unique<Physics2D>());
     addSystem(std::make_unique<AnimationSystem>());
     addSystem(std::make_unique<AudioSystem>());
     auto& screen = addSystem(std::make_unique<ScreenInterface>(*this));

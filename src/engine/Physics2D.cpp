@@ -51,7 +51,8 @@ Pose3 poseOf(const GameObject& g) {
     const GameObject* chain[16];
     int n = 0;
     const GameObject* top = &g;
-    for (; top && n < 16; top = top->parent()) chain[n++] = top;
+    for (; top && n < 16; top = top->parent())
+        chain[n++] = top;
     Pose3 p;
     if (top) {
         p.pos = top->position();
@@ -67,7 +68,9 @@ Pose3 poseOf(const GameObject& g) {
     return p;
 }
 
-bool near(float a, float b) { return std::fabs(a - b) <= 1e-5f * (1.0f + std::fabs(a)); }
+bool near(float a, float b) {
+    return std::fabs(a - b) <= 1e-5f * (1.0f + std::fabs(a));
+}
 bool samePose(const Pose2& a, const Pose2& b) {
     return near(a.pos.x, b.pos.x) && near(a.pos.y, b.pos.y) && near(a.angle, b.angle);
 }
@@ -77,11 +80,14 @@ uint64_t pairKey(uint64_t a, uint64_t b) {
     return (a << 32) | (b & 0xFFFFFFFFu);
 }
 
-float cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) { return b2Cross(a - o, b - o); }
+float cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
+    return b2Cross(a - o, b - o);
+}
 
 float signedArea(const std::vector<b2Vec2>& p) {
     float a = 0;
-    for (size_t i = 0; i < p.size(); ++i) a += b2Cross(p[i], p[(i + 1) % p.size()]);
+    for (size_t i = 0; i < p.size(); ++i)
+        a += b2Cross(p[i], p[(i + 1) % p.size()]);
     return a * 0.5f;
 }
 
@@ -154,7 +160,7 @@ struct Physics2D::Impl : b2ContactListener {
         Rigidbody2D* rb = nullptr;
         GameObject* obj = nullptr;
         b2Body* body = nullptr;
-        Pose2 pose;        // the object's placement as last seen or written
+        Pose2 pose; // the object's placement as last seen or written
         bool fixedRotation = false;
     };
     struct ColRec {
@@ -167,7 +173,7 @@ struct Physics2D::Impl : b2ContactListener {
         Pose2 fixedPose;
         std::vector<float> geometry; // what the fixtures were built from (body space, metres)
         bool trigger = false;
-        bool reported = false;       // a bad outline was logged for this geometry
+        bool reported = false; // a bad outline was logged for this geometry
     };
 
     b2World world{b2Vec2(0, 0)};
@@ -210,7 +216,8 @@ struct Physics2D::Impl : b2ContactListener {
 
     void dropFixtures(ColRec& c) {
         assert(!world.IsLocked());
-        for (b2Fixture* f : c.fixtures) c.attached->DestroyFixture(f);
+        for (b2Fixture* f : c.fixtures)
+            c.attached->DestroyFixture(f);
         c.fixtures.clear();
         c.attached = nullptr;
         c.geometry.clear();
@@ -239,7 +246,8 @@ struct Physics2D::Impl : b2ContactListener {
             g.push_back(std::fabs(s.radius) * std::max(std::fabs(p.scale.x), std::fabs(p.scale.y)) * scale);
         } else {
             g.push_back(1);
-            for (const Vec2& v : *s.points) toBody(v + s.offset, g);
+            for (const Vec2& v : *s.points)
+                toBody(v + s.offset, g);
         }
         return g;
     }
@@ -277,7 +285,8 @@ struct Physics2D::Impl : b2ContactListener {
             return;
         }
         std::vector<b2Vec2> pts;
-        for (size_t i = 1; i + 1 < geo.size(); i += 2) pts.push_back({geo[i], geo[i + 1]});
+        for (size_t i = 1; i + 1 < geo.size(); i += 2)
+            pts.push_back({geo[i], geo[i + 1]});
         std::vector<std::vector<b2Vec2>> pieces;
         bool clean = convexPieces(pts, pieces);
         if (!clean && !c.reported)
@@ -397,7 +406,8 @@ struct Physics2D::Impl : b2ContactListener {
             Vec3 old = g.position();
             g.setPosition({now.pos.x, now.pos.y, old.z});
             if (now.angle != b.pose.angle)
-                g.setRotation(Quat::angleAxis((now.angle - b.pose.angle) * kRad2Deg, Vec3::forward()) * g.rotation());
+                g.setRotation(Quat::angleAxis((now.angle - b.pose.angle) * kRad2Deg, Vec3::forward()) *
+                              g.rotation());
             b.pose = poseOf(g).flat();
         }
     }
@@ -411,7 +421,8 @@ struct Physics2D::Impl : b2ContactListener {
             held.clear();
             for (auto& bp : bodies) {
                 Rigidbody2D& rb = *bp->rb;
-                if (bp->body && rb.freezeRotation) bp->body->SetAngularVelocity(0); // fixed rotation still spins when told to
+                if (bp->body && rb.freezeRotation)
+                    bp->body->SetAngularVelocity(0); // fixed rotation still spins when told to
                 if (!bp->body || (!rb.freezePositionX && !rb.freezePositionY)) continue;
                 b2Vec2 v = bp->body->GetLinearVelocity();
                 if (rb.freezePositionX) v.x = 0;
@@ -460,10 +471,16 @@ Physics2D::~Physics2D() {
     impl_->world.SetContactListener(nullptr);
 }
 
-Physics2D* Physics2D::of(const Scene& scene) { return scene.engine().system<Physics2D>(); }
+Physics2D* Physics2D::of(const Scene& scene) {
+    return scene.engine().system<Physics2D>();
+}
 
-size_t Physics2D::bodyCount() const { return impl_->bodies.size(); }
-size_t Physics2D::colliderCount() const { return impl_->colliders.size(); }
+size_t Physics2D::bodyCount() const {
+    return impl_->bodies.size();
+}
+size_t Physics2D::colliderCount() const {
+    return impl_->colliders.size();
+}
 
 void Physics2D::add(Collider2D& c) {
     if (c.slot_ != Collider2D::kNoSlot) return;
@@ -554,11 +571,13 @@ void Physics2D::physics(Scene& scene) {
     float dt = scene.time().deltaTime();
     if (dt <= 0) return; // paused
     if (w.bodies.empty() && w.colliders.empty()) return;
-    if (w.world.GetBodyCount() == 0 && metresPerUnit > 0) w.scale = metresPerUnit; // fixed from the first body on
+    if (w.world.GetBodyCount() == 0 && metresPerUnit > 0)
+        w.scale = metresPerUnit; // fixed from the first body on
 
     // Pairs that overlap now; rebuilding fixtures below must not make them begin again.
     w.touchingAtStart.clear();
-    for (auto& [key, n] : w.counts) w.touchingAtStart.insert(key);
+    for (auto& [key, n] : w.counts)
+        w.touchingAtStart.insert(key);
     w.began.clear();
 
     w.syncBodies();
@@ -581,7 +600,8 @@ void Physics2D::physics(Scene& scene) {
         if (ia == w.bySerial.end() || ib == w.bySerial.end()) continue;
         Impl::ColRec* a = ia->second;
         Impl::ColRec* b = ib->second;
-        if (b->obj->id() < a->obj->id() || (b->obj->id() == a->obj->id() && b->serial < a->serial)) std::swap(a, b);
+        if (b->obj->id() < a->obj->id() || (b->obj->id() == a->obj->id() && b->serial < a->serial))
+            std::swap(a, b);
         entries.push_back({a->obj->id(), b->obj->id(), a->serial, b->serial, Ref<Collider2D>(a->col),
                            Ref<Collider2D>(b->col), Ref<GameObject>(a->obj), Ref<GameObject>(b->obj)});
     }
@@ -599,7 +619,8 @@ void Physics2D::physics(Scene& scene) {
         GameObject* own = (firstSide ? ev.objA : ev.objB).get();
         if (!own) return;
         receivers.clear();
-        for (Behaviour* bh : own->getComponents<Behaviour>()) receivers.emplace_back(bh);
+        for (Behaviour* bh : own->getComponents<Behaviour>())
+            receivers.emplace_back(bh);
         for (auto& r : receivers) {
             Collider2D* mine = (firstSide ? ev.a : ev.b).get();
             Collider2D* other = (firstSide ? ev.b : ev.a).get();

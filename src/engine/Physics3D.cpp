@@ -24,9 +24,15 @@
 // falling asleep. Bodies are integrated here, before the contacts are looked for.
 
 namespace {
-btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
-Vec3 vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+btVector3 bt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 vec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion bt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 /// An object's world placement, worked out in one walk from the root.
 struct Pose {
@@ -41,7 +47,8 @@ Pose poseOf(const GameObject& g) {
     const GameObject* chain[16];
     int n = 0;
     const GameObject* top = &g;
-    for (; top && n < 16; top = top->parent()) chain[n++] = top;
+    for (; top && n < 16; top = top->parent())
+        chain[n++] = top;
     Pose p;
     if (top) { // deeper than the chain: let the object work out the upper part
         p.pos = top->position();
@@ -62,7 +69,9 @@ uint64_t pairKey(uint64_t a, uint64_t b) {
     return (a << 32) | (b & 0xFFFFFFFFu);
 }
 
-float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+float maxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
 } // namespace
 
 // ---- the world ------------------------------------------------------------------------------------
@@ -78,10 +87,9 @@ struct Physics3D::Impl {
         std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
         std::vector<float> meshVerts;
         std::vector<int> meshTris;
-        ColliderShape built;       // what the shape was built from
-        Pose pose;                 // where it was placed
+        ColliderShape built; // what the shape was built from
         bool placed = false;
-        bool inBullet = false;     // false while its shape cannot be built (a bad mesh)
+        bool inBullet = false; // false while its shape cannot be built (a bad mesh)
         bool trigger = false;
     };
 
@@ -92,8 +100,10 @@ struct Physics3D::Impl {
             bool collides = (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
                             (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
             if (!collides || impl->ignored.empty()) return collides;
-            auto* a = static_cast<Entry*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-            auto* b = static_cast<Entry*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+            auto* a =
+                static_cast<Entry*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+            auto* b =
+                static_cast<Entry*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
             if (!a || !b) return true;
             return !impl->ignored.count(pairKey(a->serial, b->serial));
         }
@@ -114,13 +124,22 @@ struct Physics3D::Impl {
     Filter filter;
 
     std::vector<std::unique_ptr<Entry>> entries;
+    /// What the per-query check reads, packed (same index as `entries`): where each collider's
+    /// object stood when it was last placed.
+    struct Hot {
+        GameObject* object;
+        Entry* entry;
+        Pose pose;
+        bool fresh; // joined since the last step: its fields may still be being set up
+    };
+    std::vector<Hot> hot;
     std::vector<Rigidbody*> bodies;
     std::unordered_set<Collider*> known; // colliders that point at this world
     std::unordered_set<uint64_t> ignored;
     std::unordered_map<uint64_t, std::vector<uint64_t>> ignoredWith; // serial → exempted partners
-    std::vector<uint64_t> touching;     // sorted keys of the pairs touching after the last step
-    std::vector<Touch> now;             // scratch
-    std::vector<uint64_t> nowKeys;      // scratch
+    std::vector<uint64_t> touching; // sorted keys of the pairs touching after the last step
+    std::vector<Touch> now;         // scratch
+    std::vector<uint64_t> nowKeys;  // scratch
     uint64_t nextSerial = 0;
     Log* log = nullptr;
 
@@ -156,7 +175,9 @@ struct Physics3D::Impl {
         case ColliderShape::Kind::Capsule: {
             int axis = std::clamp(s.axis, 0, 2);
             float len = axis == 0 ? std::fabs(scale.x) : axis == 1 ? std::fabs(scale.y) : std::fabs(scale.z);
-            float across = axis == 0 ? maxAbs(scale.y, scale.z) : axis == 1 ? maxAbs(scale.x, scale.z) : maxAbs(scale.x, scale.y);
+            float across = axis == 0   ? maxAbs(scale.y, scale.z)
+                           : axis == 1 ? maxAbs(scale.x, scale.z)
+                                       : maxAbs(scale.x, scale.y);
             float r = std::max(std::fabs(s.radius) * across, 1e-4f);
             float h = std::max(std::fabs(s.height) * len - 2 * r, 0.0f);
             if (axis == 0)
@@ -183,7 +204,8 @@ struct Physics3D::Impl {
             const auto& tris = *s.indices;
             e.meshVerts.clear();
             e.meshTris.clear();
-            for (const Vec3& v : verts) e.meshVerts.insert(e.meshVerts.end(), {v.x, v.y, v.z});
+            for (const Vec3& v : verts)
+                e.meshVerts.insert(e.meshVerts.end(), {v.x, v.y, v.z});
             int n = static_cast<int>(verts.size());
             size_t bad = 0;
             for (size_t i = 0; i + 2 < tris.size(); i += 3) {
@@ -197,15 +219,17 @@ struct Physics3D::Impl {
             if (bad || tris.size() % 3)
                 error("MeshCollider on " + e.object->path() + ": " + std::to_string(bad) +
                       " triangles name vertices that do not exist and were left out; give three "
-                      "vertex numbers below " + std::to_string(n) + " per triangle");
+                      "vertex numbers below " +
+                      std::to_string(n) + " per triangle");
             if (e.meshTris.empty()) {
-                error("MeshCollider on " + e.object->path() + " has no triangles; set its vertices and indices "
+                error("MeshCollider on " + e.object->path() +
+                      " has no triangles; set its vertices and indices "
                       "(or use setFlatGrid)");
                 return false;
             }
             e.meshArrays = std::make_unique<btTriangleIndexVertexArray>(
-                static_cast<int>(e.meshTris.size() / 3), e.meshTris.data(), static_cast<int>(3 * sizeof(int)), n,
-                e.meshVerts.data(), static_cast<int>(3 * sizeof(float)));
+                static_cast<int>(e.meshTris.size() / 3), e.meshTris.data(), static_cast<int>(3 * sizeof(int)),
+                n, e.meshVerts.data(), static_cast<int>(3 * sizeof(float)));
             auto mesh = std::make_unique<btBvhTriangleMeshShape>(e.meshArrays.get(), true, true);
             mesh->setLocalScaling(bt(scale));
             e.shape = std::move(mesh);
@@ -232,30 +256,51 @@ struct Physics3D::Impl {
         e.inBullet = false;
     }
 
-    /// Brings one collider up to date with its object and its own settings.
-    void sync(Entry& e) {
-        Pose p = poseOf(*e.object);
-        ColliderShape s = e.collider->shape();
-        e.trigger = e.collider->isTrigger;
-        if (!e.placed || !(s == e.built) || !(p.scale == e.pose.scale)) {
+    /// Brings collider `i` up to date with its object; with `settings` also with its own
+    /// fields (shape, trigger), which only the frame step reads.
+    void sync(size_t i, bool settings) {
+        Hot& h = hot[i];
+        Entry& e = *h.entry;
+        Pose p = poseOf(*h.object);
+        bool rebuild = !e.placed || !(p.scale == h.pose.scale);
+        if (settings) {
+            ColliderShape s = e.collider->shape();
+            e.trigger = e.collider->isTrigger;
+            if (!(s == e.built)) {
+                e.built = s;
+                rebuild = true;
+            }
+        }
+        if (rebuild) {
             extract(e);
-            e.built = s;
-            e.pose = p;
+            if (!e.placed) e.built = e.collider->shape();
+            h.pose = p;
             e.placed = true;
-            if (!build(e, s, p.scale)) return;
+            if (!build(e, e.built, p.scale)) return;
             e.body.setCollisionShape(e.shape.get());
-            e.body.setWorldTransform(placement(p, s));
+            e.body.setWorldTransform(placement(p, e.built));
             insert(e);
             return;
         }
-        if (!e.inBullet || (p.pos == e.pose.pos && p.rot == e.pose.rot)) return;
-        e.pose = p;
-        e.body.setWorldTransform(placement(p, s));
+        if (p.pos == h.pose.pos && p.rot == h.pose.rot) return;
+        h.pose = p;
+        if (!e.inBullet) return;
+        e.body.setWorldTransform(placement(p, e.built));
         world.updateSingleAabb(&e.body);
     }
 
-    void syncAll() {
-        for (auto& e : entries) sync(*e);
+    void syncAll(bool settings) {
+        // The objects live all over the heap: ask for the next ones while working on this one.
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < hot.size(); ++i) {
+            if (i + kAhead < hot.size()) {
+                const char* o = reinterpret_cast<const char*>(hot[i + kAhead].object);
+                __builtin_prefetch(o);
+                __builtin_prefetch(o + sizeof(GameObject) - 64);
+            }
+            sync(i, settings || hot[i].fresh);
+            if (settings) hot[i].fresh = false;
+        }
     }
 
     static Entry* entryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
@@ -310,9 +355,13 @@ Physics3D::~Physics3D() {
     }
 }
 
-Physics3D* Physics3D::of(const Scene& scene) { return scene.engine().system<Physics3D>(); }
+Physics3D* Physics3D::of(const Scene& scene) {
+    return scene.engine().system<Physics3D>();
+}
 
-size_t Physics3D::colliderCount() const { return impl_->entries.size(); }
+size_t Physics3D::colliderCount() const {
+    return impl_->entries.size();
+}
 
 uint64_t Physics3D::serialOf(Collider& c) {
     assert((!c.world_ || c.world_ == this) && "a collider belongs to one world");
@@ -333,9 +382,9 @@ void Physics3D::add(Collider& c) {
     e->serial = serialOf(c);
     e->body.setUserPointer(e.get());
     c.slot_ = static_cast<uint32_t>(impl_->entries.size());
-    Impl::Entry& ref = *e;
+    impl_->hot.push_back({e->object, e.get(), {}, true});
     impl_->entries.push_back(std::move(e));
-    impl_->sync(ref);
+    impl_->sync(c.slot_, true);
 }
 
 void Physics3D::remove(Collider& c) {
@@ -346,9 +395,11 @@ void Physics3D::remove(Collider& c) {
     impl_->extract(*list[i]);
     if (i + 1 != list.size()) {
         list[i] = std::move(list.back());
+        impl_->hot[i] = impl_->hot.back();
         list[i]->collider->slot_ = i;
     }
     list.pop_back();
+    impl_->hot.pop_back();
     c.slot_ = Collider::kNoSlot;
     // A collider that comes back begins anew with whatever it then touches.
     uint64_t s = c.serial_;
@@ -391,7 +442,9 @@ void Physics3D::remove(Rigidbody& b) {
     b.world_ = nullptr;
 }
 
-void Physics3D::syncTransforms() { impl_->syncAll(); }
+void Physics3D::syncTransforms() {
+    impl_->syncAll(false);
+}
 
 // ---- exempted pairs ---------------------------------------------------------------------------------
 
@@ -411,8 +464,8 @@ void Physics3D::ignoreCollision(Collider& a, Collider& b, bool ignore) {
         w.ignoredWith[sb].push_back(sa);
         // A pair that touches now keeps its old contact points in the cache unless it goes.
         if (ea && eb && ea->inBullet && eb->inBullet)
-            w.broadphase.getOverlappingPairCache()->removeOverlappingPair(ea->body.getBroadphaseHandle(),
-                                                                          eb->body.getBroadphaseHandle(), &w.dispatcher);
+            w.broadphase.getOverlappingPairCache()->removeOverlappingPair(
+                ea->body.getBroadphaseHandle(), eb->body.getBroadphaseHandle(), &w.dispatcher);
     } else {
         if (!w.ignored.erase(key)) return;
         std::erase(w.ignoredWith[sa], sb);
@@ -447,7 +500,7 @@ void Physics3D::physics(Scene& scene) {
         g.setPosition(g.position() + b->velocity * dt);
     }
 
-    w.syncAll();
+    w.syncAll(true);
     w.world.computeOverlappingPairs();
     w.dispatcher.dispatchAllCollisionPairs(w.broadphase.getOverlappingPairCache(), w.world.getDispatchInfo(),
                                            &w.dispatcher);
@@ -466,15 +519,17 @@ void Physics3D::physics(Scene& scene) {
     size_t j = 0;
     for (const Impl::Touch& t : w.now) {
         w.nowKeys.push_back(t.key);
-        while (j < w.touching.size() && w.touching[j] < t.key) ++j;
+        while (j < w.touching.size() && w.touching[j] < t.key)
+            ++j;
         if (j < w.touching.size() && w.touching[j] == t.key) continue;
         Impl::Entry* a = t.a;
         Impl::Entry* b = t.b;
-        if (b->object->id() < a->object->id() || (b->object->id() == a->object->id() && b->serial < a->serial))
+        if (b->object->id() < a->object->id() ||
+            (b->object->id() == a->object->id() && b->serial < a->serial))
             std::swap(a, b);
         begins.push_back({a->object->id(), b->object->id(), a->serial, b->serial, Ref<Collider>(a->collider),
-                          Ref<Collider>(b->collider), Ref<GameObject>(a->object), Ref<GameObject>(b->object), t.point,
-                          a->trigger || b->trigger});
+                          Ref<Collider>(b->collider), Ref<GameObject>(a->object), Ref<GameObject>(b->object),
+                          t.point, a->trigger || b->trigger});
     }
     w.touching.swap(w.nowKeys);
     if (begins.empty()) return;
@@ -492,7 +547,8 @@ void Physics3D::physics(Scene& scene) {
         GameObject* own = (firstSide ? ev.objA : ev.objB).get();
         if (!own) return;
         receivers.clear();
-        for (Behaviour* bh : own->getComponents<Behaviour>()) receivers.emplace_back(bh);
+        for (Behaviour* bh : own->getComponents<Behaviour>())
+            receivers.emplace_back(bh);
         for (auto& r : receivers) {
             Collider* mine = (firstSide ? ev.a : ev.b).get();
             Collider* other = (firstSide ? ev.b : ev.a).get();
@@ -517,7 +573,7 @@ std::optional<RaycastHit> Physics3D::raycast(const Vec3& origin, const Vec3& dir
                                              uint32_t layerMask, bool hitTriggers) {
     Vec3 dir = direction.normalized();
     if (dir.sqrLength() == 0 || !(maxDistance > 0)) return std::nullopt;
-    impl_->syncAll();
+    impl_->syncAll(false);
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
         uint32_t mask;
         bool triggers;
@@ -544,7 +600,7 @@ std::optional<RaycastHit> Physics3D::raycast(const Vec3& origin, const Vec3& dir
 
 std::vector<Collider*> Physics3D::overlapBox(const Vec3& center, const Vec3& halfExtents, uint32_t layerMask,
                                              bool hitTriggers) {
-    impl_->syncAll();
+    impl_->syncAll(false);
     Vec3 half{std::max(std::fabs(halfExtents.x), 1e-4f), std::max(std::fabs(halfExtents.y), 1e-4f),
               std::max(std::fabs(halfExtents.z), 1e-4f)};
     btBoxShape box(bt(half));
@@ -566,7 +622,8 @@ std::vector<Collider*> Physics3D::overlapBox(const Vec3& center, const Vec3& hal
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                  const btCollisionObjectWrapper* w1, int, int) override {
             if (cp.getDistance() > tolerance) return 0;
-            const btCollisionObject* o = w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+            const btCollisionObject* o =
+                w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
             if (auto* e = Impl::entryOf(o)) found.push_back(e);
             return 0;
         }
@@ -585,6 +642,7 @@ std::vector<Collider*> Physics3D::overlapBox(const Vec3& center, const Vec3& hal
     cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
     std::vector<Collider*> out;
     out.reserve(cb.found.size());
-    for (auto* e : cb.found) out.push_back(e->collider);
+    for (auto* e : cb.found)
+        out.push_back(e->collider);
     return out;
 }

@@ -10,7 +10,9 @@
 // removal pending is still delivered. Nothing happens while the time scale is 0.
 //
 // Queries (ray cast, box overlap) see every collider where its object stands at the moment of
-// the call, also objects moved earlier in the same frame.
+// the call, also objects moved earlier in the same frame, and colliders added since the last
+// step with the fields they have now. Later changes to a collider's own fields (its size,
+// `isTrigger`) take effect at the next frame's step.
 //
 // Game code reaches it through `Physics3D::of(scene())`.
 #include "engine/EngineSystem.h"
@@ -58,8 +60,8 @@ public:
     }
     /// Every collider whose shape overlaps (or touches) the axis-aligned box at `center` with
     /// `halfExtents`, by object id. Exact for spheres, capsules, boxes and meshes.
-    std::vector<Collider*> overlapBox(const Vec3& center, const Vec3& halfExtents, uint32_t layerMask = kAllLayers,
-                                      bool hitTriggers = true);
+    std::vector<Collider*> overlapBox(const Vec3& center, const Vec3& halfExtents,
+                                      uint32_t layerMask = kAllLayers, bool hitTriggers = true);
 
     /// Exempts a pair of colliders from touching each other (no contact, no trigger entry), or
     /// lifts the exemption. Takes effect at once, also for a pair that touches now. It lasts as
@@ -68,7 +70,7 @@ public:
     /// True when the pair is exempted.
     bool collisionIgnored(const Collider& a, const Collider& b) const;
 
-    /// Brings every collider to its object's current transform (queries do this themselves).
+    /// Brings every collider to its object's current placement (queries do this themselves).
     void syncTransforms();
     /// Colliders in the world now.
     size_t colliderCount() const;

@@ -18,11 +18,11 @@ public:
     Rigidbody(const Rigidbody& o);
     ~Rigidbody() override;
 
-    float mass = 1;          ///< kept for scene files; nothing here pushes bodies apart
-    bool useGravity = true;  ///< falls under the world's gravity
+    float mass = 1;           ///< kept for scene files; nothing here pushes bodies apart
+    bool useGravity = true;   ///< falls under the world's gravity
     bool isKinematic = false; ///< moved only by its transform
-    float drag = 0;          ///< share of the velocity lost per second (0: none)
-    Vec3 velocity;           ///< world units per second
+    float drag = 0;           ///< share of the velocity lost per second (0: none)
+    Vec3 velocity;            ///< world units per second
 
     void onEnable() override;
     void onDisable() override;

@@ -14,14 +14,18 @@ Rigidbody2D::~Rigidbody2D() {
     if (world_) world_->remove(*this);
 }
 
-Vec2 Rigidbody2D::velocity() const { return world_ ? world_->velocityOf(*this) : velocity_; }
+Vec2 Rigidbody2D::velocity() const {
+    return world_ ? world_->velocityOf(*this) : velocity_;
+}
 
 void Rigidbody2D::setVelocity(const Vec2& v) {
     velocity_ = v;
     if (world_) world_->setVelocity(*this, v);
 }
 
-float Rigidbody2D::angularVelocity() const { return world_ ? world_->angularVelocityOf(*this) : angularVelocity_; }
+float Rigidbody2D::angularVelocity() const {
+    return world_ ? world_->angularVelocityOf(*this) : angularVelocity_;
+}
 
 void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
     angularVelocity_ = degreesPerSecond;

@@ -20,7 +20,7 @@ void expectNear(const Vec3& got, const Vec3& want, float tol, const std::string&
 
 struct World {
     std::unique_ptr<Engine> e = makeEngine();
-    Physics3D& physics = e->addSystem(std::make_unique<Physics3D>());
+    Physics3D& physics = *e->system<Physics3D>();
     ScreenInterface& screen = *e->system<ScreenInterface>();
     Camera* cam = nullptr;
     World() { screen.setWindowSize(1280, 720); }

@@ -44,7 +44,9 @@ std::unique_ptr<Engine> physicsEngine() {
     return e;
 }
 
-Physics2D& physics(Engine& e) { return *e.system<Physics2D>(); }
+Physics2D& physics(Engine& e) {
+    return *e.system<Physics2D>();
+}
 
 template <class T> T* add(GameObject* g, std::function<void(T&)> set = {}) {
     auto c = std::make_unique<T>();
@@ -61,9 +63,13 @@ GameObject* object(Scene& s, const std::string& name, Vec2 pos, std::vector<Entr
 }
 
 /// A projectile as the cannons fire it: a trigger circle on a weightless body.
-GameObject* projectile(Scene& s, const std::string& name, Vec2 pos, Vec2 velocity, std::vector<Entry2D>* log) {
+GameObject* projectile(Scene& s, const std::string& name, Vec2 pos, Vec2 velocity,
+                       std::vector<Entry2D>* log) {
     GameObject* g = object(s, name, pos, log);
-    add<CircleCollider2D>(g, [](CircleCollider2D& c) { c.isTrigger = true; c.radius = 0.5f; });
+    add<CircleCollider2D>(g, [](CircleCollider2D& c) {
+        c.isTrigger = true;
+        c.radius = 0.5f;
+    });
     add<Rigidbody2D>(g, [&](Rigidbody2D& b) {
         b.gravityScale = 0;
         b.setVelocity(velocity);
@@ -93,7 +99,8 @@ TEST(Physics2D, ProjectileBodyEntersBodylessColliderOnceForBothSides) {
     EXPECT_TRUE(log.empty());
     EXPECT_NEAR(s.find("Bullet_Ruvo")->position().x, 8.0f, 1e-3f);
     e->runFrames(10); // flies on through: no second entry
-    EXPECT_EQ(log, (std::vector<Entry2D>{{17, "Tasi_Body", "Bullet_Ruvo"}, {17, "Bullet_Ruvo", "Tasi_Body"}}));
+    EXPECT_EQ(log,
+              (std::vector<Entry2D>{{17, "Tasi_Body", "Bullet_Ruvo"}, {17, "Bullet_Ruvo", "Tasi_Body"}}));
     EXPECT_NEAR(s.find("Bullet_Ruvo")->position().x, 13.0f, 1e-3f);
     EXPECT_NEAR(s.find("Bullet_Ruvo")->getComponent<Rigidbody2D>()->velocity().x, 30, 1e-3f);
 }
@@ -111,7 +118,8 @@ TEST(Physics2D, TwoProjectilesMeetingEachHearOnceAndSolidPairsReportNothing) {
         square(object(s, "Ground", {0, 18}, &log), 2);
     });
     e->runFrames(30);
-    EXPECT_EQ(log, (std::vector<Entry2D>{{9, "Bullet_Ruvo", "Bullet_Tasi"}, {9, "Bullet_Tasi", "Bullet_Ruvo"}}));
+    EXPECT_EQ(log,
+              (std::vector<Entry2D>{{9, "Bullet_Ruvo", "Bullet_Tasi"}, {9, "Bullet_Tasi", "Bullet_Ruvo"}}));
     EXPECT_NEAR(s.find("Crate")->position().y, 19.5f, 0.05f); // came to rest on the ground
 }
 
@@ -128,10 +136,14 @@ TEST(Physics2D, ColliderWithoutBodyRidesOnTheNearestAncestorsBody) {
         GameObject* cannon = object(s, "Ruvo_Cannon", {1, 0}, &log, hero);
         square(cannon, 1);
         GameObject* mark = object(s, "Cloud", {1, 5}, &log);
-        add<CircleCollider2D>(mark, [](CircleCollider2D& c) { c.isTrigger = true; c.radius = 0.5f; });
+        add<CircleCollider2D>(mark, [](CircleCollider2D& c) {
+            c.isTrigger = true;
+            c.radius = 0.5f;
+        });
     });
     GameObject* cannon = s.find("Ruvo_Cannon");
-    EXPECT_EQ(cannon->getComponent<Collider2D>()->attachedRigidbody(), s.find("Ruvo_Body")->getComponent<Rigidbody2D>());
+    EXPECT_EQ(cannon->getComponent<Collider2D>()->attachedRigidbody(),
+              s.find("Ruvo_Body")->getComponent<Rigidbody2D>());
     EXPECT_EQ(s.find("Cloud")->getComponent<Collider2D>()->attachedRigidbody(), nullptr);
     e->runFrames(60); // the body rises 5 units: its child's square meets the fixed trigger
     EXPECT_NEAR(cannon->position().y, 5, 1e-3f);
@@ -165,7 +177,8 @@ TEST(Physics2D, FrozenBodyFollowsItsParentsAnimationAndStillMeetsTriggers) {
         carrier->setPosition({0.5f * static_cast<float>(i), 0, 0});
         e->runFrames(1);
     }
-    EXPECT_EQ(log, (std::vector<Entry2D>{{180 + 38, "Tasi_Body", "Bubble"}, {180 + 38, "Bubble", "Tasi_Body"}}));
+    EXPECT_EQ(log,
+              (std::vector<Entry2D>{{180 + 38, "Tasi_Body", "Bubble"}, {180 + 38, "Bubble", "Tasi_Body"}}));
     EXPECT_NEAR(s.find("Tasi_Body")->position().x, 20, 1e-3f);
 }
 
@@ -182,9 +195,19 @@ TEST(Physics2D, GravityScaleAndFrozenAxes) {
         body("Falls", 0, [](Rigidbody2D&) {});
         body("Floats", 10, [](Rigidbody2D& b) { b.gravityScale = 0; });
         body("Half", 20, [](Rigidbody2D& b) { b.gravityScale = 0.5f; });
-        body("HeldY", 30, [](Rigidbody2D& b) { b.freezePositionY = true; b.setVelocity({2, 7}); });
-        body("HeldAll", 40, [](Rigidbody2D& b) { b.freezeAll(); b.setVelocity({2, 7}); b.setAngularVelocity(90); });
-        body("Spins", 50, [](Rigidbody2D& b) { b.gravityScale = 0; b.setAngularVelocity(90); });
+        body("HeldY", 30, [](Rigidbody2D& b) {
+            b.freezePositionY = true;
+            b.setVelocity({2, 7});
+        });
+        body("HeldAll", 40, [](Rigidbody2D& b) {
+            b.freezeAll();
+            b.setVelocity({2, 7});
+            b.setAngularVelocity(90);
+        });
+        body("Spins", 50, [](Rigidbody2D& b) {
+            b.gravityScale = 0;
+            b.setAngularVelocity(90);
+        });
     });
     e->runSeconds(1);
     // Semi-implicit steps fall a little further than ½gt² (5 units in one second at g = 10).
@@ -204,7 +227,10 @@ TEST(Physics2D, BodiesAddedAndRemovedDuringPlayAlsoFromInsideAnEntry) {
     Scene& s = loadScene(*e, [&](Scene& s) {
         GameObject* hero = object(s, "Ruvo_Body", {0, 0}, &log);
         square(hero, 2);
-        add<Rigidbody2D>(hero, [](Rigidbody2D& b) { b.gravityScale = 0; b.freezeAll(); });
+        add<Rigidbody2D>(hero, [](Rigidbody2D& b) {
+            b.gravityScale = 0;
+            b.freezeAll();
+        });
     });
     Physics2D& p = physics(*e);
     GameObject* hero = s.find("Ruvo_Body");
@@ -220,7 +246,10 @@ TEST(Physics2D, BodiesAddedAndRemovedDuringPlayAlsoFromInsideAnEntry) {
     // A shot breaks it: inside the entry the hero gets a new body and a shot is fired back.
     hero->getComponent<EntryLog>()->onEntry = [&](EntryLog& self, const TriggerEntry2D&) {
         if (!self.gameObject().getComponent<Rigidbody2D>())
-            add<Rigidbody2D>(&self.gameObject(), [](Rigidbody2D& b) { b.gravityScale = 0; b.freezeAll(); });
+            add<Rigidbody2D>(&self.gameObject(), [](Rigidbody2D& b) {
+                b.gravityScale = 0;
+                b.freezeAll();
+            });
         projectile(s, "Bullet_Ruvo", {2, 0}, {30, 0}, nullptr);
         s.remove(s.findPath("Bullet_Tasi"));
     };
@@ -305,7 +334,7 @@ TEST(Physics2D, ConcavePolygonsAreCutIntoPiecesAndEmptyOnesLogged) {
     e->runFrames(2);
     EXPECT_TRUE(log.empty());
     EXPECT_GE(e->log().errorCount(), 1); // the flat outline
-    inNotch->setPosition({4, 1.5f, 0}); // the lower arm
+    inNotch->setPosition({4, 1.5f, 0});  // the lower arm
     e->runFrames(1);
     EXPECT_EQ(log.size(), 2u);
 }
@@ -314,7 +343,8 @@ TEST(Physics2D, CollidersAndBodiesDescribeTheirFields) {
     EXPECT_EQ(TypeDesc::of<CircleCollider2D>().name, "CircleCollider2D");
     EXPECT_EQ(TypeDesc::of<PolygonCollider2D>().name, "PolygonCollider2D");
     EXPECT_EQ(TypeDesc::of<Rigidbody2D>().name, "Rigidbody2D");
-    for (const char* f : {"isTrigger", "offset", "radius"}) EXPECT_TRUE(TypeDesc::of<CircleCollider2D>().field(f)) << f;
+    for (const char* f : {"isTrigger", "offset", "radius"})
+        EXPECT_TRUE(TypeDesc::of<CircleCollider2D>().field(f)) << f;
     EXPECT_TRUE(TypeDesc::of<PolygonCollider2D>().field("points"));
     for (const char* f : {"gravityScale", "freezePositionX", "freezePositionY", "freezeRotation", "velocity"})
         EXPECT_TRUE(TypeDesc::of<Rigidbody2D>().field(f)) << f;

@@ -60,7 +60,9 @@ std::unique_ptr<Engine> physicsEngine() {
     return e;
 }
 
-Physics3D& physics(Engine& e) { return *e.system<Physics3D>(); }
+Physics3D& physics(Engine& e) {
+    return *e.system<Physics3D>();
+}
 
 template <class T> T* add(GameObject* g, std::function<void(T&)> set = {}) {
     auto c = std::make_unique<T>();
@@ -88,9 +90,40 @@ BoxCollider* box(GameObject* g, Vec3 size, bool trigger = false) {
     });
 }
 
+// Shape makers for the tables below.
+using Make = std::function<void(GameObject*)>;
+Make sphereOf(float r, bool trigger = false) {
+    return [=](GameObject* g) { sphere(g, r, trigger); };
+}
+Make boxOf(Vec3 size, bool trigger = false) {
+    return [=](GameObject* g) { box(g, size, trigger); };
+}
+Make turnedBoxOf(float side, float yDeg) {
+    return [=](GameObject* g) {
+        box(g, {side, side, side});
+        g->setRotation(Quat::euler(0, yDeg, 0));
+    };
+}
+Make capsuleOf(float r, float height, int axis, bool trigger = false) {
+    return [=](GameObject* g) {
+        add<CapsuleCollider>(g, [&](CapsuleCollider& c) {
+            c.radius = r;
+            c.height = height;
+            c.direction = axis;
+            c.isTrigger = trigger;
+        });
+    };
+}
+Make waterOf(float side) {
+    return [=](GameObject* g) {
+        add<MeshCollider>(g, [&](MeshCollider& m) { m.setFlatGrid(side, side, 4, 4); });
+    };
+}
+
 std::vector<std::string> names(const std::vector<Collider*>& cs) {
     std::vector<std::string> out;
-    for (Collider* c : cs) out.push_back(c->gameObject().name());
+    for (Collider* c : cs)
+        out.push_back(c->gameObject().name());
     return out;
 }
 
@@ -121,25 +154,35 @@ TEST(Physics3D, SolidContactBeginsOnceForBothSidesAndAgainAfterParting) {
 }
 
 TEST(Physics3D, RestingContactDoesNotFlicker) {
-    // A ball resting exactly on a box (no gap, no overlap) stays one contact.
+    // Things resting on a box, exactly or with the hair of a gap that rounding leaves, and
+    // bobbing between the two: one contact each, never a second.
     auto e = physicsEngine();
     std::vector<Hit> hits;
-    loadScene(*e, [&](Scene& s) {
+    Scene& s = loadScene(*e, [&](Scene& s) {
         box(object(s, "Floor", {0, -0.5f, 0}, &hits), {10, 1, 10});
         sphere(object(s, "Ball", {0, 0.5f, 0}, &hits), 0.5f);
-        add<CapsuleCollider>(object(s, "Rock", {3, 1.0f, 0}, &hits)); // standing on the floor, 2 high
+        add<CapsuleCollider>(object(s, "Rock", {3, 1.0f, 0}, &hits)); // 2 high, standing on the floor
+        box(object(s, "Wood", {-3, 1.0f, 0}, &hits), {2, 2, 2});
     });
-    e->runFrames(120);
+    for (int i = 0; i < 120; ++i) {
+        float gap = i % 2 ? 0.004f : 0.0f;
+        s.find("Ball")->setPosition({0, 0.5f + gap, 0});
+        s.find("Rock")->setPosition({3, 1.0f + gap, 0});
+        s.find("Wood")->setPosition({-3, 1.0f + gap, 0});
+        e->runFrames(1);
+    }
     EXPECT_EQ(hits, (std::vector<Hit>{{1, "collision", "Floor", "Ball", {}},
                                       {1, "collision", "Ball", "Floor", {}},
                                       {1, "collision", "Floor", "Rock", {}},
-                                      {1, "collision", "Rock", "Floor", {}}}));
+                                      {1, "collision", "Rock", "Floor", {}},
+                                      {1, "collision", "Floor", "Wood", {}},
+                                      {1, "collision", "Wood", "Floor", {}}}));
 }
 
 struct PairCase {
     const char* name;
-    std::function<void(GameObject*)> first;  // at the origin
-    std::function<void(GameObject*)> second; // moved onto the first in frame 2
+    Make first;  // at the origin
+    Make second; // moved onto the first in frame 2
     Vec3 meet;
     const char* kind; // what both sides receive ("" for nothing)
 };
@@ -161,37 +204,30 @@ TEST_P(Physics3DPairs, BothSidesReceiveTheEntry) {
         EXPECT_TRUE(hits.empty());
         return;
     }
-    EXPECT_EQ(hits, (std::vector<Hit>{{2, c.kind, "First", "Second", {}}, {2, c.kind, "Second", "First", {}}}));
+    EXPECT_EQ(hits,
+              (std::vector<Hit>{{2, c.kind, "First", "Second", {}}, {2, c.kind, "Second", "First", {}}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, Physics3DPairs,
     testing::Values(
-        PairCase{"SphereInTriggerBox", [](GameObject* g) { box(g, {4, 4, 4}, true); },
-                 [](GameObject* g) { sphere(g, 0.5f); }, {1, 1, 1}, "trigger"},
-        PairCase{"TriggerSphereOnSolidBox", [](GameObject* g) { sphere(g, 1, true); },
-                 [](GameObject* g) { box(g, {1, 1, 1}); }, {1.2f, 0, 0}, "trigger"},
-        PairCase{"TwoTriggers", [](GameObject* g) { sphere(g, 1, true); },
-                 [](GameObject* g) { sphere(g, 1, true); }, {1, 0, 0}, "trigger"},
-        PairCase{"CapsuleOnBox", [](GameObject* g) { box(g, {2, 2, 2}); },
-                 [](GameObject* g) { add<CapsuleCollider>(g); }, {0, 1.9f, 0}, "collision"},
-        PairCase{"BallThroughWater",
-                 [](GameObject* g) { add<MeshCollider>(g, [](MeshCollider& m) { m.setFlatGrid(100, 100, 4, 4); }); },
-                 [](GameObject* g) { sphere(g, 1); }, {3, 0.5f, -7}, "collision"},
-        PairCase{"CapsuleInWarningMark",
-                 [](GameObject* g) { add<CapsuleCollider>(g, [](CapsuleCollider& c) { c.isTrigger = true; c.direction = 0; c.height = 6; }); },
-                 [](GameObject* g) { box(g, {1, 1, 1}); }, {2.9f, 0, 0}, "trigger"},
-        PairCase{"SpheresApart", [](GameObject* g) { sphere(g, 1); },
-                 [](GameObject* g) { sphere(g, 1); }, {2.1f, 0, 0}, ""}),
+        PairCase{"SphereInTriggerBox", boxOf({4, 4, 4}, true), sphereOf(0.5f), {1, 1, 1}, "trigger"},
+        PairCase{"TriggerSphereOnSolidBox", sphereOf(1, true), boxOf({1, 1, 1}), {1.2f, 0, 0}, "trigger"},
+        PairCase{"TwoTriggers", sphereOf(1, true), sphereOf(1, true), {1, 0, 0}, "trigger"},
+        PairCase{"CapsuleOnBox", boxOf({2, 2, 2}), capsuleOf(0.5f, 2, 1), {0, 1.9f, 0}, "collision"},
+        PairCase{"BallThroughWater", waterOf(100), sphereOf(1), {3, 0.5f, -7}, "collision"},
+        PairCase{
+            "BoxInCapsuleTrigger", capsuleOf(0.5f, 6, 0, true), boxOf({1, 1, 1}), {2.9f, 0, 0}, "trigger"},
+        PairCase{"SpheresApart", sphereOf(1), sphereOf(1), {2.1f, 0, 0}, ""}),
     [](const testing::TestParamInfo<PairCase>& i) { return std::string(i.param.name); });
 
 TEST(Physics3D, PendingRemovalStillTouchesAndOrderFollowsObjectIds) {
     auto e = physicsEngine();
     std::vector<Hit> hits;
     Scene& s = loadScene(*e, [&](Scene& s) {
-        sphere(object(s, "Mine", {0, 0, 0}, &hits), 1);   // id 1
-        sphere(object(s, "Wood", {30, 0, 0}, &hits), 1);  // id 2
-        sphere(object(s, "Ball", {60, 0, 0}, &hits), 1);  // id 3
+        sphere(object(s, "Mine", {0, 0, 0}, &hits), 1);  // id 1
+        sphere(object(s, "Wood", {30, 0, 0}, &hits), 1); // id 2
+        sphere(object(s, "Ball", {60, 0, 0}, &hits), 1); // id 3
     });
     GameObject* mine = s.find("Mine");
     GameObject* wood = s.find("Wood");
@@ -235,7 +271,8 @@ TEST(Physics3D, ExemptedPairNeverTouchesAlsoWhenItAlreadyDoes) {
     e->runFrames(2);
     p.ignoreCollision(*ball, *rock, false); // lifted while they overlap: they begin again
     e->runFrames(1);
-    EXPECT_EQ(hits, (std::vector<Hit>{{4, "collision", "Ball", "Rock", {}}, {4, "collision", "Rock", "Ball", {}}}));
+    EXPECT_EQ(hits,
+              (std::vector<Hit>{{4, "collision", "Ball", "Rock", {}}, {4, "collision", "Rock", "Ball", {}}}));
     hits.clear();
 
     p.ignoreCollision(*rock, *ball);
@@ -323,7 +360,10 @@ TEST(Physics3D, BallFallsUnderGravityOntoTheMarkInTheExpectedTime) {
         sphere(ball, radius);
         add<Rigidbody>(ball);
         GameObject* floating = object(s, "Floating", {10, height, 0});
-        add<Rigidbody>(floating, [](Rigidbody& b) { b.useGravity = false; b.velocity = {1, 0, 0}; });
+        add<Rigidbody>(floating, [](Rigidbody& b) {
+            b.useGravity = false;
+            b.velocity = {1, 0, 0};
+        });
         add<Rigidbody>(object(s, "Held", {20, height, 0}), [](Rigidbody& b) { b.isKinematic = true; });
     });
     e->runSeconds(3);
@@ -361,7 +401,8 @@ TEST(Physics3D, NothingMovesOrBeginsWhilePaused) {
 TEST(Physics3D, RayReportsTheNearestHit) {
     auto e = physicsEngine();
     loadScene(*e, [&](Scene& s) {
-        add<MeshCollider>(object(s, "Water", {0, 0, 0}), [](MeshCollider& m) { m.setFlatGrid(200, 200, 8, 8); });
+        add<MeshCollider>(object(s, "Water", {0, 0, 0}),
+                          [](MeshCollider& m) { m.setFlatGrid(200, 200, 8, 8); });
         s.find("Water")->setTag("Game Zone");
         sphere(object(s, "Far", {0, 10, 30}), 1);
         box(object(s, "Near", {0, 10, 10}), {2, 2, 2});
@@ -398,7 +439,7 @@ TEST(Physics3D, RayReportsTheNearestHit) {
 
 struct OverlapCase {
     const char* name;
-    std::function<void(GameObject*)> make;
+    Make make;
     Vec3 at;
     bool found;
 };
@@ -419,34 +460,21 @@ TEST_P(Physics3DOverlap, ExactAtTheEdges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, Physics3DOverlap,
-    testing::Values(
-        OverlapCase{"SphereJustInsideFace", [](GameObject* g) { sphere(g, 2); }, {14.95f, 0, 0}, true},
-        OverlapCase{"SphereJustOutsideFace", [](GameObject* g) { sphere(g, 2); }, {15.05f, 0, 0}, false},
-        // Near a vertical edge the ball's bounds overlap the box but the ball does not.
-        OverlapCase{"SphereOffTheEdge", [](GameObject* g) { sphere(g, 2); }, {14.6f, 0, 14.6f}, false},
-        OverlapCase{"SphereOnTheEdge", [](GameObject* g) { sphere(g, 2); }, {14.3f, 0, 14.3f}, true},
-        OverlapCase{"CapsuleEndJustOutside",
-                    [](GameObject* g) { add<CapsuleCollider>(g, [](CapsuleCollider& c) { c.direction = 0; c.height = 10; c.radius = 1; }); },
-                    {18.05f, 0, 0}, false},
-        OverlapCase{"CapsuleEndJustInside",
-                    [](GameObject* g) { add<CapsuleCollider>(g, [](CapsuleCollider& c) { c.direction = 0; c.height = 10; c.radius = 1; }); },
-                    {17.95f, 0, 0}, true},
-        OverlapCase{"CapsuleSideOffTheEdge",
-                    [](GameObject* g) { add<CapsuleCollider>(g, [](CapsuleCollider& c) { c.height = 10; c.radius = 2; }); },
-                    {14.6f, 0, 14.6f}, false},
-        // A box turned 45 degrees off the query's edge: its bounds reach in, its side does not.
-        OverlapCase{"TurnedBoxOffTheEdge",
-                    [](GameObject* g) { box(g, {4, 4, 4}); g->setRotation(Quat::euler(0, 45, 0)); },
-                    {14.6f, 0, 14.6f}, false},
-        OverlapCase{"TurnedBoxOnTheEdge",
-                    [](GameObject* g) { box(g, {4, 4, 4}); g->setRotation(Quat::euler(0, 45, 0)); },
-                    {14.3f, 0, 14.3f}, true},
-        OverlapCase{"BoxFaceJustOutside", [](GameObject* g) { box(g, {4, 4, 4}); }, {15.05f, 0, 0}, false},
-        OverlapCase{"TallBoxFarAbove", [](GameObject* g) { box(g, {1, 1, 1}); }, {0, 149, 0}, true},
-        OverlapCase{"WaterUnderneath",
-                    [](GameObject* g) { add<MeshCollider>(g, [](MeshCollider& m) { m.setFlatGrid(300, 300, 3, 3); }); },
-                    {0, -100, 0}, true},
-        OverlapCase{"TriggerCounts", [](GameObject* g) { sphere(g, 1, true); }, {0, 0, 0}, true}),
+    testing::Values(OverlapCase{"SphereJustInsideFace", sphereOf(2), {14.95f, 0, 0}, true},
+                    OverlapCase{"SphereJustOutsideFace", sphereOf(2), {15.05f, 0, 0}, false},
+                    // Near a vertical edge the ball's bounds overlap the box but the ball does not.
+                    OverlapCase{"SphereOffTheEdge", sphereOf(2), {14.6f, 0, 14.6f}, false},
+                    OverlapCase{"SphereOnTheEdge", sphereOf(2), {14.3f, 0, 14.3f}, true},
+                    OverlapCase{"CapsuleEndJustOutside", capsuleOf(1, 10, 0), {18.05f, 0, 0}, false},
+                    OverlapCase{"CapsuleEndJustInside", capsuleOf(1, 10, 0), {17.95f, 0, 0}, true},
+                    OverlapCase{"CapsuleSideOffTheEdge", capsuleOf(2, 10, 1), {14.6f, 0, 14.6f}, false},
+                    // A box turned 45 degrees off the query's edge: its bounds reach in, its side does not.
+                    OverlapCase{"TurnedBoxOffTheEdge", turnedBoxOf(4, 45), {14.6f, 0, 14.6f}, false},
+                    OverlapCase{"TurnedBoxOnTheEdge", turnedBoxOf(4, 45), {14.3f, 0, 14.3f}, true},
+                    OverlapCase{"BoxFaceJustOutside", boxOf({4, 4, 4}), {15.05f, 0, 0}, false},
+                    OverlapCase{"SmallBoxFarAbove", boxOf({1, 1, 1}), {0, 149, 0}, true},
+                    OverlapCase{"WaterUnderneath", waterOf(300), {0, -100, 0}, true},
+                    OverlapCase{"TriggerCounts", sphereOf(1, true), {0, 0, 0}, true}),
     [](const testing::TestParamInfo<OverlapCase>& i) { return std::string(i.param.name); });
 
 TEST(Physics3D, BoxQueryListsEveryColliderByObjectIdOverAllLayers) {
@@ -460,23 +488,31 @@ TEST(Physics3D, BoxQueryListsEveryColliderByObjectIdOverAllLayers) {
         sphere(object(s, "Away", {50, 0, 0}), 1);
     });
     Physics3D& p = physics(*e);
-    EXPECT_EQ(names(p.overlapBox({0, 0, 0}, {30, 150, 30})), (std::vector<std::string>{"Pirate", "Mine", "Token"}));
+    EXPECT_EQ(names(p.overlapBox({0, 0, 0}, {30, 150, 30})),
+              (std::vector<std::string>{"Pirate", "Mine", "Token"}));
     EXPECT_EQ(names(p.overlapBox({0, 0, 0}, {30, 150, 30}, 1u << 14)), (std::vector<std::string>{"Pirate"}));
     // Moved earlier in the same frame: the query sees where it is now.
     s.find("Token")->setPosition({40, 0, 0});
     EXPECT_EQ(names(p.overlapBox({0, 0, 0}, {30, 150, 30})), (std::vector<std::string>{"Pirate", "Mine"}));
+    // Added and sized in this frame: seen with its size (the default 1 would not reach).
+    GameObject* wood = object(s, "Wood", {40, 0, 0});
+    wood->addComponent<BoxCollider>()->size = {40, 2, 40};
+    EXPECT_EQ(names(p.overlapBox({0, 0, 0}, {30, 150, 30})),
+              (std::vector<std::string>{"Pirate", "Mine", "Wood"}));
 }
 
 TEST(Physics3D, BadMeshIsLoggedAndLeftOut) {
     auto e = physicsEngine();
     Scene& s = loadScene(*e, [&](Scene& s) {
-        add<MeshCollider>(object(s, "Water", {0, 0, 0}),
-                          [](MeshCollider& m) { m.setMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 7}); });
+        add<MeshCollider>(object(s, "Water", {0, 0, 0}), [](MeshCollider& m) {
+            m.setMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 7});
+        });
     });
     EXPECT_GE(e->log().errorCount(), 1);
     EXPECT_FALSE(physics(*e).raycast({0.2f, 5, 0.2f}, {0, -1, 0}, 10));
-    // Fixed at run time: the collider is rebuilt.
+    // Fixed at run time: the collider is rebuilt at the next step.
     s.find("Water")->getComponent<MeshCollider>()->setMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});
+    e->runFrames(1);
     EXPECT_TRUE(physics(*e).raycast({0.2f, 5, 0.2f}, {0, -1, 0}, 10));
 }
 
@@ -486,8 +522,10 @@ TEST(Physics3D, CollidersDescribeTheirFieldsAndCopyWithoutWorldState) {
     EXPECT_EQ(TypeDesc::of<CapsuleCollider>().name, "CapsuleCollider");
     EXPECT_EQ(TypeDesc::of<MeshCollider>().name, "MeshCollider");
     EXPECT_EQ(TypeDesc::of<Rigidbody>().name, "Rigidbody");
-    for (const char* f : {"isTrigger", "center", "radius"}) EXPECT_TRUE(TypeDesc::of<SphereCollider>().field(f)) << f;
-    for (const char* f : {"height", "direction"}) EXPECT_TRUE(TypeDesc::of<CapsuleCollider>().field(f)) << f;
+    for (const char* f : {"isTrigger", "center", "radius"})
+        EXPECT_TRUE(TypeDesc::of<SphereCollider>().field(f)) << f;
+    for (const char* f : {"height", "direction"})
+        EXPECT_TRUE(TypeDesc::of<CapsuleCollider>().field(f)) << f;
     EXPECT_TRUE(TypeDesc::of<BoxCollider>().field("size"));
     EXPECT_TRUE(TypeDesc::of<MeshCollider>().field("vertices"));
     EXPECT_TRUE(TypeDesc::of<MeshCollider>().field("indices"));
