@@ -26,6 +26,8 @@ Runs the game in a window, or without one (--headless) for tests, bots and bench
   --input FILE           play a script of taps, presses, keys and operation calls
   --trace FILE           write one JSON object per line for each engine event ('-': standard output)
   --content DIR          read scenes, templates, sprites and sounds from DIR
+  --screenshot FILE@SECONDS
+                         write a PNG of the frame at that game time (repeatable; also headless)
   --check-content        check every content file, print the first error and exit (status 1)
   --help                 show this text
 )";
@@ -87,6 +89,13 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--content") {
             if (!value(v) || v.empty()) return R::failure("--content needs a folder");
             o.contentDir = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return R::failure("--screenshot needs FILE@SECONDS, like shot.png@2.5");
+            size_t at = v.rfind('@');
+            double s = 0;
+            if (at == std::string::npos || at == 0 || !parseNumber(v.substr(at + 1), s) || !(s >= 0) || !std::isfinite(s))
+                return R::failure("--screenshot needs FILE@SECONDS with seconds from 0, like shot.png@2.5, not \"" + v + "\"");
+            o.screenshots.push_back({v.substr(0, at), s});
         } else if (a == "--check-content") {
             o.checkContent = true;
         } else {

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+/// A picture of one frame to write: `--screenshot FILE@SECONDS`.
+struct ScreenshotOption {
+    std::string file;
+    double seconds = 0; ///< game seconds at time scale 1
+};
+
 /// Everything the command line can set.
 struct Options {
     bool headless = false;
@@ -23,6 +29,7 @@ struct Options {
     std::string traceFile;          ///< "-" for standard output
     std::string contentDir;         ///< empty: the project's (or the installed) content folder
     bool checkContent = false;      ///< validate every content file and exit
+    std::vector<ScreenshotOption> screenshots; ///< in a window or headless
 };
 
 /// Parses the arguments (without the program name). Bad arguments give a message.

@@ -1,8 +1,12 @@
 #include "app/Game.h"
 
 #include "engine/InputScript.h"
+#include "pirate/PirateBehaviours.h"
 #include "shell/ShellBehaviours.h"
 #include "engine/ScreenInterface.h"
+#include "engine/sdl/SdlPlatform.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
@@ -17,7 +21,10 @@ std::string Game::firstScene(const SceneManager& scenes) {
     return scenes.has("Principal_Menu") ? "Principal_Menu" : "Empty";
 }
 
-void Game::registerTypes(Registry& registry) { registerShellBehaviours(registry); }
+void Game::registerTypes(Registry& registry) {
+    registerShellBehaviours(registry);
+    registerPirateBehaviours(registry);
+}
 
 int Game::checkContent() {
     Engine& e = *engine_;
@@ -60,6 +67,9 @@ Status Game::init() {
     e.input().bindAction("fire_left", "left shift");
     e.input().bindAction("fire_right", "right shift");
     e.input().bindAction("pause", "escape");
+    // Keys a player finds at once, next to the shifts.
+    e.input().bindAction("fire_left", "a");
+    e.input().bindAction("fire_right", "l");
 
     if (!options_.inputFile.empty()) {
         auto events = InputScript::load(options_.inputFile);
@@ -76,8 +86,16 @@ Status Game::init() {
         for (auto& n : e.sceneFiles().sceneNames()) known += (known.empty() ? "" : ", ") + n;
         return Status::failure("there is no scene named \"" + first + "\" (scenes: " + known + ")");
     }
-    if (!options_.headless)
-        e.log().warning("this build has no window yet; running headless");
+    if (!options_.headless || !options_.screenshots.empty()) {
+        SdlPlatformSettings ps;
+        ps.window = !options_.headless;
+        ps.width = options_.windowWidth;
+        ps.height = options_.windowHeight;
+        for (auto& shot : options_.screenshots) ps.screenshots.push_back({shot.file, shot.seconds});
+        auto platform = SdlPlatform::create(e, std::move(ps));
+        if (!platform) return Status::failure(platform.error());
+        platform_ = &e.addSystem(std::move(platform.value()));
+    }
     if (!e.scenes().loadNow(first)) return Status::failure("the scene \"" + first + "\" could not be loaded");
     return {};
 }
@@ -86,9 +104,38 @@ int Game::run(const std::atomic<bool>* stop) {
     Engine& e = *engine_;
     std::optional<uint64_t> frames = options_.frames;
     if (options_.seconds) frames = static_cast<uint64_t>(std::llround(*options_.seconds / options_.step));
+    if (!options_.headless) return runWindowed(stop, frames);
+    // Headless screenshots with no end given: the run ends with the last picture.
+    if (!frames && platform_ && platform_->pendingScreenshots() > 0)
+        frames = static_cast<uint64_t>(std::llround(platform_->lastScreenshotSeconds() / options_.step)) + 1;
     for (uint64_t i = 0; !frames || i < *frames; ++i) {
         if (stop && stop->load()) break;
         e.frame();
+    }
+    e.shutdown();
+    return 0;
+}
+
+int Game::runWindowed(const std::atomic<bool>* stop, std::optional<uint64_t> frames) {
+    Engine& e = *engine_;
+    // Game frames keep their fixed step; real time says how many are due before each drawn
+    // frame, and a stall (a dragged window, a slow disk) drops time rather than catching up.
+    constexpr int kMostStepsPerDraw = 4;
+    const double step = options_.step;
+    double owed = step, last = SdlPlatform::seconds();
+    uint64_t done = 0;
+    while (!(stop && stop->load()) && !platform_->quitRequested() && (!frames || done < *frames)) {
+        double now = SdlPlatform::seconds();
+        owed += std::min(now - last, 0.25);
+        last = now;
+        int steps = 0;
+        for (; owed >= step && steps < kMostStepsPerDraw && (!frames || done < *frames); ++steps, ++done) {
+            e.frame();
+            owed -= step;
+        }
+        if (steps == kMostStepsPerDraw) owed = std::min(owed, step);
+        platform_->present();
+        if (steps == 0) SdlPlatform::idle(); // without vsync, do not spin between steps
     }
     e.shutdown();
     return 0;

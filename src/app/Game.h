@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 
 #include <atomic>
+#include <optional>
 #include <memory>
 
 /// One run of the game.
@@ -27,6 +28,9 @@ public:
     static std::string firstScene(const SceneManager& scenes);
 
 private:
+    int runWindowed(const std::atomic<bool>* stop, std::optional<uint64_t> frames);
+
     Options options_;
+    class SdlPlatform* platform_ = nullptr; ///< the window (or offscreen screenshots); owned by the engine
     std::unique_ptr<Engine> engine_;
 };

@@ -98,6 +98,13 @@ std::vector<std::string> Content::list(std::type_index type) const {
     return out;
 }
 
+std::vector<std::type_index> Content::kinds() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::type_index> out;
+    for (auto& [t, k] : kinds_) out.push_back(t);
+    return out;
+}
+
 void Content::clearCache() {
     std::lock_guard lock(mutex_);
     cache_.clear();

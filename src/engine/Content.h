@@ -49,6 +49,8 @@ public:
     std::optional<std::filesystem::path> fileOf(std::type_index type, std::string_view name) const;
     /// True when that kind is registered.
     bool knows(std::type_index type) const;
+    /// Every registered kind.
+    std::vector<std::type_index> kinds() const;
     /// Names of every asset of that kind found in its folder.
     std::vector<std::string> list(std::type_index type) const;
     /// Forgets loaded assets (F5 reload reads them again).

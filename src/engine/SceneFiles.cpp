@@ -449,6 +449,11 @@ std::shared_ptr<const SceneSource> SceneFiles::sourceFor(std::string_view name) 
 }
 
 Status SceneFiles::checkAll() {
+    // Every sprite, sound and animation, also those no scene names yet.
+    Content& content = engine_.content();
+    for (std::type_index kind : content.kinds())
+        for (const std::string& name : content.list(kind))
+            if (auto a = content.get(kind, name); !a) return Status::failure(a.error());
     for (const std::string& t : templateNames()) {
         auto p = prototype(t);
         if (!p) return Status::failure(p.error());

@@ -51,7 +51,8 @@ public:
 
     /// A source the scene manager can load the named scene from, or null if there is no file.
     std::shared_ptr<const SceneSource> sourceFor(std::string_view name);
-    /// Reads, checks and makes every scene and template; the first error found, if any.
+    /// Loads every asset, and reads, checks and makes every scene and template; the first error
+    /// found, if any.
     Status checkAll();
     /// Forgets everything read and made, so the next load reads the files again.
     void reload();

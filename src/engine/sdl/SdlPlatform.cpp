@@ -1,0 +1,330 @@
+#include "engine/sdl/SdlPlatform.h"
+
+#include "engine/AudioSystem.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/ScreenInterface.h"
+#include "engine/sdl/SdlAudioBackend.h"
+#include "engine/sdl/SdlGamepads.h"
+#include "engine/sdl/SdlSceneDrawer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+struct SdlPlatform::State {
+    Engine& engine;
+    SdlPlatformSettings settings;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr; // the window's
+    std::unique_ptr<SdlSceneDrawer> drawer;
+    // The screenshots' software renderer and the surface it draws on.
+    SDL_Surface* shotSurface = nullptr;
+    SDL_Renderer* shotRenderer = nullptr;
+    std::unique_ptr<SdlSceneDrawer> shotDrawer;
+    std::unique_ptr<SdlGamepads> pads;
+    SDL_Rect view{0, 0, 0, 0}; // the game's screen inside the window, in output pixels
+    bool quit = false;
+    bool ttf = false;
+    std::map<SDL_FingerID, int> fingers; // SDL's finger ids to the game's (the lowest free, from 0)
+    double drawSeconds = 0;
+    uint64_t drawn = 0;
+
+    explicit State(Engine& e, SdlPlatformSettings s) : engine(e), settings(std::move(s)) {}
+    ~State();
+    void layout();
+    Vec2 toScreen(float outX, float outY) const;
+    Vec2 fromWindow(int x, int y) const;
+    void handle(const SDL_Event& e);
+    void screenshot(const std::string& file);
+};
+
+SdlPlatform::State::~State() {
+    shotDrawer.reset();
+    if (shotRenderer) SDL_DestroyRenderer(shotRenderer);
+    if (shotSurface) SDL_FreeSurface(shotSurface);
+    drawer.reset();
+    pads.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (ttf) TTF_Quit();
+    IMG_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The largest 16:9 part of the window's output, centred; the rest stays black.
+void SdlPlatform::State::layout() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    int vw = w, vh = h;
+    if (w * 9 > h * 16)
+        vw = std::max(1, static_cast<int>(std::lround(h * 16.0 / 9.0)));
+    else
+        vh = std::max(1, static_cast<int>(std::lround(w * 9.0 / 16.0)));
+    view = {(w - vw) / 2, (h - vh) / 2, vw, vh};
+    engine.system<ScreenInterface>()->setWindowSize(vw, vh);
+}
+
+Vec2 SdlPlatform::State::toScreen(float outX, float outY) const {
+    return {outX - static_cast<float>(view.x), static_cast<float>(view.h) - (outY - static_cast<float>(view.y))};
+}
+
+// Window points to the game's screen pixels (high-DPI output may have more pixels than points).
+Vec2 SdlPlatform::State::fromWindow(int x, int y) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1;
+    float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1;
+    return toScreen(static_cast<float>(x) * sx, static_cast<float>(y) * sy);
+}
+
+namespace {
+// Key names as the game reads them: "left shift", "escape", "space", "a".
+std::string keyName(SDL_Keycode k) {
+    std::string n = SDL_GetKeyName(k);
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return n;
+}
+} // namespace
+
+void SdlPlatform::State::handle(const SDL_Event& e) {
+    Input& in = engine.input();
+    if (pads && pads->handle(e, in)) return;
+    switch (e.type) {
+    case SDL_QUIT:
+        quit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout();
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        bool down = e.type == SDL_KEYDOWN;
+        if (e.key.repeat) break;
+        if (down && e.key.keysym.sym == SDLK_F11) {
+            bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            break;
+        }
+        if (down && e.key.keysym.sym == SDLK_F5) {
+            engine.log().info("reloading the scene \"" + engine.scene().name() + "\" from its files");
+            engine.reloadScene();
+            break;
+        }
+        std::string name = keyName(e.key.keysym.sym);
+        if (!name.empty()) in.key(name, down);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            in.pointerDown(fromWindow(e.button.x, e.button.y), 0);
+        else
+            in.pointerUp(fromWindow(e.button.x, e.button.y), 0);
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) in.pointerMove(fromWindow(e.motion.x, e.motion.y), 0);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        int ow = 1, oh = 1;
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        Vec2 p = toScreen(e.tfinger.x * static_cast<float>(ow), e.tfinger.y * static_cast<float>(oh));
+        auto it = fingers.find(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+            if (it != fingers.end()) break;
+            // The first finger down is finger 0, the primary pointer, as on a phone.
+            int id = 0;
+            for (bool taken = true; taken; ++id) {
+                taken = false;
+                for (auto& [k, v] : fingers) taken = taken || v == id;
+                if (!taken) break;
+            }
+            fingers[e.tfinger.fingerId] = id;
+            in.pointerDown(p, id);
+        } else if (it != fingers.end()) {
+            if (e.type == SDL_FINGERMOTION) {
+                in.pointerMove(p, it->second);
+            } else {
+                in.pointerUp(p, it->second);
+                fingers.erase(it);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::State::screenshot(const std::string& file) {
+    auto* screen = engine.system<ScreenInterface>();
+    int w = screen->width(), h = screen->height();
+    if (!shotSurface || shotSurface->w != w || shotSurface->h != h) {
+        shotDrawer.reset();
+        if (shotRenderer) SDL_DestroyRenderer(shotRenderer);
+        if (shotSurface) SDL_FreeSurface(shotSurface);
+        shotRenderer = nullptr;
+        shotSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (shotSurface) shotRenderer = SDL_CreateSoftwareRenderer(shotSurface);
+        if (!shotRenderer) {
+            engine.log().error("the screenshot " + file + " cannot be drawn: " + SDL_GetError());
+            return;
+        }
+        shotDrawer = std::make_unique<SdlSceneDrawer>(shotRenderer, engine.log());
+    }
+    shotDrawer->draw(engine.scene(), w, h);
+    SDL_RenderPresent(shotRenderer);
+    if (IMG_SavePNG(shotSurface, file.c_str()) != 0)
+        engine.log().error("the screenshot " + file + " cannot be written (" + IMG_GetError() +
+                           "); check that its folder exists and can be written");
+    else
+        engine.log().info("screenshot written: " + file);
+}
+
+SdlPlatform::SdlPlatform(std::unique_ptr<State> state) : s_(std::move(state)) {}
+
+SdlPlatform::~SdlPlatform() {
+    if (s_ && s_->drawn > 0)
+        s_->engine.log().info("drew " + std::to_string(s_->drawn) + " frames in the window, " +
+                              std::to_string(meanDrawMilliseconds()) + " ms each on average");
+    if (s_ && !s_->settings.screenshots.empty())
+        for (auto& shot : s_->settings.screenshots)
+            s_->engine.log().warning("the screenshot " + shot.file + " at " + std::to_string(shot.seconds) +
+                                     " s was not written: the run ended first (run for longer)");
+}
+
+Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create(Engine& engine, SdlPlatformSettings settings) {
+    using R = Result<std::unique_ptr<SdlPlatform>>;
+    // Offscreen runs name the dummy driver: SDL would otherwise try a real display first.
+    if (!settings.window) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    // A touch arrives once, as a finger; SDL would also send it as a mouse click (and the mouse as a touch).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return R::failure(std::string("no window can be opened (") + SDL_GetError() +
+                          "); run with --headless, or under xvfb-run without a display");
+    auto st = std::make_unique<State>(engine, std::move(settings));
+    State& s = *st;
+    int formats = IMG_INIT_PNG;
+    if ((IMG_Init(formats) & formats) != formats) engine.log().error(std::string("PNG sprites cannot be read: ") + IMG_GetError());
+    s.ttf = TTF_Init() == 0;
+    if (!s.ttf) engine.log().error(std::string("text cannot be drawn: ") + TTF_GetError());
+    std::sort(s.settings.screenshots.begin(), s.settings.screenshots.end(),
+              [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
+
+    if (s.settings.window) {
+        s.window = SDL_CreateWindow(s.settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    s.settings.width, s.settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!s.window)
+            return R::failure(std::string("no window can be opened (") + SDL_GetError() +
+                              "); run with --headless, or under xvfb-run without a display");
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!s.renderer) {
+            engine.log().warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+            s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!s.renderer) return R::failure(std::string("the window cannot be drawn in: ") + SDL_GetError());
+        s.drawer = std::make_unique<SdlSceneDrawer>(s.renderer, engine.log());
+        s.layout();
+        s.pads = std::make_unique<SdlGamepads>();
+        engine.system<AudioSystem>()->setBackend(std::make_unique<SdlAudioBackend>(engine.log()));
+        Device* device = engine.system<Device>();
+        SdlGamepads* pads = s.pads.get();
+        device->vibrator = [pads] { pads->rumble(); };
+        device->urlOpener = [](const std::string& address) -> Status {
+            if (SDL_OpenURL(address.c_str()) != 0) return Status::failure(SDL_GetError());
+            return {};
+        };
+    }
+    return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(st)));
+}
+
+void SdlPlatform::input(Scene&) {
+    if (!s_->window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) s_->handle(e);
+}
+
+void SdlPlatform::draw(Scene& scene) {
+    auto& shots = s_->settings.screenshots;
+    // The frame whose game time (at time scale 1) reaches the moment asked for.
+    double now = s_->engine.time().unscaledTime() + 0.5 * s_->engine.time().step();
+    while (!shots.empty() && shots.front().seconds <= now) {
+        s_->screenshot(shots.front().file);
+        shots.erase(shots.begin());
+    }
+    (void)scene;
+}
+
+void SdlPlatform::present() {
+    if (!s_->renderer) return;
+    double t0 = seconds();
+    SDL_RenderSetViewport(s_->renderer, nullptr);
+    SDL_SetRenderDrawColor(s_->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s_->renderer);
+    SDL_RenderSetViewport(s_->renderer, &s_->view);
+    s_->drawer->draw(s_->engine.scene(), s_->view.w, s_->view.h);
+    double t1 = seconds();
+    SDL_RenderPresent(s_->renderer);
+    s_->drawSeconds += t1 - t0;
+    ++s_->drawn;
+}
+
+double SdlPlatform::meanDrawMilliseconds() const {
+    return s_->drawn ? 1000.0 * s_->drawSeconds / static_cast<double>(s_->drawn) : 0;
+}
+
+bool SdlPlatform::quitRequested() const { return s_->quit; }
+
+size_t SdlPlatform::pendingScreenshots() const { return s_->settings.screenshots.size(); }
+
+double SdlPlatform::lastScreenshotSeconds() const {
+    return s_->settings.screenshots.empty() ? 0 : s_->settings.screenshots.back().seconds;
+}
+
+double SdlPlatform::seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlPlatform::idle() { SDL_Delay(1); }
+
+Result<int> SdlPlatform::pictureDifference(const std::string& fileA, const std::string& fileB) {
+    auto load = [](const std::string& f) -> SDL_Surface* {
+        SDL_Surface* raw = IMG_Load(f.c_str());
+        if (!raw) return nullptr;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+        return s;
+    };
+    SDL_Surface* a = load(fileA);
+    SDL_Surface* b = load(fileB);
+    Result<int> out = Result<int>::failure("");
+    if (!a || !b) {
+        out = Result<int>::failure((a ? fileB : fileA) + " cannot be read as a picture: " + IMG_GetError());
+    } else if (a->w != b->w || a->h != b->h) {
+        out = Result<int>::failure(fileA + " is " + std::to_string(a->w) + "x" + std::to_string(a->h) + " but " + fileB +
+                                   " is " + std::to_string(b->w) + "x" + std::to_string(b->h));
+    } else {
+        int most = 0;
+        for (int y = 0; y < a->h; ++y) {
+            auto* ra = static_cast<const Uint8*>(a->pixels) + y * a->pitch;
+            auto* rb = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
+            for (int x = 0; x < a->w * 4; ++x) most = std::max(most, std::abs(int(ra[x]) - int(rb[x])));
+        }
+        out = most;
+    }
+    if (a) SDL_FreeSurface(a);
+    if (b) SDL_FreeSurface(b);
+    return out;
+}

@@ -1,0 +1,297 @@
+#include "engine/sdl/SdlSceneDrawer.h"
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Mask.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/ScreenInterface.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <optional>
+
+namespace {
+SDL_Color toSdl(const Color& c) {
+    auto u8 = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {u8(c.r), u8(c.g), u8(c.b), u8(c.a)};
+}
+
+// Where a point (s, t) of a picture's rectangle lands on the screen (SDL pixels, y down), or
+// nothing when it lies behind the camera. s runs left to right, t bottom to top.
+using Mapping = std::function<std::optional<SDL_FPoint>(float s, float t)>;
+
+// Breakpoints along one side: the even grid that keeps a projected quad's texture close to true
+// perspective, and every place where a tiled texture wraps round.
+std::vector<float> breakpoints(int grid, float offset, float tiling) {
+    std::vector<float> b;
+    for (int i = 0; i <= grid; ++i) b.push_back(static_cast<float>(i) / static_cast<float>(grid));
+    if (std::fabs(tiling) > 1e-6f) {
+        float lo = std::min(offset, offset + tiling), hi = std::max(offset, offset + tiling);
+        for (float k = std::ceil(lo); k < hi; k += 1) b.push_back((k - offset) / tiling);
+    }
+    std::sort(b.begin(), b.end());
+    b.erase(std::unique(b.begin(), b.end(), [](float x, float y) { return std::fabs(x - y) < 1e-5f; }), b.end());
+    return b;
+}
+
+// Draws a picture's rectangle cell by cell: SDL cannot repeat a texture, so every repeat of a
+// tiled texture is a cell of its own, and the grid keeps far and near parts of a quad in
+// proportion.
+void drawCells(SDL_Renderer* r, SDL_Texture* tex, SDL_Color color, const Mapping& map, Vec2 offset, Vec2 tiling,
+               bool flipX, int grid) {
+    tiling.x = std::clamp(tiling.x, -64.0f, 64.0f);
+    tiling.y = std::clamp(tiling.y, -64.0f, 64.0f);
+    std::vector<float> ss = breakpoints(grid, offset.x, tiling.x), ts = breakpoints(grid, offset.y, tiling.y);
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    for (size_t i = 0; i + 1 < ss.size(); ++i)
+        for (size_t j = 0; j + 1 < ts.size(); ++j) {
+            float s0 = ss[i], s1 = ss[i + 1], t0 = ts[j], t1 = ts[j + 1];
+            auto p00 = map(s0, t0), p10 = map(s1, t0), p11 = map(s1, t1), p01 = map(s0, t1);
+            if (!p00 || !p10 || !p11 || !p01) continue;
+            // Texture coordinates inside the repeat this cell falls in (v up, the picture's rows down).
+            float um = offset.x + 0.5f * (s0 + s1) * tiling.x, vm = offset.y + 0.5f * (t0 + t1) * tiling.y;
+            float fu = std::floor(um), fv = std::floor(vm);
+            auto uv = [&](float s, float t) {
+                float u = std::clamp(offset.x + s * tiling.x - fu, 0.0f, 1.0f);
+                float w = std::clamp(offset.y + t * tiling.y - fv, 0.0f, 1.0f);
+                if (flipX) u = 1 - u;
+                return SDL_FPoint{u, 1 - w};
+            };
+            int base = static_cast<int>(v.size());
+            v.push_back({*p00, color, uv(s0, t0)});
+            v.push_back({*p10, color, uv(s1, t0)});
+            v.push_back({*p11, color, uv(s1, t1)});
+            v.push_back({*p01, color, uv(s0, t1)});
+            for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+        }
+    if (!v.empty())
+        SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+// The clip of every mask above an element, in SDL pixels; nothing when no mask holds it.
+std::optional<SDL_Rect> maskClip(const GameObject& g, int height) {
+    std::optional<Rect> clip;
+    for (const GameObject* o = &g; o; o = o->parent()) {
+        auto m = o->getComponent<Mask>();
+        auto rt = o->getComponent<RectTransform>();
+        if (!m || !m->isActiveAndEnabled() || !rt) continue;
+        Rect r = rt->screenRect();
+        if (!clip) {
+            clip = r;
+        } else {
+            float x0 = std::max(clip->xMin(), r.xMin()), y0 = std::max(clip->yMin(), r.yMin());
+            float x1 = std::min(clip->xMax(), r.xMax()), y1 = std::min(clip->yMax(), r.yMax());
+            clip = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        }
+    }
+    if (!clip) return std::nullopt;
+    int x0 = static_cast<int>(std::floor(clip->xMin())), x1 = static_cast<int>(std::ceil(clip->xMax()));
+    int y0 = static_cast<int>(std::floor(clip->yMin())), y1 = static_cast<int>(std::ceil(clip->yMax()));
+    return SDL_Rect{x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+} // namespace
+
+SdlSceneDrawer::SdlSceneDrawer(SDL_Renderer* renderer, Log& log) : renderer_(renderer), log_(log), textures_(renderer, log) {}
+
+void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
+    width_ = width;
+    height_ = height;
+    Camera* camera = Camera::main(scene);
+    SDL_Color bg = toSdl(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_Rect all{0, 0, width, height};
+    SDL_RenderFillRect(renderer_, &all);
+    if (camera) drawWorld(scene, *camera);
+    if (auto* screen = ScreenInterface::of(scene))
+        for (Graphic* g : screen->drawList()) drawGraphic(*g);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    textures_.endFrame();
+}
+
+void SdlSceneDrawer::drawWorld(const Scene& scene, const Camera& camera) {
+    struct Item {
+        const SpriteRenderer* sprite;
+        float depth;
+    };
+    std::vector<Item> items;
+    for (SpriteRenderer* s : scene.findObjectsOfType<SpriteRenderer>()) {
+        if (!s->isActiveAndEnabled() || !s->sprite) continue;
+        const GameObject& g = s->gameObject();
+        if (!(camera.cullingMask & (1 << g.layer()))) continue;
+        float depth = camera.worldToScreenPoint(g.position()).z;
+        if (depth > camera.farClipPlane) continue;
+        items.push_back({s, depth});
+    }
+    // What lies flat on the water is under everything that stands on it; each group far to near.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.sprite->flat != b.sprite->flat) return a.sprite->flat;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.sprite->sortingOrder < b.sprite->sortingOrder;
+    });
+    for (const Item& i : items) drawSprite(camera, *i.sprite);
+}
+
+void SdlSceneDrawer::drawSprite(const Camera& camera, const SpriteRenderer& sr) {
+    const GameObject& g = sr.gameObject();
+    const Sprite& sprite = *sr.sprite;
+    Vec2 size = sr.worldSize();
+    Vec3 scale = g.lossyScale();
+    float w = size.x * scale.x, h = size.y * (sr.flat ? scale.z : scale.y);
+    Vec2 pivot = sprite.pivot;
+    float H = static_cast<float>(height_);
+    SDL_Color color = toSdl(sr.color);
+    float near = camera.nearClipPlane;
+
+    if (sr.flat) {
+        // A quad lying on the water: every point projected through the camera.
+        Vec3 pos = g.position();
+        Quat rot = g.rotation();
+        auto world = [&](float s, float t) { return pos + rot * Vec3{(s - pivot.x) * w, 0, (t - pivot.y) * h}; };
+        // Size the raster for the quad's nearest corner, where it shows largest.
+        float pixels = 0;
+        for (auto [s, t] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}}) {
+            Vec3 a = camera.worldToScreenPoint(world(s, t)), b = camera.worldToScreenPoint(world(1 - s, 1 - t));
+            if (a.z > near && b.z > near) pixels = std::max(pixels, std::hypot(a.x - b.x, a.y - b.y));
+        }
+        float tiles = std::max(std::fabs(sr.tiling.x), std::fabs(sr.tiling.y));
+        SDL_Texture* tex = textures_.sprite(sprite, std::max(pixels / std::max(1.0f, tiles), 16.0f));
+        if (!tex) return;
+        Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> {
+            Vec3 p = camera.worldToScreenPoint(world(s, t));
+            if (p.z < near) return std::nullopt;
+            return SDL_FPoint{p.x, H - p.y};
+        };
+        drawCells(renderer_, tex, color, map, sr.textureOffset, sr.tiling, sr.flipX, 12);
+        return;
+    }
+
+    // Upright: a billboard facing the camera, its size shrinking with the distance.
+    Vec3 c = camera.worldToScreenPoint(g.position());
+    if (c.z < near) return;
+    float ppu = camera.orthographic
+                    ? H / (2 * camera.orthographicSize)
+                    : H / (2 * std::tan(camera.fieldOfView * 0.5f * kDeg2Rad) * c.z);
+    float pw = w * ppu, ph = h * ppu;
+    // The object's turn about the camera's view axis (a copter tilting).
+    Vec3 right = camera.gameObject().rotation().inverse() * (g.rotation() * Vec3{1, 0, 0});
+    float angle = std::atan2(right.y, right.x);
+    float ca = std::cos(angle), sa = std::sin(angle);
+    SDL_Texture* tex = textures_.sprite(sprite, std::max(pw, ph));
+    if (!tex) return;
+    Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> {
+        float x = (s - pivot.x) * pw, y = (t - pivot.y) * ph;
+        return SDL_FPoint{c.x + x * ca - y * sa, H - (c.y + x * sa + y * ca)};
+    };
+    drawCells(renderer_, tex, color, map, sr.textureOffset, sr.tiling, sr.flipX, 1);
+}
+
+void SdlSceneDrawer::drawGraphic(Graphic& graphic) {
+    RectTransform* rt = graphic.rectTransform();
+    if (!rt) return;
+    float H = static_cast<float>(height_);
+    std::optional<SDL_Rect> clip = maskClip(graphic.gameObject(), height_);
+    if (clip && (clip->w <= 0 || clip->h <= 0)) return;
+    SDL_RenderSetClipRect(renderer_, clip ? &*clip : nullptr);
+    SDL_Color color = toSdl(graphic.color);
+    Rect r = rt->rect();
+    auto toSdlPoint = [&](float x, float y) {
+        Vec2 p = rt->localToScreen({x, y});
+        return SDL_FPoint{p.x, H - p.y};
+    };
+
+    if (auto* text = dynamic_cast<Text*>(&graphic)) {
+        Canvas* canvas = rt->canvas();
+        float sf = canvas ? canvas->scaleFactor() : 1;
+        Vec3 scale = graphic.gameObject().lossyScale();
+        float sy = std::fabs(scale.y) > 1e-6f ? std::fabs(scale.y) : 1;
+        auto image = textures_.text(text->font, text->text, static_cast<int>(std::lround(text->fontSize * sf * sy)));
+        if (!image.texture) return;
+        // The label's size in the element's own units.
+        float tw = static_cast<float>(image.width) / (sf * sy), th = static_cast<float>(image.height) / (sf * sy);
+        int a = static_cast<int>(text->alignment);
+        int col = a % 3, row = a / 3; // row 0: upper
+        float x0 = col == 0 ? r.xMin() : col == 1 ? r.x + (r.width - tw) / 2 : r.xMax() - tw;
+        float y0 = row == 0 ? r.yMax() - th : row == 1 ? r.y + (r.height - th) / 2 : r.yMin();
+        Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> { return toSdlPoint(x0 + s * tw, y0 + t * th); };
+        drawCells(renderer_, image.texture, color, map, {0, 0}, {1, 1}, false, 1);
+        return;
+    }
+
+    auto* img = dynamic_cast<Image*>(&graphic);
+    if (!img) return;
+    SDL_Texture* tex = nullptr;
+    if (img->sprite) {
+        Rect sr = rt->screenRect();
+        tex = textures_.sprite(*img->sprite, std::max(sr.width, sr.height));
+        if (!tex) return;
+        if (img->preserveAspect && img->sprite->height() > 0 && r.height > 0) {
+            float aspect = static_cast<float>(img->sprite->width()) / static_cast<float>(img->sprite->height());
+            if (r.width / r.height > aspect) {
+                float w = r.height * aspect;
+                r = {r.x + (r.width - w) / 2, r.y, w, r.height};
+            } else {
+                float h = r.width / aspect;
+                r = {r.x, r.y + (r.height - h) / 2, r.width, h};
+            }
+        }
+    }
+    float fill = img->fillAmount();
+    if (img->type == Image::Type::Filled && fill <= 0) return;
+    bool radial = img->type == Image::Type::Filled && img->fillMethod != Image::FillMethod::Horizontal &&
+                  img->fillMethod != Image::FillMethod::Vertical;
+    if (radial && fill < 1) {
+        // A fan from the centre, sweeping `fill` of a turn (or of a half or quarter turn) from the origin.
+        float sweep = img->fillMethod == Image::FillMethod::Radial90    ? 0.25f
+                      : img->fillMethod == Image::FillMethod::Radial180 ? 0.5f
+                                                                        : 1.0f;
+        static const float kStart[4] = {-90, 0, 90, 180}; // bottom, right, top, left
+        float start = kStart[std::clamp(img->fillOrigin, 0, 3)] * kDeg2Rad;
+        float total = sweep * fill * 2 * std::numbers::pi_v<float> * (img->fillClockwise ? -1.0f : 1.0f);
+        Vec2 ctr{r.x + r.width / 2, r.y + r.height / 2};
+        if (sweep < 1) ctr = {r.x + r.width * 0.5f * (1 - std::cos(start)), r.y + r.height * 0.5f * (1 - std::sin(start))};
+        int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(total) / (4 * kDeg2Rad))));
+        std::vector<SDL_Vertex> v;
+        auto vert = [&](Vec2 p) {
+            float u = r.width > 0 ? (p.x - r.x) / r.width : 0, w = r.height > 0 ? (p.y - r.y) / r.height : 0;
+            v.push_back({toSdlPoint(p.x, p.y), color, SDL_FPoint{u, 1 - w}});
+        };
+        float reach = 2 * std::max(r.width, r.height);
+        auto edge = [&](float f) {
+            // From the centre out to the rectangle's edge.
+            float a = start + total * f;
+            Vec2 d{std::cos(a), std::sin(a)};
+            float t = reach;
+            if (std::fabs(d.x) > 1e-6f) t = std::min(t, ((d.x > 0 ? r.xMax() : r.xMin()) - ctr.x) / d.x);
+            if (std::fabs(d.y) > 1e-6f) t = std::min(t, ((d.y > 0 ? r.yMax() : r.yMin()) - ctr.y) / d.y);
+            return Vec2{ctr.x + d.x * t, ctr.y + d.y * t};
+        };
+        for (int i = 0; i < steps; ++i) {
+            vert(ctr);
+            vert(edge(static_cast<float>(i) / static_cast<float>(steps)));
+            vert(edge(static_cast<float>(i + 1) / static_cast<float>(steps)));
+        }
+        SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+        return;
+    }
+    float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
+    if (img->type == Image::Type::Filled && img->fillMethod == Image::FillMethod::Horizontal)
+        (img->fillOrigin == 1 ? s0 : s1) = img->fillOrigin == 1 ? 1 - fill : fill;
+    if (img->type == Image::Type::Filled && img->fillMethod == Image::FillMethod::Vertical)
+        (img->fillOrigin == 1 ? t0 : t1) = img->fillOrigin == 1 ? 1 - fill : fill;
+    Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> {
+        float ss = s0 + s * (s1 - s0), tt = t0 + t * (t1 - t0);
+        return toSdlPoint(r.x + ss * r.width, r.y + tt * r.height);
+    };
+    drawCells(renderer_, tex, color, map, {s0, t0}, {s1 - s0, t1 - t0}, false, 1);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Draws one frame of a scene on an SDL renderer: the main camera's background, the world's
+// sprites lying flat on the water (projected quads), then the upright ones (billboards scaled by
+// their distance), each far to near, then every screen canvas in canvas order. Sprite colours, flips,
+// material texture offsets and tiling are honoured; masks clip what they hold. It only reads
+// the scene. The renderer's viewport is the game's screen, `width` x `height` pixels.
+#include "engine/sdl/SdlTextureCache.h"
+
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Vertex;
+class Camera;
+class Graphic;
+class Scene;
+class SpriteRenderer;
+
+/// Draws scenes on one renderer.
+class SdlSceneDrawer {
+public:
+    SdlSceneDrawer(SDL_Renderer* renderer, Log& log);
+
+    /// Draws the scene over the whole viewport.
+    void draw(const Scene& scene, int width, int height);
+
+private:
+    void drawWorld(const Scene& scene, const Camera& camera);
+    void drawSprite(const Camera& camera, const SpriteRenderer& sprite);
+    void drawGraphic(Graphic& graphic);
+
+    SDL_Renderer* renderer_;
+    Log& log_;
+    SdlTextureCache textures_;
+    int width_ = 0, height_ = 0;
+};

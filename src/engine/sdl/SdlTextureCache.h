@@ -1,0 +1,57 @@
+#pragma once
+// The pictures one SDL renderer draws with: sprites rasterised from their SVG (once per size,
+// sizes rounded up to a short ladder so an animated scale does not fill memory) or decoded from
+// their PNG, and text labels rendered with the DejaVu fonts (once per font, string and pixel
+// size). Text nobody drew for a while is let go. A file that cannot be read is logged once and
+// then draws nothing. Belongs to the engine's SDL backend; game code never sees it.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+class Log;
+class Sprite;
+
+/// Textures of sprites and text for one renderer.
+class SdlTextureCache {
+public:
+    SdlTextureCache(SDL_Renderer* renderer, Log& log);
+    ~SdlTextureCache();
+    SdlTextureCache(const SdlTextureCache&) = delete;
+    SdlTextureCache& operator=(const SdlTextureCache&) = delete;
+
+    /// The sprite rasterised for drawing about `pixels` pixels on its longer side; null if it cannot be read.
+    SDL_Texture* sprite(const Sprite& sprite, float pixels);
+
+    /// A text label rendered white (tint it when drawing) and its size in pixels.
+    struct TextImage {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+    /// A label in a DejaVu font ("DejaVuSans", "DejaVuSans-Bold") at a pixel size; empty text draws nothing.
+    TextImage text(const std::string& font, const std::string& text, int pixelSize);
+
+    /// Ends a drawn frame: text unused for a few seconds is released.
+    void endFrame();
+
+    /// The rung of the size ladder a sprite is rasterised at for `pixels` (public for tests).
+    static int rasterSize(float pixels);
+
+private:
+    TTF_Font* font(const std::string& family, int pixelSize);
+
+    SDL_Renderer* renderer_;
+    Log& log_;
+    std::map<std::pair<std::string, int>, SDL_Texture*> sprites_; // file, ladder rung
+    struct CachedText {
+        TextImage image;
+        uint64_t lastUsed = 0;
+    };
+    std::map<std::tuple<std::string, std::string, int>, CachedText> texts_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::string, bool> failed_; // files and fonts already reported
+    uint64_t frame_ = 0;
+};

@@ -1,0 +1,114 @@
+#include "pirate/Click_Position_Manager.h"
+
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Physics3D.h"
+#include "engine/Scene.h"
+#include "engine/ScreenInterface.h"
+#include "engine/Time.h"
+
+namespace {
+constexpr float kTurnSpeed = 300; // degrees a second
+constexpr float kSailSpeed = 50;  // units a second
+constexpr float kSlowDown = 8;    // distance at which the run winds down
+constexpr float kRayLength = 1500;
+} // namespace
+
+Animator* Click_Position_Manager::outer() const {
+    GameObject* o = pirate ? pirate->child(0) : nullptr;
+    return o ? o->getComponent<Animator>() : nullptr;
+}
+
+Animator* Click_Position_Manager::body() const {
+    GameObject* o = pirate && pirate->child(0) ? pirate->child(0)->child(0) : nullptr;
+    return o ? o->getComponent<Animator>() : nullptr;
+}
+
+bool Click_Position_Manager::isPlaying(const Animator* player) { return player && player->stateHasTag("1"); }
+
+void Click_Position_Manager::update() {
+    const Input& in = scene().input();
+    if (in.getMouseButtonDown(0) && !pointerOverInterface()) getPosition();
+    if (!movePirate || !pirate) return;
+    if ((pirate->position() - clickPosition).sqrLength() < 1e-10f) {
+        stopPirate();
+        return;
+    }
+    move();
+    if (Vec3::distance(pirate->position(), clickPosition) < kSlowDown && reachingPoint) {
+        if (Animator* o = outer()) o->play("Vuzivirir_Run_To_Idle");
+        reachingPoint = false;
+    }
+}
+
+bool Click_Position_Manager::pointerOverInterface() const {
+    const ScreenInterface* ui = ScreenInterface::of(scene());
+    if (!ui) return false;
+    if (ui->isPointerOverElement()) return true;
+    const Input& in = scene().input();
+    if (in.touchCount() > 0 && in.getTouch(0).phase == TouchPhase::Began)
+        return ui->isPointerOverElement(in.getTouch(0).fingerId);
+    return false;
+}
+
+void Click_Position_Manager::getPosition() {
+    Physics3D* physics = Physics3D::of(scene());
+    if (!cam || !physics || !pirate) return;
+    Ray ray = cam->screenPointToRay(scene().input().mousePosition());
+    auto hit = physics->raycast(ray, kRayLength);
+    if (!hit) {
+        log().info("OUT");
+        return;
+    }
+    const std::string& tag = hit->gameObject->tag();
+    if (tag != "Game Zone" && tag != "Warning" && tag != "Token" && tag.find("Wood") == std::string::npos) return;
+
+    Vec3 root = pirate->position();
+    clickPosition = {hit->point.x, root.y, hit->point.z};
+    reachingPoint = true;
+    instantiateClickShape(clickPosition);
+    rotateDirectionPirate = Quat::lookRotation(root - clickPosition, Vec3::up());
+    movePirate = true;
+    if (Animator* o = outer(); o && !isPlaying(o)) o->play("Vuzivirir_Idle_To_Run");
+    if (Animator* b = body()) b->play("ESP-WALK");
+    setWake(true);
+}
+
+void Click_Position_Manager::instantiateClickShape(const Vec3& at) {
+    if (!click) return;
+    scene().instantiate(*click, at, click->rotation(), &gameObject());
+}
+
+void Click_Position_Manager::move() {
+    float dt = time().deltaTime();
+    pirate->setRotation(Quat::rotateTowards(pirate->rotation(), rotateDirectionPirate, kTurnSpeed * dt));
+    pirate->setPosition(Vec3::moveTowards(pirate->position(), clickPosition, kSailSpeed * dt));
+}
+
+void Click_Position_Manager::stopPirate() {
+    movePirate = false;
+    if (Animator* b = body()) b->play("ESP-IDLE");
+    if (Animator* o = outer(); o && !o->stateIs("Vuzivirir_Run_To_Idle")) o->play("Vuzivirir_Run_To_Idle");
+    setWake(false);
+}
+
+void Click_Position_Manager::setWake(bool on) {
+    for (auto& w : waterBreakers)
+        if (w) w->setActive(on);
+}
+
+void Click_Position_Manager::describe(Describe<Click_Position_Manager>& d) {
+    d.name("Click_Position_Manager")
+        .field("pirate", &Click_Position_Manager::pirate)
+        .field("click", &Click_Position_Manager::click)
+        .field("waterBreakers", &Click_Position_Manager::waterBreakers)
+        .field("clickPosition", &Click_Position_Manager::clickPosition)
+        .field("movePirate", &Click_Position_Manager::movePirate)
+        .field("reachingPoint", &Click_Position_Manager::reachingPoint)
+        .field("cam", &Click_Position_Manager::cam)
+        .op("stopPirate", &Click_Position_Manager::stopPirate);
+}

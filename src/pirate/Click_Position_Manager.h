@@ -1,0 +1,39 @@
+#pragma once
+// Steering by tapping the water: a tap on an accepted surface (the water, a warning mark, the
+// token, floating wood) sets a target point at the pirate's own height; the pirate turns toward
+// it at up to 300 degrees a second and sails there in a straight line at 50 units a second, with
+// start-up, walk, slow-down and idle animations. Lives on the object named "Click_Detector".
+#include "engine/Behaviour.h"
+
+#include <vector>
+
+class Animator;
+class Camera;
+
+class Click_Position_Manager : public Behaviour {
+public:
+    Ref<GameObject> pirate;                    ///< the pirate root, moved and turned
+    Ref<GameObject> click;                     ///< the tap marker template
+    std::vector<Ref<GameObject>> waterBreakers; ///< wake objects, active only while moving
+    Vec3 clickPosition{-1, -1, -1};            ///< the target point
+    Quat rotateDirectionPirate;                ///< the orientation the root turns toward
+    bool movePirate = false;
+    bool reachingPoint = false;
+    Ref<Camera> cam;                           ///< the camera taps are cast through
+
+    void update() override;
+    /// Stops the pirate where it is (arrival, the wall, wood, the token).
+    void stopPirate();
+
+    static void describe(Describe<Click_Position_Manager>& d);
+
+private:
+    bool pointerOverInterface() const;
+    void getPosition();
+    void move();
+    void instantiateClickShape(const Vec3& at);
+    static bool isPlaying(const Animator* player);
+    Animator* outer() const;
+    Animator* body() const;
+    void setWake(bool on);
+};
