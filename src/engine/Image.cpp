@@ -69,7 +69,7 @@ void Image::describe(Describe<Image>& d) {
         .field("sprite", &Image::sprite)
         .field<Color>("color", &Image::color)
         .field<bool>("raycastTarget", &Image::raycastTarget)
-        .field("type", &Image::type)
+        .field("imageType", &Image::type) // "type" names the class in a scene file
         .field("fillMethod", &Image::fillMethod)
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)

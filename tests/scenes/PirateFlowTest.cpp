@@ -1,0 +1,88 @@
+// The road of a first pirate game on the real content, played through an input script as a
+// player would: menus, the loading bar, the start, steering, the timer, a restart, and back.
+#include "app/Game.h"
+#include "engine/Text.h"
+#include "pirate/Click_Position_Manager.h"
+#include "shell/Non_Stop_Music.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+struct PlayerRun {
+    TempDir dir;
+    std::unique_ptr<Game> game;
+    std::vector<nlohmann::ordered_json> trace;
+
+    explicit PlayerRun(const std::string& script) {
+        Non_Stop_Music::resetInstance();
+        std::ofstream(dir / "input.txt") << script;
+        Options o;
+        o.headless = true;
+        o.dataDir = (dir / "data").string();
+        o.inputFile = (dir / "input.txt").string();
+        game = std::make_unique<Game>(o);
+        Status s = game->init();
+        EXPECT_TRUE(s) << s.error();
+        game->engine().log().toStderr = false;
+        game->engine().trace().listener = [this](const nlohmann::ordered_json& j) { trace.push_back(j); };
+    }
+    ~PlayerRun() { Non_Stop_Music::resetInstance(); }
+    Engine& e() { return game->engine(); }
+    void until(double seconds) {
+        while (e().time().unscaledTime() + 1e-9 < seconds) e().frame();
+    }
+    std::vector<std::string> scenes() const {
+        std::vector<std::string> out;
+        for (auto& j : trace)
+            if (j["ev"] == "scene") out.push_back(j["name"]);
+        return out;
+    }
+};
+
+TEST(PirateFlow, FromTheMenuToTheWaterAndBack) {
+    PlayerRun run("0.3 click Canvas/Play\n"
+            "1.2 click Canvas/Pirate\n"
+            "2.4 click Canvas/Start\n"
+            "3.0 tap 900 300\n"
+            "6.0 click Canvas/Replay\n"
+            "7.5 click Canvas/Back\n");
+    EXPECT_EQ(run.e().scenes().activeSceneName(), "Principal_Menu");
+    Ref<Non_Stop_Music> music(Non_Stop_Music::Instance());
+    ASSERT_TRUE(music);
+
+    run.until(2.2);
+    EXPECT_EQ(run.e().scenes().activeSceneName(), "Pirate_Survival");
+    EXPECT_FALSE(music); // the game scene stops the menu music
+    Scene& s = run.e().scene();
+    EXPECT_EQ(s.findPath("Canvas/Timer")->getComponent<Text>()->text, "0000");
+
+    run.until(2.9); // started: the start control is gone and the timer runs
+    EXPECT_FALSE(s.findPath("Canvas/Start")->activeSelf());
+    Vec3 before = s.findPath("Pirate")->position();
+    run.until(5.9);
+    auto* steer = s.findPath("Click_Detector")->getComponent<Click_Position_Manager>();
+    EXPECT_GT(Vec3::distance(s.findPath("Pirate")->position(), before), 10.0f); // it sailed to the tap
+    EXPECT_NEAR(s.findPath("Pirate")->position().x, steer->clickPosition.x, 60.0f);
+    EXPECT_EQ(s.findPath("Canvas/Timer")->getComponent<Text>()->text, "0003");
+
+    run.until(7.0); // the replay control reloaded the scene: a fresh, idle game
+    EXPECT_EQ(run.e().scene().findPath("Canvas/Timer")->getComponent<Text>()->text, "0000");
+    EXPECT_TRUE(run.e().scene().findPath("Canvas/Start")->activeSelf());
+
+    run.until(9.0);
+    EXPECT_EQ(run.e().scenes().activeSceneName(), "Play_Menu");
+    EXPECT_NE(Non_Stop_Music::Instance(), nullptr); // the music starts anew
+    EXPECT_EQ(run.scenes(), (std::vector<std::string>{"Play_Menu", "Pirate_Survival", "Pirate_Survival", "Play_Menu"}));
+    EXPECT_EQ(run.e().log().errorCount(), 0);
+}
+
+TEST(PirateFlow, TheDuelButtonLogsAndTheMenuStaysUsable) {
+    PlayerRun run("0.3 click Canvas/Play\n1.2 click Canvas/Copters\n2.0 click Canvas/Back\n");
+    run.until(3.0);
+    EXPECT_EQ(run.e().scenes().activeSceneName(), "Principal_Menu");
+    EXPECT_EQ(run.e().log().errorCount(), 1); // no duel scene yet: logged, and the player went back
+}
+} // namespace
