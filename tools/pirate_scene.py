@@ -4,6 +4,11 @@ template. The play area runs from x -85 to 81 and z -4 to 169 on water at y = 0;
 looks at it from the near side, high and tilted, as on a phone held sideways."""
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import pirate_endgame  # noqa: E402  (the end of a game)
+import pirate_hazards  # noqa: E402  (ships, spawner, hazards)
 
 HERE = os.path.dirname(__file__)
 SCENES = os.path.join(HERE, "..", "content", "scenes")
@@ -72,11 +77,13 @@ canvas = {"name": "Canvas", "components": [{"type": "Canvas", "referenceResoluti
                  children=[{"name": "Label", "components": [rect(stretch=True), text("Start", 68)]}]),
     {"name": "Hint", "position": [0, 60, 0], "components": [rect(anchor=(0.5, 0), pivot=(0.5, 0), size=(1400, 80)),
                                                             text("Tap the water to sail. Dodge the cannon balls!", 44, "#ffffffff")]},
+    *pirate_hazards.CANVAS, *pirate_endgame.CANVAS,
     loading]}
 
 scene = {"objects": [
     {"name": "Main Camera", "tag": "MainCamera", "position": [MID_X, 120, -40], "rotation": [53, 0, 0],
-     "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 1500, "backgroundColor": "#5cc8e8ff"}]},
+     "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 1500, "backgroundColor": "#5cc8e8ff"}],
+     "children": pirate_endgame.CAMERA_CHILDREN},
     {"name": "Water", "tag": "Game Zone", "position": [MID_X, 0, MID_Z],
      "components": [{"type": "SpriteRenderer", "sprite": "water", "flat": True, "size": [420, 420], "tiling": [5, 5],
                      "sortingOrder": -10},
@@ -92,7 +99,8 @@ scene = {"objects": [
         {"name": "Outer", "components": [{"type": "Animator", "controller": "pirate_outer"}], "children": [
             {"name": "Body", "layer": 14,
              "components": [{"type": "Animator", "controller": "pirate_body"},
-                            {"type": "CapsuleCollider", "radius": 4, "height": 10, "center": [0, 4, 0]}],
+                            {"type": "CapsuleCollider", "radius": 4, "height": 10, "center": [0, 4, 0]},
+                            *pirate_endgame.BODY_COMPONENTS],
              "children": [{"name": "Model", "position": [0, 0.3, 0], "rotation": [0, 180, 0],
                            "components": [{"type": "SpriteRenderer", "sprite": "pirate", "flat": True, "size": [20, 20]}]}]}]},
         {"name": "Wake", "active": False, "position": [0, 0.2, 10],
@@ -100,9 +108,10 @@ scene = {"objects": [
     {"name": "Click_Detector", "components": [{"type": "Click_Position_Manager", "pirate": "Pirate",
                                                "click": {"template": "TapMarker"}, "waterBreakers": ["Pirate/Wake"],
                                                "cam": "Main Camera"}]},
-    {"name": "GameManager", "components": [{"type": "Start_Game", "timer": "Canvas/Timer", "spawnObjects": None},
+    {"name": "GameManager", "components": [{"type": "Start_Game", "timer": "Canvas/Timer", "spawnObjects": pirate_hazards.SPAWNER},
                                            {"type": "Enable_Audio"}]},
     {"name": "Loader", "components": [{"type": "LoadSceneScript", "loadingScreen": "Canvas/Loading"}]},
+    *pirate_hazards.OBJECTS, *pirate_endgame.OBJECTS,
     canvas]}
 
 marker = {"name": "TapMarker", "position": [0, 0.15, 0],
@@ -113,6 +122,7 @@ os.makedirs(TEMPLATES, exist_ok=True)
 with open(os.path.join(SCENES, "Pirate_Survival.json"), "w") as f:
     json.dump(scene, f, indent=2)
     f.write("\n")
-with open(os.path.join(TEMPLATES, "TapMarker.json"), "w") as f:
-    json.dump(marker, f, indent=2)
-    f.write("\n")
+for name, tmpl in {"TapMarker": marker, **pirate_hazards.TEMPLATES, **pirate_endgame.TEMPLATES}.items():
+    with open(os.path.join(TEMPLATES, name + ".json"), "w") as f:
+        json.dump(tmpl, f, indent=2)
+        f.write("\n")

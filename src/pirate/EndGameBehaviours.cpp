@@ -1,0 +1,5 @@
+#include "pirate/EndGameBehaviours.h"
+
+#include "engine/TypeDesc.h"
+
+void registerEndGameBehaviours(Registry&) {}

@@ -1,0 +1,5 @@
+#include "pirate/HazardBehaviours.h"
+
+#include "engine/TypeDesc.h"
+
+void registerHazardBehaviours(Registry&) {}
