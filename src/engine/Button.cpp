@@ -1,5 +1,7 @@
 #include "engine/Button.h"
 
+#include "engine/ScreenInterface.h"
+
 #include "engine/GameObject.h"
 
 #include <algorithm>
@@ -39,4 +41,13 @@ void Button::describe(Describe<Button>& d) {
         .field("onClick", &Button::onClick)
         .field("onPress", &Button::onPress)
         .field("onRelease", &Button::onRelease);
+}
+
+void Button::onEnable() {
+    if (ScreenInterface* ui = ScreenInterface::of(scene())) ui->track(this);
+}
+
+void Button::onDisable() {
+    fingers_.clear();
+    if (ScreenInterface* ui = ScreenInterface::of(scene())) ui->untrack(this);
 }

@@ -41,7 +41,8 @@ public:
     /// Holds the finger: true while `press(finger)` has not been answered by a release.
     bool holds(int finger) const;
 
-    void onDisable() override { fingers_.clear(); }
+    void onEnable() override;
+    void onDisable() override;
 
     static void describe(Describe<Button>& d);
 

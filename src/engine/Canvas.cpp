@@ -40,3 +40,11 @@ void Canvas::describe(Describe<Canvas>& d) {
         .field("constantScale", &Canvas::constantScale)
         .field("sortingOrder", &Canvas::sortingOrder);
 }
+
+void Canvas::onEnable() {
+    if (ScreenInterface* ui = ScreenInterface::of(scene())) ui->track(this);
+}
+
+void Canvas::onDisable() {
+    if (ScreenInterface* ui = ScreenInterface::of(scene())) ui->untrack(this);
+}

@@ -27,5 +27,8 @@ public:
     Vec2 canvasToScreen(Vec2 p) const;
     Vec2 screenToCanvas(Vec2 screen) const;
 
+    void onEnable() override;
+    void onDisable() override;
+
     static void describe(Describe<Canvas>& d);
 };

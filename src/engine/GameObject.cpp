@@ -323,3 +323,9 @@ bool FieldTraits<Ref<GameObject>>::assign(Ref<GameObject>& m, const FieldValue& 
 void FieldTraits<Ref<GameObject>>::remap(Ref<GameObject>& m, const Remapper& r) {
     if (GameObject* g = m.get()) m.reset(r.object(g));
 }
+
+Component* firstComponentWhere(GameObject& g, bool (*test)(Component*)) {
+    for (auto& c : g.components())
+        if (test(c.get())) return c.get();
+    return nullptr;
+}

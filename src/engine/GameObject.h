@@ -168,8 +168,3 @@ private:
     Quat localRot_;
     Vec3 localScale_ = Vec3::one();
 };
-
-template <class C>
-Component* FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>::pick(GameObject& g) {
-    return g.getComponent<C>();
-}

@@ -73,10 +73,27 @@ Rect ScreenInterface::safeArea() const {
     return {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
 }
 
+void ScreenInterface::track(Component* c) {
+    if (auto b = dynamic_cast<Button*>(c)) {
+        actionButtons_.emplace_back(b); // every button: its action may be set later
+    } else if (auto v = dynamic_cast<ScrollRect*>(c)) {
+        scrollViews_.emplace_back(v);
+    } else if (auto k = dynamic_cast<Canvas*>(c)) {
+        canvases_.emplace_back(k);
+    }
+}
+
+void ScreenInterface::untrack(Component* c) {
+    auto drop = [c](auto& list) { std::erase_if(list, [c](const auto& r) { return !r || r.get() == c; }); };
+    drop(actionButtons_);
+    drop(scrollViews_);
+    drop(canvases_);
+}
+
 std::vector<Graphic*> ScreenInterface::drawList() const {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : scene().findObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && RectTransform::rootCanvasOf(c->gameObject()) == c)
+    for (const Ref<Canvas>& r : canvases_)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && RectTransform::rootCanvasOf(c->gameObject()) == c)
             canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -197,12 +214,11 @@ void ScreenInterface::pointerEvents(Scene& s) {
             break;
         }
     }
-    std::vector<Ref<Button>> buttons;
-    for (Button* b : s.findObjectsOfType<Button>())
-        if (!b->action.empty()) buttons.emplace_back(b);
+    prune(actionButtons_);
+    std::vector<Ref<Button>> buttons = actionButtons_; // a press may enable or disable buttons
     for (auto& r : buttons) {
         Button* b = r.get();
-        if (!b) continue;
+        if (!b || b->action.empty()) continue;
         if (in.getActionDown(b->action))
             b->press(-1);
         else if (in.getActionUp(b->action))
@@ -210,10 +226,9 @@ void ScreenInterface::pointerEvents(Scene& s) {
     }
 }
 
-void ScreenInterface::endFrame(Scene& s) {
-    std::vector<Ref<ScrollRect>> views;
-    for (ScrollRect* v : s.findObjectsOfType<ScrollRect>())
-        views.emplace_back(v);
+void ScreenInterface::endFrame(Scene&) {
+    prune(scrollViews_);
+    std::vector<Ref<ScrollRect>> views = scrollViews_;
     for (auto& r : views)
         if (ScrollRect* v = r.get(); v && v->isActiveAndEnabled()) v->checkChanged();
 }

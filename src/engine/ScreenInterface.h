@@ -20,6 +20,8 @@
 #include <vector>
 
 class Button;
+class Canvas;
+class Component;
 class Engine;
 class GameObject;
 class Graphic;
@@ -68,7 +70,18 @@ public:
     void pointerEvents(Scene& scene) override;
     void endFrame(Scene& scene) override;
 
+    /// Live components the interface walks each frame register here while enabled, so that a
+    /// frame costs what the interface holds, not what the scene holds.
+    void track(Component* c);
+    void untrack(Component* c);
+
 private:
+    template <class T> static void prune(std::vector<Ref<T>>& list) {
+        std::erase_if(list, [](const Ref<T>& r) { return !r; });
+    }
+    std::vector<Ref<Button>> actionButtons_;
+    std::vector<Ref<ScrollRect>> scrollViews_;
+    std::vector<Ref<Canvas>> canvases_;
     struct Press {
         Ref<Button> button;
         Ref<ScrollRect> scroll;

@@ -1,5 +1,7 @@
 #include "engine/ScrollRect.h"
 
+#include "engine/ScreenInterface.h"
+
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 
@@ -114,4 +116,13 @@ void ScrollRect::describe(Describe<ScrollRect>& d) {
         .field("vertical", &ScrollRect::vertical)
         .field("dragThreshold", &ScrollRect::dragThreshold)
         .field("onValueChanged", &ScrollRect::onValueChanged);
+}
+
+void ScrollRect::onEnable() {
+    hasBaseline_ = false;
+    if (ScreenInterface* ui = ScreenInterface::of(scene())) ui->track(this);
+}
+
+void ScrollRect::onDisable() {
+    if (ScreenInterface* ui = ScreenInterface::of(scene())) ui->untrack(this);
 }

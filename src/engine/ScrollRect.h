@@ -43,7 +43,8 @@ public:
     /// Sends the notification if the position differs from the one last reported.
     void checkChanged();
 
-    void onEnable() override { hasBaseline_ = false; }
+    void onEnable() override;
+    void onDisable() override;
 
     static void describe(Describe<ScrollRect>& d);
 

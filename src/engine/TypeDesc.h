@@ -144,6 +144,10 @@ template <> struct FieldTraits<Ref<GameObject>> {
     static void remap(Ref<GameObject>& m, const Remapper& r);
 };
 
+/// The first component of `g` that passes `test` (defined with GameObject, used by the traits
+/// below so that a field's class needs nothing more than this header).
+Component* firstComponentWhere(GameObject& g, bool (*test)(Component*));
+
 template <class C>
 struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static constexpr FieldKind kind = FieldKind::Component;
@@ -159,7 +163,9 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static void remap(Ref<C>& m, const Remapper& r) {
         if (C* c = m.get()) m.reset(static_cast<C*>(r.component(c)));
     }
-    static Component* pick(GameObject& g);
+    static Component* pick(GameObject& g) {
+        return firstComponentWhere(g, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; });
+    }
 };
 
 template <class A>
