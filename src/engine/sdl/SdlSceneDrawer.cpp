@@ -112,6 +112,8 @@ void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_Rect all{0, 0, width, height};
     SDL_RenderFillRect(renderer_, &all);
+    // Untextured shapes (plain-colour images) blend by the draw blend mode: blend from here on.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (camera) drawWorld(scene, *camera);
     if (auto* screen = ScreenInterface::of(scene))
         for (Graphic* g : screen->drawList()) drawGraphic(*g);
