@@ -494,7 +494,7 @@ void Physics3D::physics(Scene& scene) {
 
     for (Rigidbody* b : w.bodies) {
         if (b->isKinematic) continue;
-        if (b->useGravity) b->velocity += gravity * dt;
+        if (b->useGravity) b->velocity += gravity * (b->gravityScale * dt);
         if (b->drag > 0) b->velocity *= 1.0f / (1.0f + b->drag * dt);
         GameObject& g = b->gameObject();
         g.setPosition(g.position() + b->velocity * dt);

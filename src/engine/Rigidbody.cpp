@@ -6,7 +6,7 @@
 #include "engine/Scene.h"
 
 Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o), mass(o.mass), useGravity(o.useGravity), isKinematic(o.isKinematic), drag(o.drag),
+    : Component(o), mass(o.mass), useGravity(o.useGravity), gravityScale(o.gravityScale), isKinematic(o.isKinematic), drag(o.drag),
       velocity(o.velocity) {}
 
 Rigidbody::~Rigidbody() {
@@ -31,6 +31,7 @@ void Rigidbody::describe(Describe<Rigidbody>& d) {
     d.name("Rigidbody")
         .field("mass", &Rigidbody::mass)
         .field("useGravity", &Rigidbody::useGravity)
+        .field("gravityScale", &Rigidbody::gravityScale)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("drag", &Rigidbody::drag)
         .field("velocity", &Rigidbody::velocity);

@@ -20,6 +20,7 @@ public:
 
     float mass = 1;           ///< kept for scene files; nothing here pushes bodies apart
     bool useGravity = true;   ///< falls under the world's gravity
+    float gravityScale = 1;   ///< how many times the world's gravity pulls this body
     bool isKinematic = false; ///< moved only by its transform
     float drag = 0;           ///< share of the velocity lost per second (0: none)
     Vec3 velocity;            ///< world units per second

@@ -62,7 +62,7 @@ TEST(PirateFlow, FromTheMenuToTheWaterAndBack) {
     run.until(2.9); // started: the start control is gone and the timer runs
     EXPECT_FALSE(s.findPath("Canvas/Start")->activeSelf());
     Vec3 before = s.findPath("Pirate")->position();
-    run.until(5.9);
+    run.until(5.0); // before the first mine surfaces by the target or a ball lands
     auto* steer = s.findPath("Click_Detector")->getComponent<Click_Position_Manager>();
     EXPECT_GT(Vec3::distance(s.findPath("Pirate")->position(), before), 10.0f); // it sailed to the tap
     EXPECT_NEAR(s.findPath("Pirate")->position().x, steer->clickPosition.x, 60.0f);

@@ -1,0 +1,11 @@
+#include "pirate/PanelPoints.h"
+
+#include "engine/GameObject.h"
+#include "engine/Text.h"
+
+void PanelPoints::start() {
+    Text* own = gameObject().getComponent<Text>();
+    if (own && points) own->text = points->text;
+}
+
+void PanelPoints::describe(Describe<PanelPoints>& d) { d.name("PanelPoints").field("points", &PanelPoints::points); }

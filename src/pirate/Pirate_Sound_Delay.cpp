@@ -1,0 +1,11 @@
+#include "pirate/Pirate_Sound_Delay.h"
+
+#include "engine/AudioSource.h"
+#include "engine/GameObject.h"
+
+void Pirate_Sound_Delay::start() { startRoutine(playLater()); }
+
+Routine Pirate_Sound_Delay::playLater() {
+    co_await seconds(2.5f);
+    if (AudioSource* s = gameObject().getComponent<AudioSource>()) s->play();
+}

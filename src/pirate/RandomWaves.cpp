@@ -1,0 +1,13 @@
+#include "pirate/RandomWaves.h"
+
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+
+void RandomWaves::start() { startRoutine(enalbeWaves()); }
+
+Routine RandomWaves::enalbeWaves() {
+    for (;;) {
+        co_await seconds(random().range(2.0f, 5.0f));
+        if (GameObject* wave = gameObject().child(0)) wave->setActive(true);
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Switches on its first child (a wave effect that hides itself when done) every 2 to 5 seconds
+// of game time, for as long as the object is active.
+#include "engine/Behaviour.h"
+
+class RandomWaves : public Behaviour {
+public:
+    void start() override;
+
+    static void describe(Describe<RandomWaves>& d) { d.name("RandomWaves"); }
+
+private:
+    Routine enalbeWaves();
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Scrolls a foam strip's texture along its length at a steady pace of game time.
+#include "engine/Behaviour.h"
+#include "engine/Handle.h"
+
+class SpriteRenderer;
+
+class Ship_Foam_Offset : public Behaviour {
+public:
+    float scrollSpeed = 0.2f;  ///< texture widths per second of game time
+    Ref<SpriteRenderer> rend;  ///< its own renderer, found before the first frame
+
+    void start() override;
+    void update() override;
+
+    static void describe(Describe<Ship_Foam_Offset>& d) { d.name("Ship_Foam_Offset"); }
+};

@@ -1,0 +1,16 @@
+#include "pirate/Show_EndGame.h"
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+void Show_EndGame::update() {
+    GameObject* picture = pirata.get();
+    if (!picture) return;
+    Vec3 at = picture->localPosition();
+    if ((at - pirateCenter).sqrLength() < 1e-10f) return;
+    picture->setLocalPosition(Vec3::moveTowards(at, pirateCenter, 1300 * time().deltaTime()));
+}
+
+void Show_EndGame::showMenu() {
+    if (GameObject* menu = finishMenu.get()) menu->setActive(true);
+}

@@ -1,0 +1,248 @@
+#include "pirate/SpawnObjects.h"
+
+#include "engine/AudioSource.h"
+#include "engine/BoxCollider.h"
+#include "engine/CapsuleCollider.h"
+#include "engine/GameObject.h"
+#include "engine/MeshCollider.h"
+#include "engine/Physics3D.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SphereCollider.h"
+#include "engine/Time.h"
+#include "pirate/CannonBallScript.h"
+#include "pirate/Click_Position_Manager.h"
+
+#include <string>
+
+namespace {
+constexpr int kHideLayer = 11;         // places a fair game does not let the pirate hide in
+constexpr int kSearchTries = 10;
+const Vec3 kMineBox{17, 150, 18};      // half extents of the free space a mine needs
+const Vec3 kWoodBox{30, 150, 30};      // and a piece of wood
+
+bool has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+
+// Walks the active scene objects depth first; stops at the first for which `f` is true.
+template <class F> GameObject* firstObject(GameObject& g, F& f) {
+    if (!g.activeInHierarchy()) return nullptr;
+    if (f(g)) return &g;
+    for (size_t i = 0; i < g.childCount(); ++i)
+        if (GameObject* hit = firstObject(*g.child(i), f)) return hit;
+    return nullptr;
+}
+} // namespace
+
+const GameObject* SpawnObjects::templ(size_t i) const { return i < obj.size() ? obj[i].get() : nullptr; }
+
+void SpawnObjects::start() {
+    if (positionObj) clickManager = positionObj->getComponent<Click_Position_Manager>();
+    // Mines placed before the first tap surround the pirate where it starts.
+    if (clickManager && clickManager->pirate) clickManager->clickPosition = clickManager->pirate->position();
+    prefs().setFloat("sharkVelocity", 80); // every game starts with slow sharks
+    startRoutine(spawnObjInZoneCannon());
+    // The sharks' sequence starts here, between the volleys and the mines.
+    startRoutine(testNewMineSpawn(obj.size() > 1 ? obj[1] : Ref<GameObject>()));
+    // The token sequence starts here, last.
+}
+
+void SpawnObjects::update() { timer += time().deltaTime(); }
+
+float SpawnObjects::incrementDifficult() {
+    if (timer < 30) {
+        prefs().setFloat("sharkVelocity", 80);
+        return random().range(5.0f, 7.0f);
+    }
+    if (timer < 60) {
+        prefs().setFloat("sharkVelocity", 90);
+        return random().range(4.0f, 6.0f);
+    }
+    if (timer < 150) {
+        prefs().setFloat("sharkVelocity", 100);
+        return random().range(3.0f, 5.0f);
+    }
+    return random().range(2.0f, 4.0f); // the sharks keep their top speed
+}
+
+std::optional<Vec3> SpawnObjects::aimPoint() const {
+    GameObject* pirate = clickManager ? clickManager->pirate.get() : nullptr;
+    const GameObject* warning = templ(3);
+    if (!pirate || !warning) return std::nullopt;
+    Vec3 p = pirate->position();
+    return Vec3{p.x, warning->localPosition().y, p.z};
+}
+
+Routine SpawnObjects::spawnObjInZoneCannon() {
+    co_await seconds(2);
+    for (;;) {
+        if (random().range(0, 2) == 1) {
+            // Three shots a second apart, each at where the pirate is at that moment.
+            auto at = aimPoint();
+            if (!at) co_return;
+            startRoutine(spawnMultipleCannon(*at));
+            startRoutine(tasiFXCannon());
+            co_await seconds(1);
+            if (!(at = aimPoint())) co_return;
+            startRoutine(spawnMultipleCannon(*at));
+            startRoutine(ruvoFXCannon());
+            co_await seconds(1);
+            if (!(at = aimPoint())) co_return;
+            startRoutine(spawnMultipleCannon(*at));
+            startRoutine(tasiFXCannon());
+            co_await seconds(3);
+        } else {
+            // One shot: the ship is heard first, the warning follows.
+            startRoutine(random().range(0, 2) == 1 ? tasiFXCannon() : ruvoFXCannon());
+            co_await seconds(0.4f);
+            auto at = aimPoint();
+            if (!at) co_return;
+            Ref<GameObject> warning(scene().instantiate(*templ(3), *at, templ(3)->localRotation()));
+            co_await seconds(0.5f);
+            dropBall(warning);
+            co_await seconds(3);
+        }
+    }
+}
+
+Routine SpawnObjects::spawnMultipleCannon(Vec3 pos) {
+    const GameObject* w = templ(3);
+    if (!w) co_return;
+    Ref<GameObject> warning(scene().instantiate(*w, pos, w->localRotation()));
+    co_await seconds(0.5f);
+    dropBall(warning);
+}
+
+void SpawnObjects::dropBall(Ref<GameObject> warning) {
+    const GameObject* ballTemplate = templ(0);
+    // A marker cleared meanwhile (the big wave) leaves nowhere to drop the ball.
+    if (!warning || !ballTemplate) return;
+    Vec3 at = warning->position();
+    GameObject* ball =
+        scene().instantiate(*ballTemplate, {at.x, ballTemplate->localPosition().y, at.z}, ballTemplate->localRotation());
+    if (auto* script = ball->getComponent<CannonBallScript>()) script->warning = warning;
+
+    auto* sphere = ball->getComponent<SphereCollider>();
+    Physics3D* physics = Physics3D::of(scene());
+    if (!sphere || !physics) return;
+    // The ball falls through the water surface, the walls and the rocks onto what floats.
+    if (topWater)
+        if (auto* water = topWater->getComponent<MeshCollider>()) physics->ignoreCollision(*sphere, *water);
+    for (auto& w : walls)
+        if (w) physics->ignoreCollision(*sphere, *w);
+    for (auto& r : rocks)
+        if (r) physics->ignoreCollision(*sphere, *r);
+    ignoreToken(*ball);
+}
+
+void SpawnObjects::ignoreToken(GameObject& ball) {
+    Physics3D* physics = Physics3D::of(scene());
+    auto* sphere = ball.getComponent<SphereCollider>();
+    if (!physics || !sphere) return;
+    auto isToken = [](GameObject& g) { return g.tag() == "Token"; };
+    for (auto& root : scene().roots()) {
+        if (GameObject* t = firstObject(*root, isToken)) {
+            if (auto* tokenSphere = t->getComponent<SphereCollider>()) physics->ignoreCollision(*sphere, *tokenSphere);
+            return;
+        }
+    }
+}
+
+Routine SpawnObjects::ruvoFXCannon() { return fireEffect(shipRootRuvo); }
+Routine SpawnObjects::tasiFXCannon() { return fireEffect(shipRootTasi); }
+
+Routine SpawnObjects::fireEffect(Ref<GameObject> ship) {
+    if (!ship) co_return;
+    if (auto* shot = ship->getComponent<AudioSource>()) shot->play();
+    // The effects switch themselves off when done, so each volley can show them again.
+    if (GameObject* fx = ship->child(1)) fx->setActive(true);
+    co_await seconds(0.1f);
+    if (!ship) co_return;
+    if (GameObject* fx = ship->child(2)) fx->setActive(true);
+    co_await seconds(0.2f);
+    if (!ship) co_return;
+    if (GameObject* fx = ship->child(3)) fx->setActive(true);
+}
+
+Vec3 SpawnObjects::candidate() {
+    Vec3 c = clickManager ? clickManager->clickPosition : Vec3{};
+    float u1 = random().range(-10.0f, 10.0f), u2 = random().range(-10.0f, 10.0f);
+    float x = random().range(c.x + u1, c.x + u2);
+    float u3 = random().range(-10.0f, 10.0f), u4 = random().range(-10.0f, 10.0f);
+    float z = random().range(c.z + u3, c.z + u4);
+    return {x, 0, z};
+}
+
+SpawnObjects::Search SpawnObjects::placeMine(const GameObject& mine) {
+    Physics3D* physics = Physics3D::of(scene());
+    if (!physics) return Search::Failed;
+    for (int attempt = 0; attempt < kSearchTries; ++attempt) {
+        Vec3 at = candidate();
+        bool rejected = false;
+        for (Collider* c : physics->overlapBox(at, kMineBox)) {
+            GameObject& g = c->gameObject();
+            if (has(g.tag(), "Obj") || has(g.tag(), "Token")) {
+                rejected = true;
+            } else if (g.layer() == kHideLayer) {
+                // Near a hiding place the mine comes to the pirate itself.
+                GameObject* pirate = clickManager ? clickManager->pirate.get() : nullptr;
+                if (!pirate) return Search::NoPirate;
+                at = {pirate->position().x, mine.localPosition().y, pirate->position().z};
+            }
+        }
+        if (rejected) continue;
+        scene().instantiate(mine, at, Quat::euler({0, random().range(0.0f, 360.0f), 0}));
+        return Search::Placed;
+    }
+    return Search::Failed;
+}
+
+bool SpawnObjects::placeWood(const GameObject& wood) {
+    Physics3D* physics = Physics3D::of(scene());
+    if (!physics) return false;
+    for (int attempt = 0; attempt < kSearchTries; ++attempt) {
+        Vec3 at = candidate();
+        bool rejected = false;
+        for (Collider* c : physics->overlapBox(at, kWoodBox)) {
+            const GameObject& g = c->gameObject();
+            if (has(g.tag(), "Obj") || has(g.tag(), "Token") || g.layer() == kHideLayer) rejected = true;
+        }
+        if (rejected) continue;
+        scene().instantiate(wood, at, Quat::euler({0, random().range(0.0f, 360.0f), 0}));
+        return true;
+    }
+    return false;
+}
+
+Routine SpawnObjects::testNewMineSpawn(Ref<GameObject> objToSpawn) {
+    co_await seconds(2);
+    for (;;) {
+        // A search that finds no free spot simply waits for the next turn.
+        if (objToSpawn && placeMine(*objToSpawn) == Search::NoPirate) co_return;
+        co_await seconds(incrementDifficult());
+        startRoutine(testNewWoodSpawn(obj.size() > 2 ? obj[2] : Ref<GameObject>()));
+    }
+}
+
+Routine SpawnObjects::testNewWoodSpawn(Ref<GameObject> objToSpawn) {
+    co_await seconds(2);
+    if (objToSpawn) placeWood(*objToSpawn);
+}
+
+void SpawnObjects::describe(Describe<SpawnObjects>& d) {
+    d.name("SpawnObjects")
+        .field("obj", &SpawnObjects::obj)
+        .field("positionObj", &SpawnObjects::positionObj)
+        .field("topWater", &SpawnObjects::topWater)
+        .field("shipRootRuvo", &SpawnObjects::shipRootRuvo)
+        .field("shipRootTasi", &SpawnObjects::shipRootTasi)
+        .field("token", &SpawnObjects::token)
+        .field("shark1", &SpawnObjects::shark1)
+        .field("shark2", &SpawnObjects::shark2)
+        .field("shark3", &SpawnObjects::shark3)
+        .field("shark4", &SpawnObjects::shark4)
+        .field("walls", &SpawnObjects::walls)
+        .field("rocks", &SpawnObjects::rocks)
+        .field("clickManager", &SpawnObjects::clickManager)
+        .field("timer", &SpawnObjects::timer);
+}
