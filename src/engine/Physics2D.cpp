@@ -1,5 +1,7 @@
 #include "engine/Physics2D.h"
 
+#include "engine/ContactDelivery.h"
+
 #include "engine/Behaviour.h"
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
@@ -589,12 +591,8 @@ void Physics2D::physics(Scene& scene) {
     std::sort(w.began.begin(), w.began.end());
     w.began.erase(std::unique(w.began.begin(), w.began.end()), w.began.end());
 
-    struct Entry {
-        uint64_t idA, idB, serialA, serialB;
-        Ref<Collider2D> a, b;
-        Ref<GameObject> objA, objB;
-    };
-    std::vector<Entry> entries;
+    struct Nothing {};
+    std::vector<ContactBegin<Collider2D, Nothing>> entries;
     for (uint64_t key : w.began) {
         auto ia = w.bySerial.find(key >> 32), ib = w.bySerial.find(key & 0xFFFFFFFFu);
         if (ia == w.bySerial.end() || ib == w.bySerial.end()) continue;
@@ -603,35 +601,11 @@ void Physics2D::physics(Scene& scene) {
         if (b->obj->id() < a->obj->id() || (b->obj->id() == a->obj->id() && b->serial < a->serial))
             std::swap(a, b);
         entries.push_back({a->obj->id(), b->obj->id(), a->serial, b->serial, Ref<Collider2D>(a->col),
-                           Ref<Collider2D>(b->col), Ref<GameObject>(a->obj), Ref<GameObject>(b->obj)});
+                           Ref<Collider2D>(b->col), Ref<GameObject>(a->obj), Ref<GameObject>(b->obj), Nothing{}});
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-        if (x.idA != y.idA) return x.idA < y.idA;
-        if (x.idB != y.idB) return x.idB < y.idB;
-        if (x.serialA != y.serialA) return x.serialA < y.serialA;
-        return x.serialB < y.serialB;
-    });
-
     // Delivery may add or remove bodies and colliders (the world is not stepping now: removals
-    // apply at once, additions at the next step); the list above holds only checked references.
-    std::vector<Ref<Behaviour>> receivers;
-    auto deliver = [&](const Entry& ev, bool firstSide) {
-        GameObject* own = (firstSide ? ev.objA : ev.objB).get();
-        if (!own) return;
-        receivers.clear();
-        for (Behaviour* bh : own->getComponents<Behaviour>())
-            receivers.emplace_back(bh);
-        for (auto& r : receivers) {
-            Collider2D* mine = (firstSide ? ev.a : ev.b).get();
-            Collider2D* other = (firstSide ? ev.b : ev.a).get();
-            GameObject* otherObj = (firstSide ? ev.objB : ev.objA).get();
-            Behaviour* bh = r.get();
-            if (!bh || !mine || !other || !otherObj) continue;
-            bh->onTriggerEnter2D(TriggerEntry2D{other, otherObj, mine});
-        }
-    };
-    for (const Entry& ev : entries) {
-        deliver(ev, true);
-        deliver(ev, false);
-    }
+    // apply at once, additions at the next step).
+    deliverContacts(entries, [](Behaviour& bh, Collider2D* mine, Collider2D* other, GameObject* otherObj, Nothing) {
+        bh.onTriggerEnter2D(TriggerEntry2D{other, otherObj, mine});
+    });
 }

@@ -1,5 +1,7 @@
 #include "engine/Physics3D.h"
 
+#include "engine/ContactDelivery.h"
+
 #include "engine/Behaviour.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
@@ -507,14 +509,11 @@ void Physics3D::physics(Scene& scene) {
     w.findTouching(contactTolerance);
 
     // Pairs touching now that did not touch after the last step began in this frame.
-    struct Begin {
-        uint64_t idA, idB, serialA, serialB;
-        Ref<Collider> a, b;
-        Ref<GameObject> objA, objB;
+    struct Touch {
         Vec3 point;
         bool trigger;
     };
-    std::vector<Begin> begins;
+    std::vector<ContactBegin<Collider, Touch>> begins;
     w.nowKeys.clear();
     size_t j = 0;
     for (const Impl::Touch& t : w.now) {
@@ -529,42 +528,16 @@ void Physics3D::physics(Scene& scene) {
             std::swap(a, b);
         begins.push_back({a->object->id(), b->object->id(), a->serial, b->serial, Ref<Collider>(a->collider),
                           Ref<Collider>(b->collider), Ref<GameObject>(a->object), Ref<GameObject>(b->object),
-                          t.point, a->trigger || b->trigger});
+                          Touch{t.point, a->trigger || b->trigger}});
     }
     w.touching.swap(w.nowKeys);
     if (begins.empty()) return;
-    std::sort(begins.begin(), begins.end(), [](const Begin& x, const Begin& y) {
-        if (x.idA != y.idA) return x.idA < y.idA;
-        if (x.idB != y.idB) return x.idB < y.idB;
-        if (x.serialA != y.serialA) return x.serialA < y.serialA;
-        return x.serialB < y.serialB;
+    deliverContacts(begins, [](Behaviour& bh, Collider* mine, Collider* other, GameObject* otherObj, const Touch& t) {
+        if (t.trigger)
+            bh.onTriggerEnter(TriggerEntry{other, otherObj, mine});
+        else
+            bh.onCollisionEnter(Collision{other, otherObj, mine, t.point});
     });
-
-    // Delivery may change anything (disable colliders, deactivate objects, ask for removals);
-    // the list above was fixed before the first call and holds only checked references.
-    std::vector<Ref<Behaviour>> receivers;
-    auto deliver = [&](const Begin& ev, bool firstSide) {
-        GameObject* own = (firstSide ? ev.objA : ev.objB).get();
-        if (!own) return;
-        receivers.clear();
-        for (Behaviour* bh : own->getComponents<Behaviour>())
-            receivers.emplace_back(bh);
-        for (auto& r : receivers) {
-            Collider* mine = (firstSide ? ev.a : ev.b).get();
-            Collider* other = (firstSide ? ev.b : ev.a).get();
-            GameObject* otherObj = (firstSide ? ev.objB : ev.objA).get();
-            Behaviour* bh = r.get();
-            if (!bh || !mine || !other || !otherObj) continue;
-            if (ev.trigger)
-                bh->onTriggerEnter(TriggerEntry{other, otherObj, mine});
-            else
-                bh->onCollisionEnter(Collision{other, otherObj, mine, ev.point});
-        }
-    };
-    for (const Begin& ev : begins) {
-        deliver(ev, true);
-        deliver(ev, false);
-    }
 }
 
 // ---- queries -------------------------------------------------------------------------------------------
