@@ -28,6 +28,7 @@ Runs the game in a window, or without one (--headless) for tests, bots and bench
   --content DIR          read scenes, templates, sprites and sounds from DIR
   --screenshot FILE@SECONDS
                          write a PNG of the frame at that game time (repeatable; also headless)
+  --bot                  an automatic player taps its way through pirate games, again and again
   --check-content        check every content file, print the first error and exit (status 1)
   --help                 show this text
 )";
@@ -96,6 +97,8 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
             if (at == std::string::npos || at == 0 || !parseNumber(v.substr(at + 1), s) || !(s >= 0) || !std::isfinite(s))
                 return R::failure("--screenshot needs FILE@SECONDS with seconds from 0, like shot.png@2.5, not \"" + v + "\"");
             o.screenshots.push_back({v.substr(0, at), s});
+        } else if (a == "--bot") {
+            o.bot = true;
         } else if (a == "--check-content") {
             o.checkContent = true;
         } else {

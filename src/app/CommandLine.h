@@ -29,6 +29,7 @@ struct Options {
     std::string traceFile;          ///< "-" for standard output
     std::string contentDir;         ///< empty: the project's (or the installed) content folder
     bool checkContent = false;      ///< validate every content file and exit
+    bool bot = false;               ///< an automatic player plays the pirate mode
     std::vector<ScreenshotOption> screenshots; ///< in a window or headless
 };
 

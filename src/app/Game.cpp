@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/PirateBot.h"
 #include "engine/InputScript.h"
 #include "pirate/PirateBehaviours.h"
 #include "shell/ShellBehaviours.h"
@@ -78,6 +79,8 @@ Status Game::init() {
                                                                  options_.windowHeight));
         script.locate = [&screen](GameObject& g) { return screen.centreOf(g); };
     }
+
+    if (options_.bot) bot_ = &e.addSystem(std::make_unique<PirateBot>());
 
     registerScenes(e.scenes());
     std::string first = options_.scene.empty() ? firstScene(e.scenes()) : options_.scene;

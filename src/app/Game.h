@@ -17,6 +17,8 @@ public:
     /// Runs the frames the options ask for; returns the exit status.
     int run(const std::atomic<bool>* stop = nullptr);
     Engine& engine() { return *engine_; }
+    /// The automatic player of `--bot`, or null.
+    class PirateBot* bot() { return bot_; }
 
     /// Checks every content file; prints the first error. Returns the exit status (0 or 1).
     int checkContent();
@@ -33,4 +35,5 @@ private:
     Options options_;
     class SdlPlatform* platform_ = nullptr; ///< the window (or offscreen screenshots); owned by the engine
     std::unique_ptr<Engine> engine_;
+    class PirateBot* bot_ = nullptr; ///< owned by the engine
 };

@@ -1,0 +1,301 @@
+#include "app/PirateBot.h"
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Graphic.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/ScreenInterface.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+// What a player learns in a few games, not what the game keeps hidden: the pirate sails about
+// 50 units a second, a ball comes down about a second after its mark shows, a mine needs a
+// moment to come up, and the corners are where mines find a pirate.
+constexpr float kSailSpeed = 50;
+constexpr float kMarkGrace = 0.95f;  // from a mark's first sight to its ball's arrival, less a margin
+constexpr float kBallGrace = 0.4f;   // from a ball's first sight to its landing, less a margin
+constexpr float kMineGrace = 0.65f;  // from a mine's first sight until it can be touched
+constexpr float kMarkRadius = 12;    // ball, pirate and a margin
+constexpr float kMineRadius = 13;
+constexpr float kWoodRadius = 16;    // floating wood stuns, and a stunned pirate cannot dodge
+constexpr float kRockRadius = 13;
+constexpr float kSharkRadius = 18;
+constexpr float kWallMargin = 10;
+constexpr float kCornerReach = 45;   // keep out of the corners' reach
+constexpr double kTapGap = 0.1;      // a quick thumb, not a machine gun
+constexpr double kNoProgress = 0.25; // a course the pirate does not take was refused
+constexpr float kClearanceCap = 20;
+constexpr float kRetarget = 22;     // how far ahead the tapped point stays
+constexpr float kCourse = 60;       // the length of course the bot likes
+
+float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
+
+bool startsWith(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
+} // namespace
+
+void PirateBot::tap(Vec2 screen) {
+    pendingUp_ = screen;
+    lastTap_ = clock_;
+    ++taps_;
+}
+
+bool PirateBot::tapControl(Scene& scene, const char* path) {
+    GameObject* g = scene.find(path);
+    const ScreenInterface* ui = ScreenInterface::of(scene);
+    if (!g || !ui) return false;
+    std::optional<Vec2> c = ui->centreOf(*g);
+    if (!c) return false;
+    scene.input().pointerDown(*c, 0);
+    tap(*c);
+    return true;
+}
+
+std::optional<Vec2> PirateBot::ground(const Camera& cam, const Vec3& world) const {
+    // Only what the camera shows counts: a point on the screen, read back onto the water.
+    Vec3 s = cam.worldToScreenPoint(world);
+    if (!(s.z > 0) || s.x < 0 || s.y < 0 || s.x > static_cast<float>(cam.pixelWidth()) ||
+        s.y > static_cast<float>(cam.pixelHeight()))
+        return std::nullopt;
+    Ray r = cam.screenPointToRay({s.x, s.y});
+    if (std::fabs(r.direction.y) < 1e-6f) return std::nullopt;
+    float t = -r.origin.y / r.direction.y;
+    if (t < 0) return std::nullopt;
+    Vec3 p = r.point(t);
+    return Vec2{p.x, p.z};
+}
+
+float PirateBot::age(uint64_t id) {
+    auto it = firstSeen_.find(id);
+    double first = it == firstSeen_.end() ? clock_ : it->second;
+    seenNow_[id] = first;
+    return static_cast<float>(clock_ - first);
+}
+
+void PirateBot::seeTree(const GameObject& g, const Camera& cam) {
+    if (!g.activeInHierarchy()) return;
+    const std::string& name = g.name();
+    const std::string& tag = g.tag();
+    const GameObject* parent = g.parent();
+    auto add = [&](const Vec3& world, float radius, float grace) {
+        if (age(g.id()) < reaction) return; // not noticed yet
+        if (auto at = ground(cam, world)) hazards_.push_back({*at, radius, std::max(0.0f, grace)});
+    };
+    if (!parent && name == "Pirate") {
+        pirate_ = ground(cam, g.position());
+    } else if (tag.find("Warning") != std::string::npos) {
+        add(g.position(), kMarkRadius, kMarkGrace - age(g.id()));
+        return;
+    } else if (name == "Shadow" && parent && parent->tag().find("Cannon") != std::string::npos) {
+        add(g.position(), kMarkRadius, kBallGrace - age(g.id()));
+        return;
+    } else if (!parent && name == "Mine") {
+        add(g.position(), kMineRadius, kMineGrace - age(g.id()));
+        return;
+    } else if (!parent && name == "Wood") {
+        add(g.position(), kWoodRadius, 0);
+        return;
+    } else if (tag.find("Rock") != std::string::npos) {
+        add(g.position(), kRockRadius, 0);
+        return;
+    } else if (tag.find("Shark") != std::string::npos) {
+        add(g.position(), kSharkRadius, 0);
+        return;
+    } else if (parent && startsWith(name, "Post ") && startsWith(parent->name(), "Wall")) {
+        if (auto at = ground(cam, g.position())) {
+            if (!walls_) {
+                left_ = right_ = at->x;
+                near_ = far_ = at->y;
+                walls_ = true;
+            }
+            left_ = std::min(left_, at->x);
+            right_ = std::max(right_, at->x);
+            near_ = std::min(near_, at->y);
+            far_ = std::max(far_, at->y);
+        }
+        return;
+    }
+    for (size_t i = 0; i < g.childCount(); ++i) seeTree(*g.child(i), cam);
+}
+
+void PirateBot::look(Scene& scene, const Camera& cam) {
+    pirate_.reset();
+    hazards_.clear();
+    walls_ = false;
+    seenNow_.clear();
+    for (auto& root : scene.roots()) {
+        // The screen controls are read where they are needed, not as things on the water.
+        if (root->name() == "Canvas" || root->name() == "Main Camera") continue;
+        seeTree(*root, cam);
+    }
+    firstSeen_.swap(seenNow_);
+}
+
+float PirateBot::clearance(Vec2 from, Vec2 to) const {
+    // The pirate sails straight to the tap and waits there: the closest it comes to each hazard
+    // from the moment that hazard can hurt, less the hazard's keep-out radius.
+    float len = distance(from, to);
+    float total = len / kSailSpeed;
+    constexpr float kDt = 0.05f;
+    float worst = kClearanceCap;
+    for (const Hazard& h : hazards_) {
+        float best = distance(to, h.at); // waiting at the end counts for every hazard
+        for (float t = h.grace; t < total; t += kDt) {
+            Vec2 p = from + (to - from) * (t / total);
+            best = std::min(best, distance(p, h.at));
+        }
+        worst = std::min(worst, best - h.radius);
+    }
+    return worst;
+}
+
+float PirateBot::score(Vec2 from, Vec2 to) const {
+    float s = std::min(clearance(from, to), kClearanceCap);
+    float wall = std::min({to.x - left_, right_ - to.x, to.y - near_, far_ - to.y});
+    s += 0.5f * std::min(wall, 25.0f);
+    for (Vec2 c : {Vec2{left_, near_}, Vec2{left_, far_}, Vec2{right_, near_}, Vec2{right_, far_}})
+        s -= 0.8f * std::max(0.0f, kCornerReach - distance(to, c));
+    s -= 0.15f * std::fabs(distance(from, to) - kCourse); // a good stretch, neither a hop nor a crossing
+    for (const Refused& r : refused_)
+        if (distance(to, r.at) < 10) s -= 50;
+    return s;
+}
+
+bool PirateBot::tappable(Scene& scene, const Camera& cam, Vec2 water, Vec2& screen) const {
+    Vec3 s = cam.worldToScreenPoint({water.x, 0, water.y});
+    constexpr float kEdge = 8;
+    if (!(s.z > 0) || s.x < kEdge || s.y < kEdge || s.x > static_cast<float>(cam.pixelWidth()) - kEdge ||
+        s.y > static_cast<float>(cam.pixelHeight()) - kEdge)
+        return false;
+    screen = {s.x, s.y};
+    // A tap on a button or the timer plate would not reach the water (or would restart).
+    const ScreenInterface* ui = ScreenInterface::of(scene);
+    return !ui || !ui->raycast(screen);
+}
+
+void PirateBot::steer(Scene& scene, const Camera& cam) {
+    if (!pirate_ || !walls_) return;
+    Vec2 me = *pirate_;
+    std::erase_if(refused_, [&](const Refused& r) { return r.until < clock_; });
+
+    bool replan = !target_;
+    if (target_) {
+        float d = distance(me, *target_);
+        if (d < bestDistance_ - 0.5f) {
+            bestDistance_ = d;
+            lastProgress_ = clock_;
+        }
+        // New hazards show up around the tapped point, so the pirate never gets there: a fresh
+        // course is set while the old point is still well ahead, and whatever appears there is
+        // seen in time to sail around it.
+        if (d < kRetarget) replan = true;
+        else if (clock_ - lastProgress_ > kNoProgress) {
+            refused_.push_back({*target_, clock_ + 3});
+            replan = true;
+        } else if (clearance(me, *target_) <= 0) replan = true;
+    }
+    if (!replan || clock_ - lastTap_ < kTapGap) return;
+
+    std::optional<Vec2> best;
+    Vec2 bestScreen;
+    float bestScore = -1e9f;
+    constexpr int kDirections = 24;
+    for (float reach : {18.0f, 32.0f, 45.0f, 60.0f, 80.0f, 105.0f}) {
+        for (int i = 0; i < kDirections; ++i) {
+            float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kDirections;
+            Vec2 to = me + Vec2{std::cos(a), std::sin(a)} * reach;
+            if (to.x < left_ + kWallMargin || to.x > right_ - kWallMargin || to.y < near_ + kWallMargin ||
+                to.y > far_ - kWallMargin)
+                continue;
+            Vec2 screen;
+            if (!tappable(scene, cam, to, screen)) continue;
+            float s = score(me, to);
+            if (s > bestScore) {
+                bestScore = s;
+                best = to;
+                bestScreen = screen;
+            }
+        }
+    }
+    if (!best) return;
+    scene.input().pointerDown(bestScreen, 0);
+    tap(bestScreen);
+    target_ = best;
+    targetSince_ = clock_;
+    bestDistance_ = distance(me, *best);
+    lastProgress_ = clock_;
+}
+
+void PirateBot::record(Scene& scene) {
+    GameObject* time = scene.find("Canvas/End Menu/Time");
+    const Text* label = time ? time->getComponent<Text>() : nullptr;
+    results_.push_back({label ? label->text : std::string("?"), gameSeconds_});
+    recorded_ = true;
+    char line[160];
+    std::snprintf(line, sizeof line, "bot: game %zu over after %s seconds (%.2f s from the start tap to the end menu)",
+                  results_.size(), results_.back().score.c_str(), gameSeconds_);
+    scene.log().info(line);
+}
+
+void PirateBot::input(Scene& scene) {
+    clock_ += scene.time().unscaledDeltaTime();
+    Input& in = scene.input();
+    // A tap is a press and, the next frame, a release at the same place.
+    if (pendingUp_) {
+        in.pointerUp(*pendingUp_, 0);
+        pendingUp_.reset();
+        return;
+    }
+    const std::string& sceneName = scene.name();
+    // The way in from the menus, as a player goes.
+    if (sceneName == "Principal_Menu" || sceneName == "Play_Menu") {
+        if (clock_ - lastTap_ > 1) tapControl(scene, sceneName == "Principal_Menu" ? "Canvas/Play" : "Canvas/Pirate");
+        return;
+    }
+    if (sceneName != "Pirate_Survival") return;
+    const Camera* cam = Camera::main(scene);
+    if (!cam) return;
+
+    GameObject* endMenu = scene.find("Canvas/End Menu");
+    if (endMenu && phase_ != Phase::Over) {
+        phase_ = Phase::Over;
+        phaseSince_ = clock_;
+        target_.reset();
+        recorded_ = false;
+        gameSeconds_ = clock_ - gameStart_;
+    }
+    switch (phase_) {
+    case Phase::Over:
+        if (!endMenu) { // the scene was loaded again
+            phase_ = Phase::Waiting;
+            phaseSince_ = clock_;
+        } else if (clock_ - phaseSince_ > 0.8 && clock_ - lastTap_ > 2) {
+            // The time on the menu is read, as a player reads it, once the menu has settled.
+            if (!recorded_) record(scene);
+            tapControl(scene, "Canvas/End Menu/Play Again");
+        }
+        return;
+    case Phase::Waiting:
+        if (scene.find("Canvas/Start")) {
+            if (clock_ - phaseSince_ > 0.3 && clock_ - lastTap_ > 1 && tapControl(scene, "Canvas/Start"))
+                gameStart_ = clock_;
+        } else if (scene.find("Pirate")) {
+            phase_ = Phase::Playing;
+            target_.reset();
+            refused_.clear();
+            firstSeen_.clear();
+        }
+        return;
+    case Phase::Playing:
+        look(scene, *cam);
+        steer(scene, *cam);
+        return;
+    }
+}

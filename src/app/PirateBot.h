@@ -1,0 +1,91 @@
+#pragma once
+// An automatic player for the pirate survival mode (`--bot`). It plays through the input a
+// player has, taps at screen pixels, and looks only at what is drawn: the things on the water as
+// the main camera shows them, told apart by their names and tags as a player tells the pictures
+// apart, and the screen controls. It presses Start, sails clear of warning marks, falling balls,
+// mines, wood and rocks inside the walls, and after a death reads the time on the end menu,
+// confirms it and plays again, so one run holds many games. It never reads a hazard's plans or
+// the spawner's clocks, and draws no game random numbers, so the game it plays is the game a
+// player with the same taps would get.
+#include "engine/EngineSystem.h"
+#include "engine/Math.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Camera;
+class GameObject;
+
+/// Plays pirate games by tapping the screen; writes a log line for each finished game.
+class PirateBot : public EngineSystem {
+public:
+    /// One finished game.
+    struct GameResult {
+        std::string score; ///< the time the end menu shows ("0012")
+        double seconds = 0; ///< game seconds from the start tap to the end menu
+    };
+
+    /// Seconds before something new on the water is noticed: a player's reaction, not a frame's.
+    float reaction = 0.2f;
+
+    void input(Scene& scene) override;
+
+    const std::vector<GameResult>& results() const { return results_; }
+    /// Taps sent so far (screen controls and water).
+    uint64_t taps() const { return taps_; }
+
+private:
+    enum class Phase { Waiting, Playing, Over };
+
+    // Something on the water to keep away from, as seen on the water plane (x, z).
+    struct Hazard {
+        Vec2 at;
+        float radius;   // how close the pirate may come
+        float grace;    // seconds from now before it can hurt (a mark before its ball, a mine surfacing)
+    };
+
+    void tap(Vec2 screen);
+    bool tapControl(Scene& scene, const char* path);
+    void look(Scene& scene, const Camera& cam);
+    void seeTree(const GameObject& g, const Camera& cam);
+    void steer(Scene& scene, const Camera& cam);
+    std::optional<Vec2> ground(const Camera& cam, const Vec3& world) const;
+    float clearance(Vec2 from, Vec2 to) const;
+    float score(Vec2 from, Vec2 to) const;
+    bool tappable(Scene& scene, const Camera& cam, Vec2 water, Vec2& screen) const;
+    float age(uint64_t id);
+    void record(Scene& scene);
+
+    Phase phase_ = Phase::Waiting;
+    double clock_ = 0;          // the bot's own game clock (frames times the step)
+    double lastTap_ = -1e9;
+    double phaseSince_ = 0;
+    double gameStart_ = 0;
+    double gameSeconds_ = 0;
+    bool recorded_ = true;
+    std::optional<Vec2> pendingUp_;
+    uint64_t taps_ = 0;
+    std::vector<GameResult> results_;
+
+    // What was seen this frame.
+    std::optional<Vec2> pirate_;
+    std::vector<Hazard> hazards_;
+    float left_ = 0, right_ = 0, near_ = 0, far_ = 0; // the walls, from their posts
+    bool walls_ = false;
+    std::map<uint64_t, double> firstSeen_; // when each mark, ball or mine first showed
+    std::map<uint64_t, double> seenNow_;
+
+    // The current course: where the last tap sent the pirate and how it went since.
+    std::optional<Vec2> target_;
+    double targetSince_ = 0;
+    float bestDistance_ = 0;
+    double lastProgress_ = 0;
+    struct Refused {
+        Vec2 at;
+        double until;
+    };
+    std::vector<Refused> refused_; // taps the water did not take (a rock in the way, a stun)
+};

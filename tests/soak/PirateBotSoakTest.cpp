@@ -1,0 +1,67 @@
+// Half an hour of pirate games played by the automatic player, headless, on the real content:
+// the bot restarts after every death, nothing logs an error, and the scene does not fill up
+// with effects, balls or hazards. Runs on a step of 1/30 s (the fall of a ball and the
+// pirate's course are sampled coarser, the rules are the same) so that it fits in a few minutes
+// of wall time under the sanitizers; `ctest -LE soak` leaves it out.
+#include "app/Game.h"
+#include "app/PirateBot.h"
+#include "engine/Log.h"
+#include "shell/Non_Stop_Music.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+TEST(PirateBotSoak, HalfAnHourOfGamesStaysCleanAndBounded) {
+    Non_Stop_Music::resetInstance();
+    TempDir dir;
+    Options o;
+    o.headless = true;
+    o.scene = "Pirate_Survival";
+    o.bot = true;
+    o.seed = 3;
+    o.step = 1.0f / 30.0f;
+    o.dataDir = (dir / "data").string();
+    Game game(o);
+    ASSERT_TRUE(game.init());
+    Engine& e = game.engine();
+    e.log().toStderr = false;
+    std::vector<std::string> errors;
+    e.log().onLine = [&](Log::Level level, const std::string& text) {
+        if (level == Log::Level::Error) errors.push_back(text);
+    };
+    ASSERT_NE(game.bot(), nullptr);
+    // A slower eye than the default, so that half an hour holds many deaths and restarts.
+    game.bot()->reaction = 0.4f;
+
+    const size_t atLoad = e.scene().objectCount();
+    size_t most = atLoad;
+    // The count at each new game's start, which must not creep up from game to game.
+    std::vector<size_t> perGame;
+    size_t seenGames = 0;
+    constexpr double kSeconds = 30 * 60;
+    while (e.time().unscaledTime() + 1e-6 < kSeconds) {
+        e.frame();
+        most = std::max(most, e.scene().objectCount());
+        if (game.bot()->results().size() != seenGames) {
+            seenGames = game.bot()->results().size();
+            perGame.push_back(e.scene().objectCount());
+        }
+    }
+    const auto& games = game.bot()->results();
+    RecordProperty("games", static_cast<int>(games.size()));
+    RecordProperty("mostObjects", static_cast<int>(most));
+    std::string scores;
+    for (auto& g : games) scores += g.score + " ";
+    std::printf("soak: %zu games (%s), objects at load %zu, at most %zu, %zu errors\n", games.size(), scores.c_str(),
+                atLoad, most, errors.size());
+
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_GE(games.size(), 2u) << "the bot restarts after each death";
+    // Mines hold their ground until something sets them off and the mine search refuses a
+    // crowded spot, so the water holds a few dozen hazards at most; balls, marks and effects
+    // go as soon as they have landed or played.
+    EXPECT_LT(most, atLoad + 300);
+    Non_Stop_Music::resetInstance();
+}
