@@ -30,6 +30,10 @@ Runs the game in a window, or without one (--headless) for tests, bots and bench
                          write a PNG of the frame at that game time (repeatable; also headless)
   --bot                  an automatic player taps its way through pirate games, again and again
   --check-content        check every content file, print the first error and exit (status 1)
+  --device-model TEXT    the device model the game sees (default "Desktop"; "iPad..." for tablets)
+  --safe-area X,Y,W,H    the screen's safe area in pixels from the bottom-left (default: all of it)
+  --ad-unit ID           the interstitial advertisement unit to ask for
+  --ad-fail              make every advertisement load fail
   --help                 show this text
 )";
 }
@@ -101,6 +105,17 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
             o.bot = true;
         } else if (a == "--check-content") {
             o.checkContent = true;
+        } else if (a == "--device-model") {
+            if (!value(v)) return R::failure("--device-model needs a text");
+            o.deviceModel = v;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return R::failure("--safe-area needs X,Y,W,H in pixels");
+            o.safeArea = v;
+        } else if (a == "--ad-unit") {
+            if (!value(v) || v.empty()) return R::failure("--ad-unit needs an identifier");
+            o.adUnit = v;
+        } else if (a == "--ad-fail") {
+            o.adFail = true;
         } else {
             return R::failure("unknown option \"" + a + "\" (see --help)");
         }

@@ -29,6 +29,10 @@ struct Options {
     std::string traceFile;          ///< "-" for standard output
     std::string contentDir;         ///< empty: the project's (or the installed) content folder
     bool checkContent = false;      ///< validate every content file and exit
+    std::string deviceModel;        ///< empty: a desktop
+    std::string safeArea;           ///< "X,Y,W,H" in pixels from the bottom-left; empty: the whole screen
+    std::string adUnit;             ///< empty: the house advertisement's unit
+    bool adFail = false;            ///< every advertisement load fails
     bool bot = false;               ///< an automatic player plays the pirate mode
     std::vector<ScreenshotOption> screenshots; ///< in a window or headless
 };

@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
 #include "app/PirateBot.h"
+#include "engine/AdService.h"
+#include "engine/Device.h"
 #include "engine/InputScript.h"
 #include "pirate/PirateBehaviours.h"
 #include "shell/ShellBehaviours.h"
@@ -52,6 +54,18 @@ Status Game::init() {
     engine_ = std::make_unique<Engine>(cfg);
     Engine& e = *engine_;
     registerTypes(e.registry());
+
+    DeviceSettings device;
+    if (!options_.deviceModel.empty()) device.model = options_.deviceModel;
+    if (!options_.safeArea.empty()) {
+        auto area = Device::parseSafeArea(options_.safeArea);
+        if (!area) return Status::failure("--safe-area: " + area.error());
+        device.safeArea = area.value();
+    }
+    e.system<Device>()->configure(device);
+    AdService& ads = *e.system<AdService>();
+    if (!options_.adUnit.empty()) ads.settings.interstitialUnitId = options_.adUnit;
+    ads.settings.failLoads = options_.adFail;
     if (options_.checkContent) return {};
 
     if (!options_.traceFile.empty())

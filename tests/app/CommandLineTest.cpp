@@ -29,7 +29,7 @@ TEST(CommandLine, RefusesBadArguments) {
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {"--seed"}, {"--seed", "-1"}, {"--step", "0"}, {"--step", "abc"}, {"--seconds", "nan"},
              {"--frames", "1.5"}, {"--window", "800"}, {"--window", "8x8"}, {"--seconds", "1", "--frames", "2"},
-             {"--bogus"}, {"--scene", ""}}) {
+             {"--bogus"}, {"--scene", ""}, {"--device-model"}, {"--ad-unit", ""}}) {
         auto o = parseCommandLine(bad);
         EXPECT_FALSE(o) << bad[0];
         if (!o) {
@@ -75,6 +75,7 @@ TEST(Runner, BadArgumentsExitWithStatusTwo) {
     std::fputs("0 tap 1\n", f);
     std::fclose(f);
     EXPECT_EQ(runGame("--headless --frames 1 --input " + script).second, 2);
+    EXPECT_EQ(runGame("--headless --frames 1 --safe-area 1,2,3").second, 2);
     EXPECT_EQ(runGame("--help").second, 0);
 }
 
@@ -89,3 +90,22 @@ TEST(Runner, ChecksTheProjectsContentAndRefusesBrokenContent) {
     EXPECT_EQ(runGame("--check-content --content " + dir.path().string()).second, 1);
 }
 } // namespace
+
+#include "app/Game.h"
+#include "engine/AdService.h"
+#include "engine/Device.h"
+
+TEST(Runner, DeviceAndAdvertisingSettingsReachTheServices) {
+    TempDir dir;
+    auto o = parseCommandLine({"--headless", "--device-model", "iPad Pro", "--safe-area", "10,20,1200,680", "--ad-unit",
+                               "unit-7", "--ad-fail", "--data-dir", dir.path().string()});
+    ASSERT_TRUE(o) << o.error();
+    Game game(o.value());
+    ASSERT_TRUE(game.init());
+    Device& d = *game.engine().system<Device>();
+    EXPECT_EQ(d.model(), "iPad Pro");
+    EXPECT_EQ(d.safeArea().x, 10);
+    EXPECT_EQ(d.safeArea().height, 680);
+    EXPECT_EQ(game.engine().system<AdService>()->settings.interstitialUnitId, "unit-7");
+    EXPECT_TRUE(game.engine().system<AdService>()->settings.failLoads);
+}
