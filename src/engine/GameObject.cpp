@@ -164,6 +164,15 @@ void GameObject::setRotation(const Quat& q) {
 
 Vec3 GameObject::lossyScale() const { return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_; }
 
+GameObject::Pose GameObject::worldPose() const {
+    if (!parent_) return {localPos_, localRot_, localScale_};
+    Pose p = parent_->worldPose();
+    p.position = p.position + p.rotation * Vec3::scale(p.scale, localPos_);
+    p.rotation = p.rotation * localRot_;
+    p.scale = Vec3::scale(p.scale, localScale_);
+    return p;
+}
+
 Vec3 GameObject::transformPoint(const Vec3& local) const {
     return position() + rotation() * Vec3::scale(lossyScale(), local);
 }

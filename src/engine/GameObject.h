@@ -81,6 +81,13 @@ public:
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }
     Vec3 up() const { return rotation() * Vec3::up(); }
+    /// World position, rotation and scale, found in one walk up the hierarchy.
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale = Vec3::one();
+    };
+    Pose worldPose() const;
     /// A local point to world space, and back.
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;

@@ -49,25 +49,8 @@ struct Pose3 {
 };
 
 Pose3 poseOf(const GameObject& g) {
-    if (!g.parent()) return {g.localPosition(), g.localRotation(), g.localScale()};
-    const GameObject* chain[16];
-    int n = 0;
-    const GameObject* top = &g;
-    for (; top && n < 16; top = top->parent())
-        chain[n++] = top;
-    Pose3 p;
-    if (top) {
-        p.pos = top->position();
-        p.rot = top->rotation();
-        p.scale = top->lossyScale();
-    }
-    for (int i = n - 1; i >= 0; --i) {
-        const GameObject* o = chain[i];
-        p.pos = p.pos + p.rot * Vec3::scale(p.scale, o->localPosition());
-        p.rot = p.rot * o->localRotation();
-        p.scale = Vec3::scale(p.scale, o->localScale());
-    }
-    return p;
+    GameObject::Pose w = g.worldPose();
+    return {w.position, w.rotation, w.scale};
 }
 
 bool near(float a, float b) {
