@@ -135,9 +135,13 @@ void SdlSceneDrawer::drawWorld(const Scene& scene, const Camera& camera) {
         if (depth > camera.farClipPlane) continue;
         items.push_back({s, depth});
     }
-    // What lies flat on the water is under everything that stands on it; each group far to near.
+    // What lies flat on the water is under everything that stands on it. Flat pictures are layers
+    // (the water, then marks and wreckage, then the boat: by sorting order, far to near within a
+    // layer); upright ones are drawn far to near.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.sprite->flat != b.sprite->flat) return a.sprite->flat;
+        if (a.sprite->flat && a.sprite->sortingOrder != b.sprite->sortingOrder)
+            return a.sprite->sortingOrder < b.sprite->sortingOrder;
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.sprite->sortingOrder < b.sprite->sortingOrder;
     });
