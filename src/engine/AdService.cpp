@@ -8,11 +8,7 @@
 
 AdService::~AdService() = default;
 
-AdService& AdService::of(const Scene& scene) {
-    AdService* a = scene.engine().system<AdService>();
-    assert(a && "the engine adds its advertising service when it is made");
-    return *a;
-}
+AdService& AdService::of(const Scene& scene) { return scene.ads(); }
 
 void AdService::event(const char* what) { engine_.trace().event("ad", {{"what", what}}); }
 

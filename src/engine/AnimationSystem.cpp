@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-AnimationSystem* AnimationSystem::of(const Scene& scene) { return scene.engine().system<AnimationSystem>(); }
+AnimationSystem* AnimationSystem::of(const Scene& scene) { return &scene.animation(); }
 
 void AnimationSystem::add(Animator& a) {
     if (a.rt_.registered) return;

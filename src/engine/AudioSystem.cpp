@@ -17,11 +17,7 @@ AudioSystem::~AudioSystem() {
     for (auto& v : playing_) backend_->stop(v.id);
 }
 
-AudioSystem& AudioSystem::of(const Scene& scene) {
-    AudioSystem* a = scene.engine().system<AudioSystem>();
-    assert(a && "the engine adds its audio system when it is made");
-    return *a;
-}
+AudioSystem& AudioSystem::of(const Scene& scene) { return scene.audio(); }
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     assert(backend);

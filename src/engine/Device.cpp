@@ -7,11 +7,7 @@
 #include <charconv>
 #include <cmath>
 
-Device& Device::of(const Scene& scene) {
-    Device* d = scene.engine().system<Device>();
-    assert(d && "the engine adds its device service when it is made");
-    return *d;
-}
+Device& Device::of(const Scene& scene) { return scene.device(); }
 
 void Device::vibrate() {
     ++vibrations_;

@@ -64,14 +64,14 @@ Engine::Engine(EngineConfig config) : config_(config), random_(config.seed), con
     registry_.add<CircleCollider2D>().add<PolygonCollider2D>().add<Rigidbody2D>();
     // The headless platform services; a window build swaps in real backends and settings.
     // Physics first: it opens the frame.
-    addSystem(std::make_unique<Physics3D>());
-    addSystem(std::make_unique<Physics2D>());
-    addSystem(std::make_unique<AnimationSystem>());
-    addSystem(std::make_unique<AudioSystem>());
-    auto& screen = addSystem(std::make_unique<ScreenInterface>(*this));
-    auto& device = addSystem(std::make_unique<Device>(*this));
-    screen.safeAreaSource = [&device] { return device.safeArea(); };
-    addSystem(std::make_unique<AdService>(*this));
+    physics3D_ = &addSystem(std::make_unique<Physics3D>());
+    physics2D_ = &addSystem(std::make_unique<Physics2D>());
+    animation_ = &addSystem(std::make_unique<AnimationSystem>());
+    audio_ = &addSystem(std::make_unique<AudioSystem>());
+    screen_ = &addSystem(std::make_unique<ScreenInterface>(*this));
+    device_ = &addSystem(std::make_unique<Device>(*this));
+    screen_->safeAreaSource = [d = device_] { return d->safeArea(); };
+    ads_ = &addSystem(std::make_unique<AdService>(*this));
     scene_ = std::make_unique<Scene>(*this);
     scenes_ = std::make_unique<SceneManager>(*scene_, log_);
     scenes_->lockstep = config.lockstepLoading;

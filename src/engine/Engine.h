@@ -18,6 +18,14 @@
 #include <typeindex>
 #include <vector>
 
+class Physics3D;
+class Physics2D;
+class AnimationSystem;
+class AudioSystem;
+class ScreenInterface;
+class Device;
+class AdService;
+
 /// Settings of a run.
 struct EngineConfig {
     float step = 1.0f / 60.0f; ///< game seconds per frame at time scale 1
@@ -47,6 +55,15 @@ public:
     void reloadScene();
     Scene& scene() { return *scene_; }
     const EngineConfig& config() const { return config_; }
+
+    // The platform services every run has, found without a search.
+    Physics3D& physics3D() { return *physics3D_; }
+    Physics2D& physics2D() { return *physics2D_; }
+    AnimationSystem& animation() { return *animation_; }
+    AudioSystem& audio() { return *audio_; }
+    ScreenInterface& screen() { return *screen_; }
+    Device& device() { return *device_; }
+    AdService& ads() { return *ads_; }
 
     /// Adds a frame system; the engine owns it. Systems run in the order they were added.
     template <class T> T& addSystem(std::unique_ptr<T> s) {
@@ -84,4 +101,11 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<SceneFiles> sceneFiles_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    Physics3D* physics3D_ = nullptr;
+    Physics2D* physics2D_ = nullptr;
+    AnimationSystem* animation_ = nullptr;
+    AudioSystem* audio_ = nullptr;
+    ScreenInterface* screen_ = nullptr;
+    Device* device_ = nullptr;
+    AdService* ads_ = nullptr;
 };

@@ -32,6 +32,13 @@ Registry& Scene::registry() const { return engine_.registry(); }
 SceneManager& Scene::scenes() const { return engine_.scenes(); }
 Input& Scene::input() const { return engine_.input(); }
 Content& Scene::content() const { return engine_.content(); }
+Physics3D& Scene::physics3D() const { return engine_.physics3D(); }
+Physics2D& Scene::physics2D() const { return engine_.physics2D(); }
+AnimationSystem& Scene::animation() const { return engine_.animation(); }
+AudioSystem& Scene::audio() const { return engine_.audio(); }
+ScreenInterface& Scene::screen() const { return engine_.screen(); }
+Device& Scene::device() const { return engine_.device(); }
+AdService& Scene::ads() const { return engine_.ads(); }
 
 // ---- making objects ----------------------------------------------------------------------------
 

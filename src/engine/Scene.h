@@ -21,6 +21,13 @@ class Registry;
 class SceneManager;
 class Input;
 class Content;
+class Physics3D;
+class Physics2D;
+class AnimationSystem;
+class AudioSystem;
+class ScreenInterface;
+class Device;
+class AdService;
 
 /// The objects of the running scene and the engine's services.
 class Scene {
@@ -40,6 +47,13 @@ public:
     SceneManager& scenes() const;
     Input& input() const;
     Content& content() const;
+    Physics3D& physics3D() const;
+    Physics2D& physics2D() const;
+    AnimationSystem& animation() const;
+    AudioSystem& audio() const;
+    ScreenInterface& screen() const;
+    Device& device() const;
+    AdService& ads() const;
     Scheduler& scheduler() { return scheduler_; }
 
     /// The active scene's name.

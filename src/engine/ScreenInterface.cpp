@@ -43,9 +43,7 @@ template <class T> T* liveAbove(const GameObject& g) {
 ScreenInterface::ScreenInterface(Engine& engine, int width, int height)
     : engine_(engine), width_(width), height_(height) {}
 
-ScreenInterface* ScreenInterface::of(const Scene& scene) {
-    return scene.engine().system<ScreenInterface>();
-}
+ScreenInterface* ScreenInterface::of(const Scene& scene) { return &scene.screen(); }
 
 Vec2 ScreenInterface::screenSizeOf(const Scene* scene) {
     if (scene)

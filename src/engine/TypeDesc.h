@@ -10,6 +10,7 @@
 #include "engine/Handle.h"
 
 #include <functional>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -197,16 +198,20 @@ template <class E> struct FieldTraits<std::vector<E>, std::void_t<decltype(Field
 
 // ---- the describing builder -------------------------------------------------------------------
 
-/// Builder handed to `T::describe`.
+/// Builder handed to `T::describe`. The name scene files use is the class name unless `name`
+/// says otherwise; `FIELD` and `OP` below take a field's or an operation's name from the member.
 template <class T> class Describe {
 public:
+    using Class = T;
     explicit Describe(TypeDesc& d) : d_(d) {}
 
     /// The class name scene files and messages use.
     Describe& name(std::string n) { d_.name = std::move(n); return *this; }
 
-    /// A field that scene files can set.
-    template <class M> Describe& field(std::string n, M T::*m) {
+    /// A field that scene files can set (a member of `T` or of one of its bases).
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    Describe& field(std::string n, M B::*m) {
         using Tr = FieldTraits<M>;
         FieldDesc f;
         f.name = std::move(n);
@@ -270,6 +275,11 @@ private:
     }
     TypeDesc& d_;
 };
+
+/// `d.FIELD(timer)` is `d.field("timer", &Timer::timer)` inside `describe(Describe<Timer>& d)`.
+#define FIELD(member) field(#member, &std::remove_reference_t<decltype(d)>::Class::member)
+/// `d.OP(stopTimer)` is `d.op("stopTimer", &Timer::stopTimer)`.
+#define OP(member) op(#member, &std::remove_reference_t<decltype(d)>::Class::member)
 
 std::string demangledTypeName(const std::type_info& t);
 

@@ -1,5 +1,6 @@
 #include "pirate/Pirate.h"
 
+#include "common/Vibration.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/BoxCollider.h"
@@ -117,7 +118,7 @@ void Pirate::finish() {
 }
 
 void Pirate::vibrate() {
-    if (prefs().getInt("VibrationDisabled", 0) == 0) Device::of(scene()).vibrate();
+    vibrateIfEnabled(scene());
 }
 
 void Pirate::playDeathSound(int type) {
