@@ -67,7 +67,7 @@ Result<std::shared_ptr<const Asset>> Content::get(std::type_index type, std::str
         loader = it->second.loader;
         folder = it->second.folder;
     }
-    if (!validName(name)) return R::failure("\"" + std::string(name) + "\" is not a valid content name");
+    if (!validName(name)) return R::failure(std::string("\"").append(name).append("\" is not a valid content name"));
     auto file = fileOf(type, name);
     if (!file) return R::failure("there is no " + folder + " file named \"" + std::string(name) + "\" in " + root_.string());
     R loaded = loader(*file, std::string(name));

@@ -41,7 +41,7 @@ public:
         auto r = get(typeid(T), name);
         if (!r) return Result<std::shared_ptr<const T>>::failure(r.error());
         auto p = std::dynamic_pointer_cast<const T>(r.value());
-        if (!p) return Result<std::shared_ptr<const T>>::failure("\"" + std::string(name) + "\" is not of the expected kind");
+        if (!p) return Result<std::shared_ptr<const T>>::failure(std::string("\"").append(name).append("\" is not of the expected kind"));
         return p;
     }
     Result<std::shared_ptr<const Asset>> get(std::type_index type, std::string_view name);

@@ -18,7 +18,7 @@ bool Input::getKeyUp(std::string_view key) const {
 // Actions fed by devices ride on a key of their own, so they get the same same-frame rules as
 // keys; '@' never starts a real key name.
 namespace {
-std::string deviceKey(std::string_view action) { return "@" + std::string(action); }
+std::string deviceKey(std::string_view action) { return std::string("@").append(action); }
 } // namespace
 
 Input::ActionState& Input::actionState(std::string_view name) {

@@ -288,7 +288,8 @@ struct Maker {
     Status fields() {
         for (auto& [comp, cdef, obj, path] : pending)
             for (const FieldDef& f : cdef->fields) {
-                auto at = [&] { return def.file + ": " + path + ": " + cdef->type->name + "." + f.desc->name; };
+                // named captures: clang 14 cannot capture structured bindings through [&]
+                auto at = [&, &path = path, &cdef = cdef] { return def.file + ": " + path + ": " + cdef->type->name + "." + f.desc->name; };
                 auto v = resolve(f.value, *f.desc, obj, at);
                 if (!v) return Status::failure(v.error());
                 if (!f.desc->set(*comp, v.value()))
