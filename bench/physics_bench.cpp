@@ -62,8 +62,7 @@ struct EngineWorld {
         EngineConfig cfg;
         engine = std::make_unique<Engine>(cfg);
         engine->log().toStderr = false;
-        physics = engine->system<Physics3D>();
-        if (!physics) physics = &engine->addSystem(std::make_unique<Physics3D>());
+        physics = &engine->physics3D();
         engine->scenes().add("Sea", [this](Scene& s) {
             for (int i = 0; i < kColliders; ++i) {
                 GameObject* g = s.createObject("Thing");

@@ -62,8 +62,8 @@ Status Game::init() {
         if (!area) return Status::failure("--safe-area: " + area.error());
         device.safeArea = area.value();
     }
-    e.system<Device>()->configure(device);
-    AdService& ads = *e.system<AdService>();
+    e.device().configure(device);
+    AdService& ads = e.ads();
     if (!options_.adUnit.empty()) ads.settings.interstitialUnitId = options_.adUnit;
     ads.settings.failLoads = options_.adFail;
     if (options_.checkContent) return {};
@@ -76,7 +76,7 @@ Status Game::init() {
     // A store that cannot be used is logged and the run goes on with defaults.
     (void)e.prefs().open(dir / "prefs.sqlite3", &e.log());
 
-    auto& screen = *e.system<ScreenInterface>();
+    ScreenInterface& screen = e.screen();
     screen.setWindowSize(options_.windowWidth, options_.windowHeight);
     // The duel's two fire buttons and pause, from the keyboard.
     e.input().bindAction("fire_left", "left shift");

@@ -49,9 +49,8 @@ void PirateBot::tap(Vec2 screen) {
 
 bool PirateBot::tapControl(Scene& scene, const char* path) {
     GameObject* g = scene.find(path);
-    const ScreenInterface* ui = ScreenInterface::of(scene);
-    if (!g || !ui) return false;
-    std::optional<Vec2> c = ui->centreOf(*g);
+    if (!g) return false;
+    std::optional<Vec2> c = scene.screen().centreOf(*g);
     if (!c) return false;
     scene.input().pointerDown(*c, 0);
     tap(*c);
@@ -176,8 +175,7 @@ bool PirateBot::tappable(Scene& scene, const Camera& cam, Vec2 water, Vec2& scre
         return false;
     screen = {s.x, s.y};
     // A tap on a button or the timer plate would not reach the water (or would restart).
-    const ScreenInterface* ui = ScreenInterface::of(scene);
-    return !ui || !ui->raycast(screen);
+    return !scene.screen().raycast(screen);
 }
 
 void PirateBot::steer(Scene& scene, const Camera& cam) {

@@ -8,8 +8,6 @@
 
 AdService::~AdService() = default;
 
-AdService& AdService::of(const Scene& scene) { return scene.ads(); }
-
 void AdService::event(const char* what) { engine_.trace().event("ad", {{"what", what}}); }
 
 void AdService::track(InterstitialAd& ad) {

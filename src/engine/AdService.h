@@ -37,9 +37,6 @@ public:
     explicit AdService(Engine& engine) : engine_(engine) {}
     ~AdService() override;
 
-    /// The engine's advertising service.
-    static AdService& of(const Scene& scene);
-
     AdSettings settings;
 
     /// Initialises the service; `onDone` is called at the end of the frame.

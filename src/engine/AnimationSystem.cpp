@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-AnimationSystem* AnimationSystem::of(const Scene& scene) { return &scene.animation(); }
-
 void AnimationSystem::add(Animator& a) {
     if (a.rt_.registered) return;
     a.rt_.registered = true;

@@ -15,9 +15,6 @@ class Scene;
 /// The frame system of the animation players.
 class AnimationSystem : public EngineSystem {
 public:
-    /// The engine's animation system, or null when the engine has none.
-    static AnimationSystem* of(const Scene& scene);
-
     void animate(Scene& scene) override;
     /// Takes a player into the frame (called when it is enabled).
     void add(Animator& a);

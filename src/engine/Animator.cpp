@@ -92,7 +92,7 @@ bool Animator::bind() {
 void Animator::onEnable() {
     bind();
     if (controller) enter(controller->defaultState());
-    if (auto sys = AnimationSystem::of(scene())) sys->add(*this);
+    scene().animation().add(*this);
 }
 
 void Animator::enter(int state) {

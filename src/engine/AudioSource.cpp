@@ -4,15 +4,15 @@
 #include "engine/Scene.h"
 
 void AudioSource::play() {
-    if (inScene()) AudioSystem::of(scene()).play(*this);
+    if (inScene()) scene().audio().play(*this);
 }
 
 void AudioSource::stop() {
-    if (inScene()) AudioSystem::of(scene()).stop(*this);
+    if (inScene()) scene().audio().stop(*this);
 }
 
 void AudioSource::onEnable() {
-    if (playOnAwake) AudioSystem::of(scene()).playOnAwake(*this);
+    if (playOnAwake) scene().audio().playOnAwake(*this);
 }
 
 void AudioSource::onDisable() {

@@ -17,8 +17,6 @@ AudioSystem::~AudioSystem() {
     for (auto& v : playing_) backend_->stop(v.id);
 }
 
-AudioSystem& AudioSystem::of(const Scene& scene) { return scene.audio(); }
-
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     assert(backend);
     for (auto& v : playing_) backend_->stop(v.id);

@@ -21,9 +21,6 @@ public:
     AudioSystem();
     ~AudioSystem() override;
 
-    /// The engine's audio system.
-    static AudioSystem& of(const Scene& scene);
-
     /// Pauses (true) or resumes (false) every sound at the listener.
     void setPaused(bool paused);
     bool paused() const { return paused_; }

@@ -13,7 +13,8 @@ Behaviour::~Behaviour() { stopAllRoutines(); }
 RoutineHandle Behaviour::startRoutine(Routine r) {
     if (!inScene() || !gameObject().activeInHierarchy()) {
         if (inScene())
-            log().error("cannot start a timed sequence on " + gameObject().path() + ": the object is inactive");
+            scene().log().error("cannot start a timed sequence on " + gameObject().path() +
+                                ": the object is inactive");
         return {};
     }
     RoutineHandle h = scene().scheduler().start(std::move(r));
@@ -30,8 +31,3 @@ void Behaviour::stopAllRoutines() {
     list.swap(routines_);
     for (auto& h : list) h.stop();
 }
-
-Time& Behaviour::time() const { return scene().time(); }
-Random& Behaviour::random() const { return scene().random(); }
-PreferenceStore& Behaviour::prefs() const { return scene().prefs(); }
-Log& Behaviour::log() const { return scene().log(); }

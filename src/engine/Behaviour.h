@@ -29,11 +29,6 @@
 #include <string_view>
 #include <vector>
 
-class Time;
-class Random;
-class PreferenceStore;
-class Log;
-
 /// Base of the game's behaviours.
 class Behaviour : public Component {
 public:
@@ -59,12 +54,6 @@ public:
     /// Ends every sequence this behaviour started.
     void stopAllRoutines();
     bool started() const { return started_; }
-
-    // Shortcuts to the scene's services.
-    Time& time() const;
-    Random& random() const;
-    PreferenceStore& prefs() const;
-    Log& log() const;
 
 private:
     friend class Scene;

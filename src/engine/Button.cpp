@@ -1,8 +1,8 @@
 #include "engine/Button.h"
 
-#include "engine/ScreenInterface.h"
-
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ScreenInterface.h"
 
 #include <algorithm>
 
@@ -44,10 +44,10 @@ void Button::describe(Describe<Button>& d) {
 }
 
 void Button::onEnable() {
-    if (ScreenInterface* ui = ScreenInterface::of(scene())) ui->track(this);
+    scene().screen().track(this);
 }
 
 void Button::onDisable() {
     fingers_.clear();
-    if (ScreenInterface* ui = ScreenInterface::of(scene())) ui->untrack(this);
+    scene().screen().untrack(this);
 }

@@ -1,6 +1,7 @@
 #include "engine/Canvas.h"
 
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/ScreenInterface.h"
 
 #include <cmath>
@@ -42,9 +43,9 @@ void Canvas::describe(Describe<Canvas>& d) {
 }
 
 void Canvas::onEnable() {
-    if (ScreenInterface* ui = ScreenInterface::of(scene())) ui->track(this);
+    scene().screen().track(this);
 }
 
 void Canvas::onDisable() {
-    if (ScreenInterface* ui = ScreenInterface::of(scene())) ui->untrack(this);
+    scene().screen().untrack(this);
 }

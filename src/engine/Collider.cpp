@@ -1,7 +1,6 @@
 #include "engine/Collider.h"
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Physics3D.h"
 #include "engine/Scene.h"
 
@@ -12,13 +11,7 @@ Collider::~Collider() {
 }
 
 void Collider::onEnable() {
-    if (Physics3D* p = Physics3D::of(scene())) {
-        p->add(*this);
-        return;
-    }
-    scene().log().error(type().name + " on " + gameObject().path() +
-                        " has no 3D world to join: add a Physics3D system to the engine "
-                        "(engine.addSystem(std::make_unique<Physics3D>()))");
+    scene().physics3D().add(*this);
 }
 
 void Collider::onDisable() {

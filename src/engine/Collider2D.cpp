@@ -1,7 +1,6 @@
 #include "engine/Collider2D.h"
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Physics2D.h"
 #include "engine/Rigidbody2D.h"
 #include "engine/Scene.h"
@@ -20,13 +19,7 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 }
 
 void Collider2D::onEnable() {
-    if (Physics2D* p = Physics2D::of(scene())) {
-        p->add(*this);
-        return;
-    }
-    scene().log().error(type().name + " on " + gameObject().path() +
-                        " has no 2D world to join: add a Physics2D system to the engine "
-                        "(engine.addSystem(std::make_unique<Physics2D>()))");
+    scene().physics2D().add(*this);
 }
 
 void Collider2D::onDisable() {

@@ -7,8 +7,6 @@
 #include <charconv>
 #include <cmath>
 
-Device& Device::of(const Scene& scene) { return scene.device(); }
-
 void Device::vibrate() {
     ++vibrations_;
     engine_.trace().event("vibrate");

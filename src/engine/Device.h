@@ -31,9 +31,6 @@ class Device : public EngineSystem {
 public:
     explicit Device(Engine& engine) : engine_(engine) {}
 
-    /// The engine's device service.
-    static Device& of(const Scene& scene);
-
     /// Vibrates once.
     void vibrate();
     /// Vibrations so far in this run.

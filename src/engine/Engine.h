@@ -71,12 +71,6 @@ public:
         systems_.push_back(std::move(s));
         return ref;
     }
-    /// The system of class T, or null.
-    template <class T> T* system() const {
-        for (auto& s : systems_)
-            if (auto p = dynamic_cast<T*>(s.get())) return p;
-        return nullptr;
-    }
 
     /// Runs one frame of the fixed step, in the engine's frame order.
     void frame();

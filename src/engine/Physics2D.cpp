@@ -456,8 +456,6 @@ Physics2D::~Physics2D() {
     impl_->world.SetContactListener(nullptr);
 }
 
-Physics2D* Physics2D::of(const Scene& scene) { return &scene.physics2D(); }
-
 size_t Physics2D::bodyCount() const {
     return impl_->bodies.size();
 }

@@ -12,7 +12,7 @@
 // two metres per step; long frames are cut into steps of at most 1/60 second, so at 1 (the
 // default) anything up to 120 world units per second moves freely.
 //
-// Game code reaches it through `Physics2D::of(scene())`.
+// Game code reaches it through `scene().physics2D()`.
 #include "engine/EngineSystem.h"
 #include "engine/Math.h"
 
@@ -29,9 +29,6 @@ public:
     ~Physics2D() override;
     Physics2D(const Physics2D&) = delete;
     Physics2D& operator=(const Physics2D&) = delete;
-
-    /// The engine's 2D physics, or null when the engine has none.
-    static Physics2D* of(const Scene& scene);
 
     /// Acceleration of a body with gravity scale 1, world units per second squared.
     Vec2 gravity{0, -9.81f};

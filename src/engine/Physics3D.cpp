@@ -340,8 +340,6 @@ Physics3D::~Physics3D() {
     }
 }
 
-Physics3D* Physics3D::of(const Scene& scene) { return &scene.physics3D(); }
-
 size_t Physics3D::colliderCount() const {
     return impl_->entries.size();
 }

@@ -14,7 +14,7 @@
 // step with the fields they have now. Later changes to a collider's own fields (its size,
 // `isTrigger`) take effect at the next frame's step.
 //
-// Game code reaches it through `Physics3D::of(scene())`.
+// Game code reaches it through `scene().physics3D()`.
 #include "engine/EngineSystem.h"
 #include "engine/Math.h"
 #include "engine/Ray.h"
@@ -39,9 +39,6 @@ public:
     ~Physics3D() override;
     Physics3D(const Physics3D&) = delete;
     Physics3D& operator=(const Physics3D&) = delete;
-
-    /// The engine's 3D physics, or null when the engine has none.
-    static Physics3D* of(const Scene& scene);
 
     /// Acceleration of every body that uses gravity, world units per second squared.
     Vec3 gravity{0, -9.81f, 0};

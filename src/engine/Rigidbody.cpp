@@ -1,7 +1,6 @@
 #include "engine/Rigidbody.h"
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Physics3D.h"
 #include "engine/Scene.h"
 
@@ -14,13 +13,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::onEnable() {
-    if (Physics3D* p = Physics3D::of(scene())) {
-        p->add(*this);
-        return;
-    }
-    scene().log().error("Rigidbody on " + gameObject().path() +
-                        " has no 3D world to fall in: add a Physics3D system to the engine "
-                        "(engine.addSystem(std::make_unique<Physics3D>()))");
+    scene().physics3D().add(*this);
 }
 
 void Rigidbody::onDisable() {

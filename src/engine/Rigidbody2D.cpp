@@ -1,7 +1,6 @@
 #include "engine/Rigidbody2D.h"
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Physics2D.h"
 #include "engine/Scene.h"
 
@@ -33,13 +32,7 @@ void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
 }
 
 void Rigidbody2D::onEnable() {
-    if (Physics2D* p = Physics2D::of(scene())) {
-        p->add(*this);
-        return;
-    }
-    scene().log().error("Rigidbody2D on " + gameObject().path() +
-                        " has no 2D world to move in: add a Physics2D system to the engine "
-                        "(engine.addSystem(std::make_unique<Physics2D>()))");
+    scene().physics2D().add(*this);
 }
 
 void Rigidbody2D::onDisable() {

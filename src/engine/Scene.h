@@ -37,7 +37,6 @@ public:
     ~Scene();
 
     // ---- services ----
-    Engine& engine() const { return engine_; }
     Time& time() const;
     Random& random() const;
     PreferenceStore& prefs() const;

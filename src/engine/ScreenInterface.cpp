@@ -43,11 +43,8 @@ template <class T> T* liveAbove(const GameObject& g) {
 ScreenInterface::ScreenInterface(Engine& engine, int width, int height)
     : engine_(engine), width_(width), height_(height) {}
 
-ScreenInterface* ScreenInterface::of(const Scene& scene) { return &scene.screen(); }
-
 Vec2 ScreenInterface::screenSizeOf(const Scene* scene) {
-    if (scene)
-        if (auto s = of(*scene)) return s->size();
+    if (scene) return scene->screen().size();
     return {static_cast<float>(kDefaultWidth), static_cast<float>(kDefaultHeight)};
 }
 

@@ -33,9 +33,7 @@ class ScreenInterface : public EngineSystem {
 public:
     explicit ScreenInterface(Engine& engine, int width = 1920, int height = 1080);
 
-    /// The service of a scene's engine, or null when the run has none.
-    static ScreenInterface* of(const Scene& scene);
-    /// The screen size of a scene's run in pixels (the default when it has no service).
+    /// The screen size of a scene's run in pixels (the default size outside any scene).
     static Vec2 screenSizeOf(const Scene* scene);
 
     // ---- the screen ----

@@ -1,9 +1,9 @@
 #include "engine/ScrollRect.h"
 
-#include "engine/ScreenInterface.h"
-
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/ScreenInterface.h"
 
 #include <cmath>
 
@@ -120,9 +120,9 @@ void ScrollRect::describe(Describe<ScrollRect>& d) {
 
 void ScrollRect::onEnable() {
     hasBaseline_ = false;
-    if (ScreenInterface* ui = ScreenInterface::of(scene())) ui->track(this);
+    scene().screen().track(this);
 }
 
 void ScrollRect::onDisable() {
-    if (ScreenInterface* ui = ScreenInterface::of(scene())) ui->untrack(this);
+    scene().screen().untrack(this);
 }

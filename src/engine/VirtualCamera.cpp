@@ -23,15 +23,16 @@ void VirtualCamera::lateUpdate() {
     if (&target == &gameObject()) {
         // Shaking its own object would pile each frame's shake onto the last.
         if (!warned_)
-            log().error(gameObject().path() + ": a virtual camera cannot sit on the camera it drives; "
-                                              "put it on an object of its own");
+            scene().log().error(gameObject().path() +
+                                ": a virtual camera cannot sit on the camera it drives; "
+                                "put it on an object of its own");
         warned_ = true;
         return;
     }
     Vec3 pos = gameObject().position();
     Quat rot = gameObject().rotation();
     if (CameraNoise* n = noise(); n && n->isActiveAndEnabled()) {
-        n->advance(time().deltaTime());
+        n->advance(scene().time().deltaTime());
         pos += rot * n->positionOffset();
         rot = rot * Quat::euler(n->rotationOffset());
     }

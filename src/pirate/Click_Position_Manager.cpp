@@ -46,22 +46,20 @@ void Click_Position_Manager::update() {
 }
 
 bool Click_Position_Manager::pointerOverInterface() const {
-    const ScreenInterface* ui = ScreenInterface::of(scene());
-    if (!ui) return false;
-    if (ui->isPointerOverElement()) return true;
+    const ScreenInterface& ui = scene().screen();
+    if (ui.isPointerOverElement()) return true;
     const Input& in = scene().input();
     if (in.touchCount() > 0 && in.getTouch(0).phase == TouchPhase::Began)
-        return ui->isPointerOverElement(in.getTouch(0).fingerId);
+        return ui.isPointerOverElement(in.getTouch(0).fingerId);
     return false;
 }
 
 void Click_Position_Manager::getPosition() {
-    Physics3D* physics = Physics3D::of(scene());
-    if (!cam || !physics || !pirate) return;
+    if (!cam || !pirate) return;
     Ray ray = cam->screenPointToRay(scene().input().mousePosition());
-    auto hit = physics->raycast(ray, kRayLength);
+    auto hit = scene().physics3D().raycast(ray, kRayLength);
     if (!hit) {
-        log().info("OUT");
+        scene().log().info("OUT");
         return;
     }
     const std::string& tag = hit->gameObject->tag();
@@ -84,7 +82,7 @@ void Click_Position_Manager::instantiateClickShape(const Vec3& at) {
 }
 
 void Click_Position_Manager::move() {
-    float dt = time().deltaTime();
+    float dt = scene().time().deltaTime();
     pirate->setRotation(Quat::rotateTowards(pirate->rotation(), rotateDirectionPirate, kTurnSpeed * dt));
     pirate->setPosition(Vec3::moveTowards(pirate->position(), clickPosition, kSailSpeed * dt));
 }

@@ -2,12 +2,13 @@
 
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/Scene.h"
 
 void RandomWaves::start() { startRoutine(enalbeWaves()); }
 
 Routine RandomWaves::enalbeWaves() {
     for (;;) {
-        co_await seconds(random().range(2.0f, 5.0f));
+        co_await seconds(scene().random().range(2.0f, 5.0f));
         if (GameObject* wave = gameObject().child(0)) wave->setActive(true);
     }
 }

@@ -1,6 +1,7 @@
 #include "pirate/Show_EndGame.h"
 
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 
 void Show_EndGame::update() {
@@ -8,7 +9,7 @@ void Show_EndGame::update() {
     if (!picture) return;
     Vec3 at = picture->localPosition();
     if ((at - pirateCenter).sqrLength() < 1e-10f) return;
-    picture->setLocalPosition(Vec3::moveTowards(at, pirateCenter, 1300 * time().deltaTime()));
+    picture->setLocalPosition(Vec3::moveTowards(at, pirateCenter, 1300 * scene().time().deltaTime()));
 }
 
 void Show_EndGame::showMenu() {

@@ -40,29 +40,29 @@ void SpawnObjects::start() {
     if (positionObj) clickManager = positionObj->getComponent<Click_Position_Manager>();
     // Mines placed before the first tap surround the pirate where it starts.
     if (clickManager && clickManager->pirate) clickManager->clickPosition = clickManager->pirate->position();
-    prefs().setFloat("sharkVelocity", 80); // every game starts with slow sharks
+    scene().prefs().setFloat("sharkVelocity", 80); // every game starts with slow sharks
     startRoutine(spawnObjInZoneCannon());
     // The sharks' sequence starts here, between the volleys and the mines.
     startRoutine(testNewMineSpawn(obj.size() > 1 ? obj[1] : Ref<GameObject>()));
     // The token sequence starts here, last.
 }
 
-void SpawnObjects::update() { timer += time().deltaTime(); }
+void SpawnObjects::update() { timer += scene().time().deltaTime(); }
 
 float SpawnObjects::incrementDifficult() {
     if (timer < 30) {
-        prefs().setFloat("sharkVelocity", 80);
-        return random().range(5.0f, 7.0f);
+        scene().prefs().setFloat("sharkVelocity", 80);
+        return scene().random().range(5.0f, 7.0f);
     }
     if (timer < 60) {
-        prefs().setFloat("sharkVelocity", 90);
-        return random().range(4.0f, 6.0f);
+        scene().prefs().setFloat("sharkVelocity", 90);
+        return scene().random().range(4.0f, 6.0f);
     }
     if (timer < 150) {
-        prefs().setFloat("sharkVelocity", 100);
-        return random().range(3.0f, 5.0f);
+        scene().prefs().setFloat("sharkVelocity", 100);
+        return scene().random().range(3.0f, 5.0f);
     }
-    return random().range(2.0f, 4.0f); // the sharks keep their top speed
+    return scene().random().range(2.0f, 4.0f); // the sharks keep their top speed
 }
 
 std::optional<Vec3> SpawnObjects::aimPoint() const {
@@ -76,7 +76,7 @@ std::optional<Vec3> SpawnObjects::aimPoint() const {
 Routine SpawnObjects::spawnObjInZoneCannon() {
     co_await seconds(2);
     for (;;) {
-        if (random().range(0, 2) == 1) {
+        if (scene().random().range(0, 2) == 1) {
             // Three shots a second apart, each at where the pirate is at that moment.
             auto at = aimPoint();
             if (!at) co_return;
@@ -93,7 +93,7 @@ Routine SpawnObjects::spawnObjInZoneCannon() {
             co_await seconds(3);
         } else {
             // One shot: the ship is heard first, the warning follows.
-            startRoutine(random().range(0, 2) == 1 ? tasiFXCannon() : ruvoFXCannon());
+            startRoutine(scene().random().range(0, 2) == 1 ? tasiFXCannon() : ruvoFXCannon());
             co_await seconds(0.4f);
             auto at = aimPoint();
             if (!at) co_return;
@@ -123,26 +123,26 @@ void SpawnObjects::dropBall(Ref<GameObject> warning) {
     if (auto* script = ball->getComponent<CannonBallScript>()) script->warning = warning;
 
     auto* sphere = ball->getComponent<SphereCollider>();
-    Physics3D* physics = Physics3D::of(scene());
-    if (!sphere || !physics) return;
+    if (!sphere) return;
+    Physics3D& physics = scene().physics3D();
     // The ball falls through the water surface, the walls and the rocks onto what floats.
     if (topWater)
-        if (auto* water = topWater->getComponent<MeshCollider>()) physics->ignoreCollision(*sphere, *water);
+        if (auto* water = topWater->getComponent<MeshCollider>()) physics.ignoreCollision(*sphere, *water);
     for (auto& w : walls)
-        if (w) physics->ignoreCollision(*sphere, *w);
+        if (w) physics.ignoreCollision(*sphere, *w);
     for (auto& r : rocks)
-        if (r) physics->ignoreCollision(*sphere, *r);
+        if (r) physics.ignoreCollision(*sphere, *r);
     ignoreToken(*ball);
 }
 
 void SpawnObjects::ignoreToken(GameObject& ball) {
-    Physics3D* physics = Physics3D::of(scene());
+    Physics3D& physics = scene().physics3D();
     auto* sphere = ball.getComponent<SphereCollider>();
-    if (!physics || !sphere) return;
+    if (!sphere) return;
     auto isToken = [](GameObject& g) { return g.tag() == "Token"; };
     for (auto& root : scene().roots()) {
         if (GameObject* t = firstObject(*root, isToken)) {
-            if (auto* tokenSphere = t->getComponent<SphereCollider>()) physics->ignoreCollision(*sphere, *tokenSphere);
+            if (auto* tokenSphere = t->getComponent<SphereCollider>()) physics.ignoreCollision(*sphere, *tokenSphere);
             return;
         }
     }
@@ -166,20 +166,19 @@ Routine SpawnObjects::fireEffect(Ref<GameObject> ship) {
 
 Vec3 SpawnObjects::candidate() {
     Vec3 c = clickManager ? clickManager->clickPosition : Vec3{};
-    float u1 = random().range(-10.0f, 10.0f), u2 = random().range(-10.0f, 10.0f);
-    float x = random().range(c.x + u1, c.x + u2);
-    float u3 = random().range(-10.0f, 10.0f), u4 = random().range(-10.0f, 10.0f);
-    float z = random().range(c.z + u3, c.z + u4);
+    float u1 = scene().random().range(-10.0f, 10.0f), u2 = scene().random().range(-10.0f, 10.0f);
+    float x = scene().random().range(c.x + u1, c.x + u2);
+    float u3 = scene().random().range(-10.0f, 10.0f), u4 = scene().random().range(-10.0f, 10.0f);
+    float z = scene().random().range(c.z + u3, c.z + u4);
     return {x, 0, z};
 }
 
 SpawnObjects::Search SpawnObjects::placeMine(const GameObject& mine) {
-    Physics3D* physics = Physics3D::of(scene());
-    if (!physics) return Search::Failed;
+    Physics3D& physics = scene().physics3D();
     for (int attempt = 0; attempt < kSearchTries; ++attempt) {
         Vec3 at = candidate();
         bool rejected = false;
-        for (Collider* c : physics->overlapBox(at, kMineBox)) {
+        for (Collider* c : physics.overlapBox(at, kMineBox)) {
             GameObject& g = c->gameObject();
             if (has(g.tag(), "Obj") || has(g.tag(), "Token")) {
                 rejected = true;
@@ -191,24 +190,23 @@ SpawnObjects::Search SpawnObjects::placeMine(const GameObject& mine) {
             }
         }
         if (rejected) continue;
-        scene().instantiate(mine, at, Quat::euler({0, random().range(0.0f, 360.0f), 0}));
+        scene().instantiate(mine, at, Quat::euler({0, scene().random().range(0.0f, 360.0f), 0}));
         return Search::Placed;
     }
     return Search::Failed;
 }
 
 bool SpawnObjects::placeWood(const GameObject& wood) {
-    Physics3D* physics = Physics3D::of(scene());
-    if (!physics) return false;
+    Physics3D& physics = scene().physics3D();
     for (int attempt = 0; attempt < kSearchTries; ++attempt) {
         Vec3 at = candidate();
         bool rejected = false;
-        for (Collider* c : physics->overlapBox(at, kWoodBox)) {
+        for (Collider* c : physics.overlapBox(at, kWoodBox)) {
             const GameObject& g = c->gameObject();
             if (has(g.tag(), "Obj") || has(g.tag(), "Token") || g.layer() == kHideLayer) rejected = true;
         }
         if (rejected) continue;
-        scene().instantiate(wood, at, Quat::euler({0, random().range(0.0f, 360.0f), 0}));
+        scene().instantiate(wood, at, Quat::euler({0, scene().random().range(0.0f, 360.0f), 0}));
         return true;
     }
     return false;

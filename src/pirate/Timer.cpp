@@ -1,6 +1,7 @@
 #include "pirate/Timer.h"
 
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
 
@@ -14,6 +15,6 @@ std::string Timer::format(float seconds) {
 }
 
 void Timer::update() {
-    timer += time().deltaTime();
+    timer += scene().time().deltaTime();
     if (Text* label = gameObject().getComponent<Text>()) label->text = format(timer);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/CameraNoise.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/VirtualCamera.h"
 #include "shell/CanvasCamera.h"
@@ -22,7 +23,7 @@ void CameraShake::update() {
     if (ShakeElapsedTime > 0) {
         noise->amplitudeGain = ShakeAmplitude;
         noise->frequencyGain = ShakeFrequency;
-        ShakeElapsedTime -= time().deltaTime();
+        ShakeElapsedTime -= scene().time().deltaTime();
     } else {
         // The frequency is left where it was: with no amplitude it does not show.
         noise->amplitudeGain = 0;

@@ -1,5 +1,6 @@
 #include "shell/Enable_Audio.h"
 
 #include "engine/AudioSystem.h"
+#include "engine/Scene.h"
 
-void Enable_Audio::start() { AudioSystem::of(scene()).setPaused(false); }
+void Enable_Audio::start() { scene().audio().setPaused(false); }

@@ -22,8 +22,8 @@ void LoadSceneScript::LoadScene(std::string scene) {
 }
 
 Routine LoadSceneScript::loading(std::string scene) {
-    if (time().timeScale() == 0) time().setTimeScale(1);
-    AudioSystem::of(this->scene()).setPaused(false);
+    if (this->scene().time().timeScale() == 0) this->scene().time().setTimeScale(1);
+    this->scene().audio().setPaused(false);
     std::shared_ptr<AsyncOperation> op = this->scene().scenes().loadSceneAsync(scene);
     if (loadingScreen) filler = loadingScreen->child(2);
     op->allowSceneActivation = false;

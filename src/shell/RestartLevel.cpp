@@ -18,7 +18,7 @@ void RestartLevel::awake() {
 }
 
 void RestartLevel::restart() {
-    if (time().timeScale() == 0) time().setTimeScale(1);
+    if (scene().time().timeScale() == 0) scene().time().setTimeScale(1);
     startRoutine(restarting());
 }
 
@@ -26,9 +26,9 @@ Routine RestartLevel::restarting() {
     co_await seconds(0.4f);
     const std::string name = scene().name();
     if (name.find("Copters") != std::string::npos) {
-        prefs().setInt("oneTimeRuvo", 0);
-        prefs().setInt("oneTimeTasi", 0);
-        prefs().setInt("isTie", 0);
+        scene().prefs().setInt("oneTimeRuvo", 0);
+        scene().prefs().setInt("oneTimeTasi", 0);
+        scene().prefs().setInt("isTie", 0);
     }
     scene().scenes().loadScene(name);
 }

@@ -102,10 +102,10 @@ TEST(Runner, DeviceAndAdvertisingSettingsReachTheServices) {
     ASSERT_TRUE(o) << o.error();
     Game game(o.value());
     ASSERT_TRUE(game.init());
-    Device& d = *game.engine().system<Device>();
+    Device& d = game.engine().device();
     EXPECT_EQ(d.model(), "iPad Pro");
     EXPECT_EQ(d.safeArea().x, 10);
     EXPECT_EQ(d.safeArea().height, 680);
-    EXPECT_EQ(game.engine().system<AdService>()->settings.interstitialUnitId, "unit-7");
-    EXPECT_TRUE(game.engine().system<AdService>()->settings.failLoads);
+    EXPECT_EQ(game.engine().ads().settings.interstitialUnitId, "unit-7");
+    EXPECT_TRUE(game.engine().ads().settings.failLoads);
 }

@@ -36,7 +36,7 @@ TEST(GameScreen, InputScriptClicksPressesAndKeysReachButtons) {
     ASSERT_TRUE(game.init());
     Engine& e = game.engine();
     e.log().toStderr = false;
-    EXPECT_EQ(e.system<ScreenInterface>()->size(), (Vec2{800, 450})) << "the window size reaches the screen";
+    EXPECT_EQ(e.screen().size(), (Vec2{800, 450})) << "the window size reaches the screen";
 
     Taps* taps = nullptr;
     e.scenes().add("Buttons", [&](Scene& s) {

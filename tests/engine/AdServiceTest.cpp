@@ -14,7 +14,7 @@ public:
     std::shared_ptr<InterstitialAd> ad;
     int loaded = 0, closed = 0;
     void request() {
-        AdService& ads = AdService::of(scene());
+        AdService& ads = scene().ads();
         ad = ads.createInterstitial(ads.settings.interstitialUnitId);
         ad->onAdLoaded(*this, [this](InterstitialAd& sender, const AdEventArgs&) {
             ++loaded;
@@ -45,7 +45,7 @@ struct AdServiceTest : testing::Test {
         ads().settings.loadFrames = 3;
         loadScene(*e, [&](Scene& s) { user = s.createObject("Ads")->addComponent<AdUser>(); });
     }
-    AdService& ads() { return *e->system<AdService>(); }
+    AdService& ads() { return e->ads(); }
 };
 
 TEST_F(AdServiceTest, ALoadedAdvertisementIsShownAndATapClosesIt) {

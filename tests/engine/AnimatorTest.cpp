@@ -14,14 +14,14 @@ namespace {
 class EventLog : public Behaviour {
 public:
     std::vector<std::pair<std::string, float>>* out = nullptr;
-    void hit() { out->push_back({"hit", time().time()}); }
-    void note(const std::string& s) { out->push_back({"note:" + s, time().time()}); }
+    void hit() { out->push_back({"hit", scene().time().time()}); }
+    void note(const std::string& s) { out->push_back({"note:" + s, scene().time().time()}); }
     void disableMe() {
-        out->push_back({"disableMe", time().time()});
+        out->push_back({"disableMe", scene().time().time()});
         gameObject().setActive(false);
     }
     void jump() {
-        out->push_back({"jump", time().time()});
+        out->push_back({"jump", scene().time().time()});
         gameObject().getComponent<Animator>()->play("Other");
     }
     static void describe(Describe<EventLog>& d) {

@@ -110,7 +110,7 @@ struct AudioTest : testing::Test {
             src->clip = clip.value();
         });
     }
-    AudioSystem& audio() { return AudioSystem::of(e->scene()); }
+    AudioSystem& audio() { return e->audio(); }
 };
 
 TEST_F(AudioTest, ASourcePlaysItsClipOnceAndStopsAtItsEnd) {

@@ -20,8 +20,8 @@ void expectNear(const Vec3& got, const Vec3& want, float tol, const std::string&
 
 struct World {
     std::unique_ptr<Engine> e = makeEngine();
-    Physics3D& physics = *e->system<Physics3D>();
-    ScreenInterface& screen = *e->system<ScreenInterface>();
+    Physics3D& physics = e->physics3D();
+    ScreenInterface& screen = e->screen();
     Camera* cam = nullptr;
     World() { screen.setWindowSize(1280, 720); }
 

@@ -16,7 +16,7 @@ struct DeviceTest : testing::Test {
         };
         loadScene(*e, [](Scene&) {});
     }
-    Device& device() { return Device::of(e->scene()); }
+    Device& device() { return e->device(); }
 };
 
 TEST_F(DeviceTest, EachVibrationIsCountedTracedAndHandedToTheVibrator) {
@@ -46,7 +46,7 @@ TEST_F(DeviceTest, AnAddressGoesUnchangedToTheSystemHandler) {
 }
 
 TEST_F(DeviceTest, ModelAndSafeAreaComeFromTheSettingsWithDesktopDefaults) {
-    auto& screen = *e->system<ScreenInterface>();
+    auto& screen = e->screen();
     screen.setWindowSize(1280, 720);
     EXPECT_EQ(device().model(), "Desktop");
     EXPECT_EQ(device().safeArea(), Rect(0, 0, 1280, 720));

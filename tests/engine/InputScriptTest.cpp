@@ -36,7 +36,7 @@ struct Watcher : Behaviour {
     int calls = 0;
     void update() override {
         const Input& in = scene().input();
-        std::string f = std::to_string(time().frameCount());
+        std::string f = std::to_string(scene().time().frameCount());
         if (in.getMouseButtonDown()) {
             Vec2 p = in.mousePosition();
             seen.push_back(f + " down " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Recorder* first = record(s.createObject("First"), "first", c);
                           record(s.createObject("A"), "x", c);
                           first->onUpdate = [](Recorder& self) {
-                              if (self.time().frameCount() == 2) self.scene().findPath("A")->setActive(false);
+                              if (self.scene().time().frameCount() == 2) self.scene().findPath("A")->setActive(false);
                           };
                       },
                       [](Engine& e) { e.runFrames(3); },
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Recorder* first = record(s.createObject("First"), "first", c);
                           record(s.createObject("A"), "x", c);
                           first->onUpdate = [](Recorder& self) {
-                              if (self.time().frameCount() == 1) self.scene().remove(self.scene().findPath("A"));
+                              if (self.scene().time().frameCount() == 1) self.scene().remove(self.scene().findPath("A"));
                           };
                       },
                       [](Engine& e) {

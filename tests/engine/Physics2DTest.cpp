@@ -37,15 +37,12 @@ public:
 
 std::unique_ptr<Engine> physicsEngine() {
     auto e = makeEngine();
-    // The engine may come with its physics already; add it where it does not.
-    Physics2D* p = e->system<Physics2D>();
-    if (!p) p = &e->addSystem(std::make_unique<Physics2D>());
-    p->gravity = {0, -10};
+    e->physics2D().gravity = {0, -10};
     return e;
 }
 
 Physics2D& physics(Engine& e) {
-    return *e.system<Physics2D>();
+    return e.physics2D();
 }
 
 template <class T> T* add(GameObject* g, std::function<void(T&)> set = {}) {

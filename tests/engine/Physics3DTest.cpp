@@ -53,15 +53,12 @@ private:
 /// An engine with 3D physics, gravity (0, -10, 0) for round numbers.
 std::unique_ptr<Engine> physicsEngine() {
     auto e = makeEngine();
-    // The engine may come with its physics already; add it where it does not.
-    Physics3D* p = e->system<Physics3D>();
-    if (!p) p = &e->addSystem(std::make_unique<Physics3D>());
-    p->gravity = {0, -10, 0};
+    e->physics3D().gravity = {0, -10, 0};
     return e;
 }
 
 Physics3D& physics(Engine& e) {
-    return *e.system<Physics3D>();
+    return e.physics3D();
 }
 
 template <class T> T* add(GameObject* g, std::function<void(T&)> set = {}) {

@@ -94,8 +94,8 @@ TEST_F(PrefsTest, TheFrameLoopCommitsEachFramesWritesTogether) {
     ASSERT_TRUE(e->prefs().open(file(), &e->log()));
     struct Writer : Behaviour {
         void update() override {
-            prefs().setInt("frame", static_cast<int>(time().frameCount()));
-            prefs().setInt("twice", static_cast<int>(time().frameCount()) * 2);
+            scene().prefs().setInt("frame", static_cast<int>(scene().time().frameCount()));
+            scene().prefs().setInt("twice", static_cast<int>(scene().time().frameCount()) * 2);
         }
     };
     loadScene(*e, [](Scene& s) { s.createObject("W")->addComponent<Writer>(); });

@@ -10,11 +10,11 @@ public:
     RoutineHandle handle;
 
     Routine steps(float wait) {
-        log.push_back("begin@" + std::to_string(time().frameCount()));
+        log.push_back("begin@" + std::to_string(scene().time().frameCount()));
         co_await seconds(wait);
-        log.push_back("after-wait@" + std::to_string(time().frameCount()));
+        log.push_back("after-wait@" + std::to_string(scene().time().frameCount()));
         co_await nextFrame();
-        log.push_back("after-frame@" + std::to_string(time().frameCount()));
+        log.push_back("after-frame@" + std::to_string(scene().time().frameCount()));
     }
     Routine forever(std::string tag) {
         for (;;) {

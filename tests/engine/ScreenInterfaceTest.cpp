@@ -28,7 +28,7 @@ struct Ui {
     ScreenInterface* screen;
     Panel* panel = nullptr;
     GameObject* canvas = nullptr;
-    explicit Ui(int w = 1280, int h = 720) : screen(e->system<ScreenInterface>()) {
+    explicit Ui(int w = 1280, int h = 720) : screen(&e->screen()) {
         screen->setWindowSize(w, h);
     }
 

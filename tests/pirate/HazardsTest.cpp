@@ -205,7 +205,7 @@ TEST_F(Hazards, ABallFallsThroughWaterWallsRocksAndTheFirstTokenOnly) {
     while (count("Ball") == 0) e->runFrames(1);
     GameObject* ball = named("Ball")[0];
     auto* sphere = ball->getComponent<SphereCollider>();
-    Physics3D& p = *Physics3D::of(s());
+    Physics3D& p = s().physics3D();
     EXPECT_EQ(ball->position().y, 60);
     EXPECT_TRUE(p.collisionIgnored(*sphere, *s().findPath("Water")->getComponent<MeshCollider>()));
     EXPECT_TRUE(p.collisionIgnored(*sphere, *s().findPath("Wall")->getComponent<BoxCollider>()));

@@ -97,7 +97,7 @@ struct PirateHits : testing::Test {
 
     GameObject* at(const char* path) { return e->scene().findPath(path); }
     Click_Position_Manager& steering() { return *at("Click_Detector")->getComponent<Click_Position_Manager>(); }
-    int vibrations() { return Device::of(e->scene()).vibrationCount(); }
+    int vibrations() { return e->device().vibrationCount(); }
     AudioSource& deathSource() { return *at("Main Camera/Sounds")->getComponent<AudioSource>(); }
     // Puts a parked hazard where the pirate's body is; the next frame's physics finds the contact.
     void hitWith(const char* hazard) {

@@ -124,7 +124,7 @@ TEST_F(Steering, ATapOnThePiratesOwnSpotStopsInTheSameFrame) {
     e->scene().findPath("Pirate/Outer/Body")->getComponent<CapsuleCollider>()->setEnabled(false);
     Vec3 aim{10, 0, 10};
     Vec3 s = Camera::main(e->scene())->worldToScreenPoint(aim);
-    auto hit = Physics3D::of(e->scene())->raycast(Camera::main(e->scene())->screenPointToRay({s.x, s.y}), 1500);
+    auto hit = e->physics3D().raycast(Camera::main(e->scene())->screenPointToRay({s.x, s.y}), 1500);
     ASSERT_TRUE(hit);
     pirate().setPosition({hit->point.x, 0, hit->point.z});
     tapAt(aim);

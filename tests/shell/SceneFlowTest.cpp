@@ -75,10 +75,10 @@ TEST_F(SceneFlow, TheBarFillsWithTheLoadAndTheSceneComesInWhenItIsFull) {
 
 TEST_F(SceneFlow, AFrozenTimeScaleIsSetBackAndAHalfScaleIsLeftAlone) {
     e->time().setTimeScale(0);
-    AudioSystem::of(e->scene()).setPaused(true);
+    e->audio().setPaused(true);
     loader().LoadScene("Play_Menu");
     EXPECT_EQ(e->time().timeScale(), 1.0f);
-    EXPECT_FALSE(AudioSystem::of(e->scene()).paused());
+    EXPECT_FALSE(e->audio().paused());
     e->runFrames(60);
     EXPECT_EQ(e->scenes().activeSceneName(), "Play_Menu");
 

@@ -68,7 +68,7 @@ void SdlPlatform::State::layout() {
     else
         vh = std::max(1, static_cast<int>(std::lround(w * 9.0 / 16.0)));
     view = {(w - vw) / 2, (h - vh) / 2, vw, vh};
-    engine.system<ScreenInterface>()->setWindowSize(vw, vh);
+    engine.screen().setWindowSize(vw, vh);
 }
 
 Vec2 SdlPlatform::State::toScreen(float outX, float outY) const {
@@ -167,8 +167,8 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
 }
 
 void SdlPlatform::State::screenshot(const std::string& file) {
-    auto* screen = engine.system<ScreenInterface>();
-    int w = screen->width(), h = screen->height();
+    const ScreenInterface& screen = engine.screen();
+    int w = screen.width(), h = screen.height();
     if (!shotSurface || shotSurface->w != w || shotSurface->h != h) {
         shotDrawer.reset();
         if (shotRenderer) SDL_DestroyRenderer(shotRenderer);
@@ -238,11 +238,11 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create(Engine& engine, SdlPlat
         s.drawer = std::make_unique<SdlSceneDrawer>(s.renderer, engine.log());
         s.layout();
         s.pads = std::make_unique<SdlGamepads>();
-        engine.system<AudioSystem>()->setBackend(std::make_unique<SdlAudioBackend>(engine.log()));
-        Device* device = engine.system<Device>();
+        engine.audio().setBackend(std::make_unique<SdlAudioBackend>(engine.log()));
+        Device& device = engine.device();
         SdlGamepads* pads = s.pads.get();
-        device->vibrator = [pads] { pads->rumble(); };
-        device->urlOpener = [](const std::string& address) -> Status {
+        device.vibrator = [pads] { pads->rumble(); };
+        device.urlOpener = [](const std::string& address) -> Status {
             if (SDL_OpenURL(address.c_str()) != 0) return Status::failure(SDL_GetError());
             return {};
         };

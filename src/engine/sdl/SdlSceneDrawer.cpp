@@ -115,8 +115,7 @@ void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
     // Untextured shapes (plain-colour images) blend by the draw blend mode: blend from here on.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (camera) drawWorld(scene, *camera);
-    if (auto* screen = ScreenInterface::of(scene))
-        for (Graphic* g : screen->drawList()) drawGraphic(*g);
+    for (Graphic* g : scene.screen().drawList()) drawGraphic(*g);
     SDL_RenderSetClipRect(renderer_, nullptr);
     textures_.endFrame();
 }
