@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/PirateBot.h"
+#include "copters/CoptersBehaviours.h"
 #include "engine/AdService.h"
 #include "engine/Device.h"
 #include "engine/InputScript.h"
@@ -27,6 +28,7 @@ std::string Game::firstScene(const SceneManager& scenes) {
 void Game::registerTypes(Registry& registry) {
     registerShellBehaviours(registry);
     registerPirateBehaviours(registry);
+    registerCoptersBehaviours(registry);
 }
 
 int Game::checkContent() {

@@ -4,6 +4,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/ScreenInterface.h"
+#include "engine/sdl/FingerIds.h"
 #include "engine/sdl/SdlAudioBackend.h"
 #include "engine/sdl/SdlGamepads.h"
 #include "engine/sdl/SdlSceneDrawer.h"
@@ -31,7 +32,7 @@ struct SdlPlatform::State {
     SDL_Rect view{0, 0, 0, 0}; // the game's screen inside the window, in output pixels
     bool quit = false;
     bool ttf = false;
-    std::map<SDL_FingerID, int> fingers; // SDL's finger ids to the game's (the lowest free, from 0)
+    FingerIds fingers; // SDL's touches and the held mouse, as the game's finger ids
     double drawSeconds = 0;
     uint64_t drawn = 0;
 
@@ -125,39 +126,34 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (e.type == SDL_MOUSEBUTTONDOWN)
-            in.pointerDown(fromWindow(e.button.x, e.button.y), 0);
-        else
-            in.pointerUp(fromWindow(e.button.x, e.button.y), 0);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            if (!fingers.of(FingerIds::kMouse))
+                in.pointerDown(fromWindow(e.button.x, e.button.y), fingers.press(FingerIds::kMouse));
+        } else if (auto id = fingers.lift(FingerIds::kMouse)) {
+            in.pointerUp(fromWindow(e.button.x, e.button.y), *id);
+        }
         break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) in.pointerMove(fromWindow(e.motion.x, e.motion.y), 0);
+    case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        // A hovering mouse moves the primary pointer, unless a finger holds that.
+        auto held = fingers.of(FingerIds::kMouse);
+        if (held || !fingers.taken(0)) in.pointerMove(fromWindow(e.motion.x, e.motion.y), held.value_or(0));
         break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         int ow = 1, oh = 1;
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
         Vec2 p = toScreen(e.tfinger.x * static_cast<float>(ow), e.tfinger.y * static_cast<float>(oh));
-        auto it = fingers.find(e.tfinger.fingerId);
+        int64_t key = e.tfinger.fingerId;
+        if (key == FingerIds::kMouse) break;
         if (e.type == SDL_FINGERDOWN) {
-            if (it != fingers.end()) break;
-            // The first finger down is finger 0, the primary pointer, as on a phone.
-            int id = 0;
-            for (bool taken = true; taken; ++id) {
-                taken = false;
-                for (auto& [k, v] : fingers) taken = taken || v == id;
-                if (!taken) break;
-            }
-            fingers[e.tfinger.fingerId] = id;
-            in.pointerDown(p, id);
-        } else if (it != fingers.end()) {
-            if (e.type == SDL_FINGERMOTION) {
-                in.pointerMove(p, it->second);
-            } else {
-                in.pointerUp(p, it->second);
-                fingers.erase(it);
-            }
+            if (!fingers.of(key)) in.pointerDown(p, fingers.press(key));
+        } else if (e.type == SDL_FINGERMOTION) {
+            if (auto id = fingers.of(key)) in.pointerMove(p, *id);
+        } else if (auto id = fingers.lift(key)) {
+            in.pointerUp(p, *id);
         }
         break;
     }

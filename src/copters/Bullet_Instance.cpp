@@ -1,0 +1,63 @@
+#include "copters/Bullet_Instance.h"
+
+#include "common/Heroes.h"
+#include "common/Tags.h"
+#include "copters/Bullet_Action.h"
+#include "engine/Animator.h"
+#include "engine/AudioSource.h"
+#include "engine/CircleCollider2D.h"
+#include "engine/GameObject.h"
+#include "engine/PolygonCollider2D.h"
+#include "engine/Scene.h"
+#include "engine/Tintable.h"
+
+#include <string>
+
+namespace {
+constexpr float kShotSpeed = 30;    // world units per second; Tasi's shots fly the other way
+constexpr float kShotLifetime = 5;  // seconds, for a shot that meets nothing
+constexpr Vec3 kShotScale{0.8f, 0.8f, 1};
+
+void switchOn(Component* c, bool on) {
+    if (c) c->setEnabled(on);
+}
+} // namespace
+
+void Bullet_Instance::shootBullet() {
+    if (!bullet || !firePoint) return;
+    GameObject* shot = scene().instantiate(*bullet, firePoint->position(), firePoint->rotation());
+    bool ruvo = has(gameObject().name(), heroes::Ruvo);
+    const std::string owner(ruvo ? heroes::Ruvo : heroes::Tasi);
+    if (auto* flight = shot->getComponent<Bullet_Action>()) flight->speed = ruvo ? kShotSpeed : -kShotSpeed;
+    AudioSource* sound = firePoint->getComponent<AudioSource>();
+    if (missile) {
+        if (sound) {
+            sound->volume = 0.5f;
+            sound->clip = missileShot;
+        }
+        switchOn(shot->getComponent<Animator>(), false);
+        shot->setName("Missile_" + owner);
+        switchOn(dynamic_cast<Component*>(shot->getComponent<Tintable>()), false);
+        switchOn(shot->getComponent<CircleCollider2D>(), false);
+        switchOn(shot->getComponent<PolygonCollider2D>(), true);
+        if (GameObject* picture = shot->child(0)) {
+            picture->setActive(true);
+            if (auto* anim = picture->getComponent<Animator>()) anim->play(ruvo ? "Missile_Line_R" : "Missile_Line");
+        }
+        missile = false; // one power-up, one missile
+    } else {
+        if (sound) {
+            sound->volume = 1;
+            sound->clip = bulletShot;
+        }
+        shot->setName("Bullet_" + owner);
+    }
+    if (gamePanel) shot->setParent(gamePanel.get(), true);
+    shot->setLocalScale(kShotScale);
+    if (sound) sound->play();
+    scene().remove(shot, kShotLifetime);
+}
+
+void Bullet_Instance::describe(Describe<Bullet_Instance>& d) {
+    d.FIELD(bullet).FIELD(firePoint).FIELD(gamePanel).FIELD(missile).FIELD(bulletShot).FIELD(missileShot).OP(shootBullet);
+}

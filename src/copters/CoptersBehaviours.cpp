@@ -1,0 +1,27 @@
+#include "copters/CoptersBehaviours.h"
+
+#include "copters/Bullet_Action.h"
+#include "copters/Bullet_Instance.h"
+#include "copters/Delete_Copters_Score.h"
+#include "copters/Instance_Mobs.h"
+#include "copters/Pirate_Hit.h"
+#include "copters/Points_Panel_Anim.h"
+#include "copters/RuvoTasiRandomAnim.h"
+#include "copters/Score.h"
+#include "copters/SetDifficult.h"
+#include "copters/Shot_Action.h"
+#include "copters/ShowCoptersDifficult.h"
+#include "copters/Win_Screen_Script.h"
+#include "copters/Win_Script.h"
+#include "copters/finish_Reloading.h"
+#include "engine/TypeDesc.h"
+
+void registerCoptersBehaviours(Registry& r) {
+    // The sky: projectiles, mobs, the heroes' figure in the menus.
+    r.add<Bullet_Action>().add<Instance_Mobs>().add<Pirate_Hit>().add<RuvoTasiRandomAnim>();
+    // Match setup and the win tally.
+    r.add<ShowCoptersDifficult>().add<SetDifficult>().add<Delete_Copters_Score>().add<Score>();
+    r.add<Win_Screen_Script>().add<Win_Script>().add<Points_Panel_Anim>();
+    // Aiming, firing and reloading.
+    r.add<Shot_Action>().add<Bullet_Instance>().add<finish_Reloading>();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The points panel of the duel: both heroes' win tallies. Shown when the panel starts and again
+// when the win screen asks. A tie credited both heroes; showing the tallies after it takes those
+// two credits back, so a tie leaves the tallies as they were.
+#include "engine/Behaviour.h"
+
+class Text;
+
+class Score : public Behaviour {
+public:
+    Ref<Text> ruvoScore; ///< Ruvo's tally
+    Ref<Text> tasiScore; ///< Tasi's tally
+    Ref<GameObject> ad;  ///< the advertisement object
+
+    void start() override;
+    /// Shows the tallies, correcting a tie first.
+    void getScore();
+
+    static void describe(Describe<Score>& d);
+};

@@ -1,0 +1,90 @@
+#include "copters/Shot_Action.h"
+
+#include "copters/Bullet_Instance.h"
+#include "copters/DuelNames.h"
+#include "engine/Animator.h"
+#include "engine/AudioSource.h"
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+
+namespace {
+constexpr float kReloadSeconds = 1.2f;
+
+// Two rotations read as Euler angles count as the same when the squares of their differences
+// add up to less than this.
+bool sameAngles(const Vec3& a, const Vec3& b) {
+    double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
+    return dx * dx + dy * dy + dz * dz < 1e-10;
+}
+} // namespace
+
+float Shot_Action::sweepSpeed() const { return scene().prefs().getFloat("cannonRotation"); }
+
+bool Shot_Action::missileLoaded() const {
+    if (!playerCannon) return false;
+    auto* gun = playerCannon->getComponent<Bullet_Instance>();
+    return gun && gun->missile;
+}
+
+void Shot_Action::setTrigger(bool on) {
+    if (auto* trigger = gameObject().getComponent<Button>()) trigger->setEnabled(on);
+}
+
+void Shot_Action::playOnButton(const char* state) {
+    if (auto* anim = gameObject().getComponent<Animator>()) anim->play(state);
+}
+
+void Shot_Action::update() {
+    if (!buttonTouched || !playerCannon) return;
+    GameObject& cannon = *playerCannon;
+    Quat now = cannon.rotation();
+    Vec3 angles = now.eulerAngles();
+    if (sameAngles(angles, {0, 0, 40})) {
+        up = false;
+        down = true;
+    } else if (sameAngles(angles, {0, 0, 320})) {
+        up = true;
+        down = false;
+    }
+    // A cannon that has not reached an end yet swings up first.
+    const Quat& target = down && !up ? downRotation : upRotation;
+    float step = sweepSpeed() * scene().time().deltaTime();
+    if (step > 0) cannon.setRotation(Quat::rotateTowards(now, target, step));
+}
+
+void Shot_Action::onPress() {
+    buttonTouched = true;
+    if (sweepSpeed() > 0)
+        if (auto* aiming = gameObject().getComponent<AudioSource>()) aiming->play();
+}
+
+void Shot_Action::onRelease() {
+    buttonTouched = false;
+    if (sweepSpeed() > 0)
+        if (auto* aiming = gameObject().getComponent<AudioSource>()) aiming->stop();
+    setTrigger(false);
+    playOnButton("Button_Bullet");
+    if (missileLoaded()) playOnButton("Button_Missile_Hit");
+    if (player && playerCannon)
+        if (auto* anim = playerCannon->getComponent<Animator>()) anim->play(player->name() + std::string(duel::CannonShot));
+    startRoutine(reloadingAmmo());
+}
+
+void Shot_Action::reloadAmmo() {
+    if (buttonReloading) buttonReloading->setActive(true);
+}
+
+Routine Shot_Action::reloadingAmmo() {
+    if (buttonReloading) buttonReloading->setActive(false);
+    co_await seconds(kReloadSeconds);
+    if (missileLoaded()) playOnButton("Button_Missile");
+    setTrigger(true);
+}
+
+void Shot_Action::describe(Describe<Shot_Action>& d) {
+    d.FIELD(player).FIELD(playerCannon).FIELD(buttonReloading).FIELD(buttonTouched).FIELD(up).FIELD(down);
+    d.FIELD(upRotation).FIELD(downRotation).OP(onPress).OP(onRelease).OP(reloadAmmo);
+}
