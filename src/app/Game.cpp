@@ -131,8 +131,16 @@ int Game::run(const std::atomic<bool>* stop) {
         if (stop && stop->load()) break;
         e.frame();
     }
-    e.shutdown();
-    return 0;
+    return finish();
+}
+
+int Game::finish() {
+    // The store says in its own line what it could not save; a trace that could not be written
+    // is said here, since the log would write to it.
+    Engine& e = *engine_;
+    Status s = e.shutdown();
+    if (!e.trace().ok()) std::fprintf(stderr, "game: %s\n", e.trace().flush().error().c_str());
+    return s ? 0 : 1;
 }
 
 int Game::runWindowed(const std::atomic<bool>* stop, std::optional<uint64_t> frames) {
@@ -156,6 +164,5 @@ int Game::runWindowed(const std::atomic<bool>* stop, std::optional<uint64_t> fra
         platform_->present();
         if (steps == 0) SdlPlatform::idle(); // without vsync, do not spin between steps
     }
-    e.shutdown();
-    return 0;
+    return finish();
 }

@@ -14,7 +14,8 @@ public:
     explicit Game(Options options);
     /// Sets everything up; a failure says what was wrong (exit status 2).
     Status init();
-    /// Runs the frames the options ask for; returns the exit status.
+    /// Runs the frames the options ask for; returns the exit status: 1 when changes to the
+    /// preferences were lost or the trace could not be written, else 0.
     int run(const std::atomic<bool>* stop = nullptr);
     Engine& engine() { return *engine_; }
     /// The automatic player of `--bot`, or null.
@@ -31,6 +32,7 @@ public:
 
 private:
     int runWindowed(const std::atomic<bool>* stop, std::optional<uint64_t> frames);
+    int finish();
 
     Options options_;
     class SdlPlatform* platform_ = nullptr; ///< the window (or offscreen screenshots); owned by the engine

@@ -88,9 +88,10 @@ Engine::~Engine() {
     systems_.clear();
 }
 
-void Engine::shutdown() {
-    if (Status s = prefs_.commit(); !s) log_.error("preferences: the last changes could not be saved: " + s.error());
-    trace_.flush();
+Status Engine::shutdown() {
+    Status saved = prefs_.close(); // says what was lost, in one line
+    Status traced = trace_.flush();
+    return !traced ? traced : saved;
 }
 
 void Engine::reloadScene() {

@@ -78,16 +78,19 @@ public:
     void runFrames(uint64_t frames);
     /// Runs until game time has advanced by `seconds` at time scale 1 (frames of the fixed step).
     void runSeconds(double seconds);
-    /// Writes pending preferences and flushes the trace (also done on destruction).
-    void shutdown();
+    /// The last save of the preferences and the trace's last lines (also done on destruction).
+    /// Fails when changes to the preferences were lost or the trace could not be written.
+    Status shutdown();
 
 private:
+    // Members go in reverse: the store's last save logs, and the log writes to the trace, so the
+    // trace comes before the log and both before the store.
     EngineConfig config_;
     Time time_;
     Random random_;
-    PreferenceStore prefs_;
-    Log log_;
     Trace trace_;
+    Log log_;
+    PreferenceStore prefs_;
     Registry registry_;
     Input input_;
     Content content_;

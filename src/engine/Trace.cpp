@@ -12,6 +12,7 @@ Trace::~Trace() {
 }
 
 Status Trace::open(const std::string& target) {
+    target_ = target == "-" ? "standard output" : target;
     if (target == "-") {
         out_ = stdout;
         ownsFile_ = false;
@@ -31,15 +32,21 @@ void Trace::event(std::string_view ev, const Json& fields) {
     j["t"] = std::round(t * 1e6) / 1e6; // microseconds are plenty and keep the lines readable
     j["frame"] = time_ ? time_->frameCount() : 0;
     j["ev"] = ev;
-    for (auto it = fields.begin(); it != fields.end(); ++it) j[it.key()] = it.value();
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        j[it.key()] = it.value();
     if (listener) listener(j);
-    if (out_) {
+    if (out_ && error_.empty()) {
         std::string line = j.dump(-1, ' ', false, Json::error_handler_t::replace);
         line.push_back('\n');
-        std::fwrite(line.data(), 1, line.size(), out_);
+        if (std::fwrite(line.data(), 1, line.size(), out_) != line.size()) failed();
     }
 }
 
-void Trace::flush() {
-    if (out_) std::fflush(out_);
+void Trace::failed() {
+    error_ = "the trace could not be written to " + target_ + ": " + std::strerror(errno);
+}
+
+Status Trace::flush() {
+    if (out_ && error_.empty() && std::fflush(out_) != 0) failed();
+    return error_.empty() ? Status{} : Status::failure(error_);
 }

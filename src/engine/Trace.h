@@ -33,13 +33,20 @@ public:
 
     /// Records one event; `fields` go after "t", "frame" and "ev".
     void event(std::string_view ev, const Json& fields = Json::object());
-    void flush();
+    /// Pushes what is written to the file; fails if any line could not be written.
+    Status flush();
+    /// False once a line could not be written (a full disk); the trace stops there.
+    bool ok() const { return error_.empty(); }
 
     /// Receives every event (tests use it to watch a run).
     std::function<void(const Json&)> listener;
 
 private:
+    void failed();
+
     std::FILE* out_ = nullptr;
     bool ownsFile_ = false;
+    std::string target_;
+    std::string error_; ///< why writing stopped
     const Time* time_ = nullptr;
 };

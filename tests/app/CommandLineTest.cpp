@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/PreferenceStore.h"
+
+#include <sqlite3.h>
+
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -77,6 +82,38 @@ TEST(Runner, BadArgumentsExitWithStatusTwo) {
     EXPECT_EQ(runGame("--headless --frames 1 --input " + script).second, 2);
     EXPECT_EQ(runGame("--headless --frames 1 --safe-area 1,2,3").second, 2);
     EXPECT_EQ(runGame("--help").second, 0);
+}
+
+TEST(Runner, ChangesLostAtExitAreOneLineInTheTraceAndTheExitStatusIsOne) {
+    TempDir dir;
+    std::filesystem::path store = dir / "data" / "prefs.sqlite3";
+    {
+        PreferenceStore p;
+        ASSERT_TRUE(p.open(store, nullptr));
+        p.setInt("VibrationDisabled", 0);
+        ASSERT_TRUE(p.close());
+    }
+    sqlite3* other = nullptr; // another program holds the write lock for the whole run
+    ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::ofstream(dir / "start.txt") << "0.1 click Canvas/Start\n"; // the game writes on its start
+    std::string trace = (dir / "trace.jsonl").string();
+    auto [out, status] = runGame("--headless --scene Pirate_Survival --frames 30 --input " + (dir / "start.txt").string() +
+                                 " --data-dir " + (dir / "data").string() + " --trace " + trace);
+    sqlite3_close(other);
+    EXPECT_EQ(status, 1);
+    std::ifstream in(trace);
+    std::string line;
+    std::vector<std::string> storeLines;
+    while (std::getline(in, line)) {
+        auto j = nlohmann::json::parse(line);
+        if (j["ev"] == "log" && j["text"].get<std::string>().rfind("preferences:", 0) == 0)
+            storeLines.push_back(j["text"]);
+    }
+    ASSERT_EQ(storeLines.size(), 2u); // the first failure in a frame, and what the exit lost
+    EXPECT_NE(storeLines[0].find("database is locked"), std::string::npos) << storeLines[0];
+    EXPECT_NE(storeLines[1].find("1 change of this run could not be saved"), std::string::npos) << storeLines[1];
+    EXPECT_NE(storeLines[1].find("lost: database is locked"), std::string::npos) << storeLines[1];
 }
 
 TEST(Runner, ChecksTheProjectsContentAndRefusesBrokenContent) {

@@ -9,8 +9,32 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+// Files moved aside in a folder.
+std::vector<std::filesystem::path> movedAside(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> out;
+    for (auto& e : std::filesystem::directory_iterator(dir)) {
+        std::string n = e.path().filename().string();
+        if (n.find(".corrupt-") != std::string::npos && n.find("-wal") == std::string::npos &&
+            n.find("-shm") == std::string::npos)
+            out.push_back(e.path());
+    }
+    return out;
+}
+
+// Another program's connection to the same file.
+struct OtherProgram {
+    sqlite3* db = nullptr;
+    explicit OtherProgram(const std::filesystem::path& file) { sqlite3_open(file.c_str(), &db); }
+    ~OtherProgram() { sqlite3_close(db); }
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+};
+
 struct PrefsTest : testing::Test {
     TempDir dir;
     Log log;
@@ -86,7 +110,12 @@ TEST_F(PrefsTest, AnUnusableFolderLeavesTheStoreInMemory) {
     EXPECT_EQ(lines.size(), 1u);
     p.setInt("a", 1);
     EXPECT_EQ(p.getInt("a"), 1);
-    EXPECT_TRUE(p.commit());
+    EXPECT_FALSE(p.commit()); // not written, and not said to be
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(p.close());
+    EXPECT_EQ(p.lostChanges(), 1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("1 change of this run could not be saved"), std::string::npos) << lines[1];
 }
 
 TEST_F(PrefsTest, TheFrameLoopCommitsEachFramesWritesTogether) {
@@ -113,5 +142,200 @@ TEST_F(PrefsTest, TheFrameLoopCommitsEachFramesWritesTogether) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+// A file that is only locked is healthy: it is waited for, read if it can be, and never moved.
+struct LockCase {
+    const char* name;
+    const char* journal;           // the store's journal mode
+    std::vector<const char*> hold; // what the other program does and keeps doing
+    bool readable;                 // whether this run still sees the stored values
+};
+
+class LockedStore : public PrefsTest, public testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockedStore, IsWaitedForReadIfPossibleAndNeverMovedAside) {
+    {
+        PreferenceStore p;
+        ASSERT_TRUE(p.open(file(), &log));
+        p.setInt("VibrationDisabled", 1);
+        ASSERT_TRUE(p.close());
+    }
+    {
+        OtherProgram setup(file());
+        ASSERT_EQ(setup.exec(GetParam().journal), SQLITE_OK);
+    }
+    OtherProgram other(file());
+    for (const char* sql : GetParam().hold)
+        ASSERT_EQ(other.exec(sql), SQLITE_OK) << sql;
+    lines.clear();
+    {
+        PreferenceStore p;
+        p.openWait = std::chrono::milliseconds(50);
+        EXPECT_FALSE(p.open(file(), &log));
+        EXPECT_EQ(p.mode(), PreferenceStore::Mode::ReadOnly);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("is locked by another program"), std::string::npos) << lines[0];
+        EXPECT_EQ(p.getInt("VibrationDisabled"), GetParam().readable ? 1 : 0);
+        p.setInt("VibrationDisabled", 0);
+        EXPECT_FALSE(p.commit());
+        EXPECT_EQ(lines.size(), 1u); // said once, at the start
+    }
+    EXPECT_TRUE(movedAside(dir.path()).empty());
+    sqlite3_close(other.db);
+    other.db = nullptr;
+    PreferenceStore again;
+    ASSERT_TRUE(again.open(file(), &log));
+    EXPECT_EQ(again.getInt("VibrationDisabled"), 1); // the player's value, where it was
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, LockedStore,
+                         testing::Values(LockCase{"ExclusiveMode",
+                                                  "PRAGMA journal_mode=WAL",
+                                                  {"PRAGMA locking_mode=EXCLUSIVE", "BEGIN EXCLUSIVE",
+                                                   "SELECT * FROM prefs"},
+                                                  false},
+                                         LockCase{"RollbackJournalWithAReader",
+                                                  "PRAGMA journal_mode=DELETE",
+                                                  {"BEGIN", "SELECT * FROM prefs"},
+                                                  true}),
+                         [](const testing::TestParamInfo<LockCase>& i) { return std::string(i.param.name); });
+
+TEST_F(PrefsTest, CopiesStartedTogetherOnANewFolderAllUseTheOneStore) {
+    constexpr int kCopies = 4;
+    for (int round = 0; round < 20; ++round) {
+        std::filesystem::path f = dir / ("round" + std::to_string(round)) / "prefs.sqlite3";
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> copies;
+        for (int c = 0; c < kCopies; ++c) {
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                close(go[1]);
+                char b;
+                (void)!read(go[0], &b, 1); // all start together, when the pipe closes
+                int heard = 0;
+                Log quiet;
+                quiet.toStderr = false;
+                quiet.onLine = [&](Log::Level, const std::string&) { ++heard; };
+                PreferenceStore p;
+                bool ok = static_cast<bool>(p.open(f, &quiet));
+                p.setInt("copy" + std::to_string(c), c);
+                p.commit(); // may meet another copy's save, and then waits for the next
+                ok = ok && p.close() && heard == 0;
+                _exit(ok ? 0 : 1);
+            }
+            copies.push_back(pid);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (pid_t pid : copies) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        EXPECT_TRUE(movedAside(f.parent_path()).empty()) << "round " << round;
+        PreferenceStore p;
+        ASSERT_TRUE(p.open(f, &log));
+        for (int c = 0; c < kCopies; ++c)
+            EXPECT_EQ(p.getInt("copy" + std::to_string(c), -1), c);
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(PrefsTest, DamagedFilesMovedAsideInTheSameSecondAreAllKept) {
+    for (int i = 0; i < 3; ++i) {
+        std::ofstream(file(), std::ios::binary) << "damaged copy " << i << std::string(600, '#');
+        PreferenceStore p;
+        EXPECT_TRUE(p.open(file(), &log));
+    }
+    auto aside = movedAside(dir.path());
+    ASSERT_EQ(aside.size(), 3u);
+    std::set<std::string> kept;
+    for (auto& f : aside) {
+        std::ifstream in(f, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        kept.insert(text.substr(0, 14));
+    }
+    EXPECT_EQ(kept, (std::set<std::string>{"damaged copy 0", "damaged copy 1", "damaged copy 2"}));
+}
+
+TEST_F(PrefsTest, ATableOfAnotherShapeIsMovedAsideWithTheRealReason) {
+    {
+        OtherProgram other(file());
+        ASSERT_EQ(other.exec("CREATE TABLE prefs (key TEXT, kind INTEGER, value)"), SQLITE_OK);
+        ASSERT_EQ(other.exec("INSERT INTO prefs VALUES ('ShowAd', 0, 2)"), SQLITE_OK);
+    }
+    {
+        PreferenceStore p;
+        EXPECT_TRUE(p.open(file(), &log));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("is not a preference store of this game"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("ON CONFLICT"), std::string::npos) << lines[0];
+        p.setInt("ShowAd", 1);
+        EXPECT_TRUE(p.commit());
+    }
+    for (auto& l : lines)
+        EXPECT_EQ(l.find("not an error"), std::string::npos) << l;
+    EXPECT_EQ(movedAside(dir.path()).size(), 1u);
+    PreferenceStore p;
+    ASSERT_TRUE(p.open(file(), &log));
+    EXPECT_EQ(p.getInt("ShowAd"), 1);
+}
+
+TEST_F(PrefsTest, AWriteLockHeldElsewhereCostsTheFramesNoWaitAndTheChangesLandLater) {
+    auto e = makeEngine();
+    e->log().onLine = [this](Log::Level, const std::string& t) { lines.push_back(t); };
+    ASSERT_TRUE(e->prefs().open(file(), &e->log()));
+    struct Writer : Behaviour {
+        void update() override {
+            scene().prefs().setInt("frame", static_cast<int>(scene().time().frameCount()));
+        }
+    };
+    loadScene(*e, [](Scene& s) { s.createObject("W")->addComponent<Writer>(); });
+    e->runFrames(1);
+    OtherProgram other(file());
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    PreferenceStore::SaveStats before = e->prefs().saveStats();
+    e->runFrames(300);
+    const PreferenceStore::SaveStats& during = e->prefs().saveStats();
+    EXPECT_EQ(during.waits, before.waits);           // no frame waited for the lock
+    EXPECT_GE(during.attempts - before.attempts, 8); // tried after 1, 2, 4, ... frames
+    EXPECT_LE(during.attempts - before.attempts, 10);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("could not save to " + file().string() + ": database is locked"),
+              std::string::npos)
+        << lines[0];
+
+    ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    e->runFrames(PreferenceStore::kMaxRetryInterval);
+    EXPECT_FALSE(e->prefs().hasPendingWrites());
+    EXPECT_EQ(lines.size(), 2u); // and one line saying it works again
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(other.db, "SELECT value FROM prefs WHERE key = 'frame'", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), static_cast<int>(e->time().frameCount()));
+    sqlite3_finalize(st);
+}
+
+TEST_F(PrefsTest, TheLastSaveWaitsALittleThenSaysInOneLineWhatWasLost) {
+    PreferenceStore p;
+    ASSERT_TRUE(p.open(file(), &log));
+    p.closeWait = std::chrono::milliseconds(50);
+    OtherProgram other(file());
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    p.setInt("oneTimeRuvo", 0);
+    p.setInt("isTie", 0);
+    EXPECT_FALSE(p.close());
+    EXPECT_GT(p.saveStats().waits, 0);
+    EXPECT_EQ(p.lostChanges(), 2);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("2 changes of this run could not be saved to " + file().string() +
+                            " and are lost: database is locked"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(p.close()); // nothing more to say, at a second close or at destruction
+    EXPECT_EQ(lines.size(), 1u);
 }
 } // namespace
