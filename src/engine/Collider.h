@@ -6,8 +6,8 @@
 //
 // A solid collider reports a solid contact when it begins to touch another solid one; a trigger
 // (`isTrigger`) reports a trigger entry, to both sides, when anything begins to overlap it.
-#include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/PhysicsPart.h"
 
 #include <cstdint>
 #include <vector>
@@ -31,7 +31,7 @@ struct ColliderShape {
 };
 
 /// A 3D collider on a scene object.
-class Collider : public Component {
+class Collider : public PhysicsPart<Collider, Physics3D> {
 public:
     Collider() = default;
     Collider(const Collider& o);
@@ -43,12 +43,6 @@ public:
     /// The shape to build, in local space.
     virtual ColliderShape shape() const = 0;
 
-    /// True while this collider takes part in physics (enabled, active, in a world).
-    bool inWorld() const { return slot_ != kNoSlot; }
-
-    void onEnable() override;
-    void onDisable() override;
-
 protected:
     /// The fields every collider shares, for `describe` of the concrete classes.
     template <class T, class D> static void describeCommon(D& d) {
@@ -58,9 +52,7 @@ protected:
 
 private:
     friend class Physics3D;
-    static constexpr uint32_t kNoSlot = UINT32_MAX;
-    // Physics bookkeeping; a copied collider starts without any.
-    Physics3D* world_ = nullptr; // the world that knows this collider (slot or exemptions)
-    uint32_t slot_ = kNoSlot;    // index in the world's collider table
-    uint64_t serial_ = 0;        // order of first registration, for stable event order
+    // The world knows a collider from its first registration (slot or exemptions) until it is
+    // destroyed; a copied collider starts without a serial.
+    uint64_t serial_ = 0; // order of first registration, for stable event order
 };

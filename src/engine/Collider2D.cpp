@@ -3,12 +3,11 @@
 #include "engine/GameObject.h"
 #include "engine/Physics2D.h"
 #include "engine/Rigidbody2D.h"
-#include "engine/Scene.h"
 
-Collider2D::Collider2D(const Collider2D& o) : Component(o), isTrigger(o.isTrigger), offset(o.offset) {}
+Collider2D::Collider2D(const Collider2D& o) : PhysicsPart(o), isTrigger(o.isTrigger), offset(o.offset) {}
 
 Collider2D::~Collider2D() {
-    if (world_) world_->remove(*this);
+    if (Physics2D* w = world()) w->remove(*this);
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
@@ -16,12 +15,4 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
     for (const GameObject* g = &gameObject(); g; g = g->parent())
         if (auto* rb = g->getComponent<Rigidbody2D>(); rb && rb->isActiveAndEnabled()) return rb;
     return nullptr;
-}
-
-void Collider2D::onEnable() {
-    scene().physics2D().add(*this);
-}
-
-void Collider2D::onDisable() {
-    if (world_) world_->remove(*this);
 }

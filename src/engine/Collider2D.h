@@ -9,8 +9,8 @@
 // behaviours get `onTriggerEnter2D` in that frame's physics phase (at least one side must
 // belong to a body: two fixed shapes never meet). Two solid colliders push each other apart
 // and report nothing.
-#include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/PhysicsPart.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,7 +28,7 @@ struct Collider2DShape {
 };
 
 /// A 2D collider on a scene object.
-class Collider2D : public Component {
+class Collider2D : public PhysicsPart<Collider2D, Physics2D> {
 public:
     Collider2D() = default;
     Collider2D(const Collider2D& o);
@@ -41,23 +41,10 @@ public:
     virtual Collider2DShape shape() const = 0;
     /// The body this collider moves with (its own object's or the nearest ancestor's), or null.
     Rigidbody2D* attachedRigidbody() const;
-    /// True while this collider takes part in physics.
-    bool inWorld() const { return slot_ != kNoSlot; }
-
-    void onEnable() override;
-    void onDisable() override;
-
 protected:
     /// The fields every 2D collider shares, for `describe` of the concrete classes.
     template <class T, class D> static void describeCommon(D& d) {
         d.field("isTrigger", static_cast<bool T::*>(&T::isTrigger))
             .field("offset", static_cast<Vec2 T::*>(&T::offset));
     }
-
-private:
-    friend class Physics2D;
-    static constexpr uint32_t kNoSlot = UINT32_MAX;
-    // Physics bookkeeping; a copied collider starts without any.
-    Physics2D* world_ = nullptr;
-    uint32_t slot_ = kNoSlot;
 };

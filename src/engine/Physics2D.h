@@ -21,6 +21,7 @@
 class Collider2D;
 class Rigidbody2D;
 class Scene;
+template <class Self, class World> class PhysicsPart;
 
 /// The 2D world: bodies, colliders and trigger entries.
 class Physics2D : public EngineSystem {
@@ -44,6 +45,8 @@ public:
 private:
     friend class Collider2D;
     friend class Rigidbody2D;
+    friend class PhysicsPart<Collider2D, Physics2D>;
+    friend class PhysicsPart<Rigidbody2D, Physics2D>;
     struct Impl;
     void add(Collider2D& c);
     void remove(Collider2D& c);

@@ -28,6 +28,7 @@
 class Collider;
 class Rigidbody;
 class Scene;
+template <class Self, class World> class PhysicsPart;
 
 /// The 3D world: bodies, contacts, ray casts, box queries, exempted pairs.
 class Physics3D : public EngineSystem {
@@ -77,6 +78,8 @@ public:
 private:
     friend class Collider;
     friend class Rigidbody;
+    friend class PhysicsPart<Collider, Physics3D>;
+    friend class PhysicsPart<Rigidbody, Physics3D>;
     struct Impl;
     void add(Collider& c);
     void remove(Collider& c);

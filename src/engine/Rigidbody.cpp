@@ -2,22 +2,13 @@
 
 #include "engine/GameObject.h"
 #include "engine/Physics3D.h"
-#include "engine/Scene.h"
 
 Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o), mass(o.mass), useGravity(o.useGravity), gravityScale(o.gravityScale), isKinematic(o.isKinematic), drag(o.drag),
+    : PhysicsPart(o), mass(o.mass), useGravity(o.useGravity), gravityScale(o.gravityScale), isKinematic(o.isKinematic), drag(o.drag),
       velocity(o.velocity) {}
 
 Rigidbody::~Rigidbody() {
-    if (world_) world_->remove(*this);
-}
-
-void Rigidbody::onEnable() {
-    scene().physics3D().add(*this);
-}
-
-void Rigidbody::onDisable() {
-    if (world_) world_->remove(*this);
+    if (Physics3D* w = world()) w->remove(*this);
 }
 
 void Rigidbody::describe(Describe<Rigidbody>& d) {

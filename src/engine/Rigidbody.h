@@ -4,15 +4,15 @@
 // apart by what they touch: contacts and trigger entries are reported, and the game decides
 // what a hit does. A kinematic body is moved only by its transform. Objects without a body are
 // moved by their transform too.
-#include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/PhysicsPart.h"
 
 #include <cstdint>
 
 class Physics3D;
 
 /// A body under gravity.
-class Rigidbody : public Component {
+class Rigidbody : public PhysicsPart<Rigidbody, Physics3D> {
 public:
     Rigidbody() = default;
     Rigidbody(const Rigidbody& o);
@@ -25,13 +25,5 @@ public:
     float drag = 0;           ///< share of the velocity lost per second (0: none)
     Vec3 velocity;            ///< world units per second
 
-    void onEnable() override;
-    void onDisable() override;
     static void describe(Describe<Rigidbody>& d);
-
-private:
-    friend class Physics3D;
-    static constexpr uint32_t kNoSlot = UINT32_MAX;
-    Physics3D* world_ = nullptr;
-    uint32_t slot_ = kNoSlot;
 };

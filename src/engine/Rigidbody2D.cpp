@@ -2,41 +2,32 @@
 
 #include "engine/GameObject.h"
 #include "engine/Physics2D.h"
-#include "engine/Scene.h"
 
 Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
-    : Component(o), gravityScale(o.gravityScale), freezePositionX(o.freezePositionX),
+    : PhysicsPart(o), gravityScale(o.gravityScale), freezePositionX(o.freezePositionX),
       freezePositionY(o.freezePositionY), freezeRotation(o.freezeRotation), velocity_(o.velocity_),
       angularVelocity_(o.angularVelocity_) {}
 
 Rigidbody2D::~Rigidbody2D() {
-    if (world_) world_->remove(*this);
+    if (Physics2D* w = world()) w->remove(*this);
 }
 
 Vec2 Rigidbody2D::velocity() const {
-    return world_ ? world_->velocityOf(*this) : velocity_;
+    return world() ? world()->velocityOf(*this) : velocity_;
 }
 
 void Rigidbody2D::setVelocity(const Vec2& v) {
     velocity_ = v;
-    if (world_) world_->setVelocity(*this, v);
+    if (Physics2D* w = world()) w->setVelocity(*this, v);
 }
 
 float Rigidbody2D::angularVelocity() const {
-    return world_ ? world_->angularVelocityOf(*this) : angularVelocity_;
+    return world() ? world()->angularVelocityOf(*this) : angularVelocity_;
 }
 
 void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
     angularVelocity_ = degreesPerSecond;
-    if (world_) world_->setAngularVelocity(*this, degreesPerSecond);
-}
-
-void Rigidbody2D::onEnable() {
-    scene().physics2D().add(*this);
-}
-
-void Rigidbody2D::onDisable() {
-    if (world_) world_->remove(*this);
+    if (Physics2D* w = world()) w->setAngularVelocity(*this, degreesPerSecond);
 }
 
 void Rigidbody2D::describe(Describe<Rigidbody2D>& d) {

@@ -6,15 +6,15 @@
 // then belong to the next body up, or become fixed shapes.
 //
 // Bodies never fall asleep, so one that stands still still meets triggers.
-#include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/PhysicsPart.h"
 
 #include <cstdint>
 
 class Physics2D;
 
 /// A 2D body with velocity and gravity.
-class Rigidbody2D : public Component {
+class Rigidbody2D : public PhysicsPart<Rigidbody2D, Physics2D> {
 public:
     Rigidbody2D() = default;
     Rigidbody2D(const Rigidbody2D& o);
@@ -35,16 +35,10 @@ public:
     float angularVelocity() const;
     void setAngularVelocity(float degreesPerSecond);
 
-    void onEnable() override;
-    void onDisable() override;
     static void describe(Describe<Rigidbody2D>& d);
 
 private:
     friend class Physics2D;
-    static constexpr uint32_t kNoSlot = UINT32_MAX;
     Vec2 velocity_;             // the velocity to start with, and the last one set
     float angularVelocity_ = 0; // degrees per second
-    // Physics bookkeeping; a copied body starts without any.
-    Physics2D* world_ = nullptr;
-    uint32_t slot_ = kNoSlot;
 };
