@@ -2,11 +2,11 @@
 
 #include "engine/Content.h"
 #include "engine/Sprite.h"
+#include "engine/internal/JsonReading.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -36,187 +36,171 @@ std::string propertyNames() {
     return s;
 }
 
-bool finite(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
-
-bool hexDigit(char c, int& out) {
-    if (c >= '0' && c <= '9') out = c - '0';
-    else if (c >= 'a' && c <= 'f') out = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') out = c - 'A' + 10;
-    else return false;
-    return true;
-}
-
-// "#rrggbb" or "#rrggbbaa".
-bool parseHexColor(const std::string& s, std::array<float, 4>& out) {
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-    out = {1, 1, 1, 1};
-    for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-        int hi = 0, lo = 0;
-        if (!hexDigit(s[1 + i * 2], hi) || !hexDigit(s[2 + i * 2], lo)) return false;
-        out[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    return true;
-}
-
+// Reads the parts of a controller file; a bad value is thrown as a JsonRefusal.
 class Reader {
 public:
     explicit Reader(Content& content) : content_(content) {}
-    std::string error;
 
-    bool fail(const std::string& where, const std::string& what) {
-        error = where + ": " + what;
-        return false;
-    }
-
+    // True when `j` is a list of `n` finite numbers, which go to `out`.
     bool numbers(const Json& j, size_t n, std::array<float, 4>& out) {
         if (!j.is_array() || j.size() != n) return false;
         for (size_t i = 0; i < n; ++i) {
-            if (!finite(j[i])) return false;
+            if (!isFiniteNumber(j[i])) return false;
             out[i] = j[i].get<float>();
         }
         return true;
     }
 
-    bool value(const Json& j, AnimatorController::Track& t, AnimatorController::Key& k, const std::string& where) {
+    void value(const Json& j, AnimatorController::Track& t, AnimatorController::Key& k,
+               const std::string& where) {
         if (t.axis >= 0 && t.property != Property::Sprite && t.property != Property::Active) {
-            if (!finite(j)) return fail(where, "needs a number");
+            if (!isFiniteNumber(j)) throw JsonRefusal{where, "needs a number"};
             k.v[0] = j.get<float>();
-            return true;
+            return;
         }
         switch (t.property) {
         case Property::Position:
         case Property::Rotation:
         case Property::Scale:
-            if (!numbers(j, 3, k.v)) return fail(where, "needs [x, y, z]");
-            return true;
+            if (!numbers(j, 3, k.v)) throw JsonRefusal{where, "needs [x, y, z]"};
+            return;
         case Property::TextureOffset:
-            if (!numbers(j, 2, k.v)) return fail(where, "needs [x, y]");
-            return true;
+            if (!numbers(j, 2, k.v)) throw JsonRefusal{where, "needs [x, y]"};
+            return;
         case Property::Color:
-            if (j.is_string() && parseHexColor(j.get<std::string>(), k.v)) return true;
+            if (j.is_string())
+                if (auto c = parseHexColor(j.get_ref<const std::string&>())) {
+                    k.v = {c->r, c->g, c->b, c->a};
+                    return;
+                }
             k.v[3] = 1;
-            if (numbers(j, 3, k.v) || numbers(j, 4, k.v)) return true;
-            return fail(where, "needs a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#rrggbb\"");
+            if (numbers(j, 3, k.v) || numbers(j, 4, k.v)) return;
+            throw JsonRefusal{where, "needs a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#rrggbb\""};
         case Property::Active:
-            if (!j.is_boolean()) return fail(where, "needs true or false");
+            if (!j.is_boolean()) throw JsonRefusal{where, "needs true or false"};
             k.v[0] = j.get<bool>() ? 1.0f : 0.0f;
-            return true;
+            return;
         case Property::Sprite: {
-            if (!j.is_string()) return fail(where, "needs the name of a sprite under content/sprites");
+            if (!j.is_string()) throw JsonRefusal{where, "needs the name of a sprite under content/sprites"};
             auto s = content_.get<Sprite>(j.get<std::string>());
-            if (!s) return fail(where, s.error());
+            if (!s) throw JsonRefusal{where, s.error()};
             k.sprite = s.value();
-            return true;
+            return;
         }
         }
-        return fail(where, "has an unknown property");
+        throw JsonRefusal{where, "has an unknown property"};
     }
 
-    bool track(const Json& j, AnimatorController::Track& t, const std::string& where) {
-        if (!j.is_object()) return fail(where, "needs to be an object with \"property\" and \"keys\"");
+    void track(const Json& j, AnimatorController::Track& t, const std::string& where) {
+        if (!j.is_object()) throw JsonRefusal{where, "needs to be an object with \"property\" and \"keys\""};
         if (j.contains("path")) {
-            if (!j["path"].is_string()) return fail(where + ".path", "needs a child path like \"Body/Arm\" (or \"\")");
+            if (!j["path"].is_string())
+                throw JsonRefusal{where + ".path", "needs a child path like \"Body/Arm\" (or \"\")"};
             t.path = j["path"].get<std::string>();
         }
         if (!j.contains("property") || !j["property"].is_string())
-            return fail(where + ".property", "needs one of " + propertyNames());
+            throw JsonRefusal{where + ".property", "needs one of " + propertyNames()};
         std::string prop = j["property"].get<std::string>();
         auto it = std::find_if(std::begin(kProperties), std::end(kProperties),
                                [&](const PropertyName& p) { return prop == p.name; });
         if (it == std::end(kProperties))
-            return fail(where + ".property", "\"" + prop + "\" is not one of " + propertyNames());
+            throw JsonRefusal{where + ".property", "\"" + prop + "\" is not one of " + propertyNames()};
         t.property = it->property;
         t.axis = it->axis;
         t.stepped = t.property == Property::Sprite || t.property == Property::Active;
         if (j.contains("interpolation")) {
             const Json& in = j["interpolation"];
             if (!in.is_string() || (in != "linear" && in != "step"))
-                return fail(where + ".interpolation", "needs \"linear\" or \"step\"");
+                throw JsonRefusal{where + ".interpolation", "needs \"linear\" or \"step\""};
             if (in == "step") t.stepped = true;
         }
         if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty())
-            return fail(where + ".keys", "needs a list of [time, value] pairs");
+            throw JsonRefusal{where + ".keys", "needs a list of [time, value] pairs"};
         float last = -1;
         for (size_t i = 0; i < j["keys"].size(); ++i) {
             const Json& kj = j["keys"][i];
             std::string kw = where + ".keys[" + std::to_string(i) + "]";
-            if (!kj.is_array() || kj.size() != 2 || !finite(kj[0]))
-                return fail(kw, "needs to be a [time, value] pair");
+            if (!kj.is_array() || kj.size() != 2 || !isFiniteNumber(kj[0]))
+                throw JsonRefusal{kw, "needs to be a [time, value] pair"};
             AnimatorController::Key k;
             k.time = kj[0].get<float>();
-            if (k.time < 0 || k.time <= last) return fail(kw, "needs a time from 0, later than the key before it");
+            if (k.time < 0 || k.time <= last)
+                throw JsonRefusal{kw, "needs a time from 0, later than the key before it"};
             last = k.time;
-            if (!value(kj[1], t, k, kw)) return false;
+            value(kj[1], t, k, kw);
             t.keys.push_back(std::move(k));
         }
-        return true;
     }
 
-    bool event(const Json& j, AnimatorController::Event& e, float duration, const std::string& where) {
-        if (!j.is_object() || !j.contains("t") || !finite(j["t"]) || !j.contains("op") || !j["op"].is_string() ||
-            j["op"].get<std::string>().empty())
-            return fail(where, "needs {\"t\": seconds, \"op\": \"operationName\"} and optionally \"arg\"");
+    void event(const Json& j, AnimatorController::Event& e, float duration, const std::string& where) {
+        if (!j.is_object() || !j.contains("t") || !isFiniteNumber(j["t"]) || !j.contains("op") ||
+            !j["op"].is_string() || j["op"].get<std::string>().empty())
+            throw JsonRefusal{where,
+                              "needs {\"t\": seconds, \"op\": \"operationName\"} and optionally \"arg\""};
         e.time = j["t"].get<float>();
         if (e.time < 0 || e.time > duration)
-            return fail(where + ".t", "needs a time within the clip (0 to " + std::to_string(duration) + ")");
+            throw JsonRefusal{where + ".t",
+                              "needs a time within the clip (0 to " + std::to_string(duration) + ")"};
         e.op = j["op"].get<std::string>();
         if (j.contains("arg")) {
             const Json& a = j["arg"];
             if (a.is_string()) e.arg = a.get<std::string>();
             else if (a.is_number_integer()) e.arg = a.get<int>();
-            else if (finite(a)) e.arg = a.get<float>();
-            else return fail(where + ".arg", "needs a text or a number");
+            else if (isFiniteNumber(a))
+                e.arg = a.get<float>();
+            else
+                throw JsonRefusal{where + ".arg", "needs a text or a number"};
         }
-        return true;
     }
 
-    bool state(const std::string& sname, const Json& j, AnimatorController::State& s) {
+    void state(const std::string& sname, const Json& j, AnimatorController::State& s) {
         std::string where = "state \"" + sname + "\"";
-        if (!j.is_object()) return fail(where, "needs to be an object with a \"duration\"");
+        if (!j.is_object()) throw JsonRefusal{where, "needs to be an object with a \"duration\""};
         s.name = sname;
-        if (!j.contains("duration") || !finite(j["duration"]) || j["duration"].get<double>() < 0)
-            return fail(where + ".duration", "needs a length in seconds from 0");
+        if (!j.contains("duration") || !isFiniteNumber(j["duration"]) || j["duration"].get<double>() < 0)
+            throw JsonRefusal{where + ".duration", "needs a length in seconds from 0"};
         s.duration = j["duration"].get<float>();
         if (j.contains("loop")) {
-            if (!j["loop"].is_boolean()) return fail(where + ".loop", "needs true or false");
+            if (!j["loop"].is_boolean()) throw JsonRefusal{where + ".loop", "needs true or false"};
             s.loop = j["loop"].get<bool>();
         }
-        if (s.loop && s.duration <= 0) return fail(where + ".duration", "needs to be above 0 for a looping clip");
+        if (s.loop && s.duration <= 0)
+            throw JsonRefusal{where + ".duration", "needs to be above 0 for a looping clip"};
         if (j.contains("tags")) {
-            if (!j["tags"].is_array()) return fail(where + ".tags", "needs a list of texts");
+            if (!j["tags"].is_array()) throw JsonRefusal{where + ".tags", "needs a list of texts"};
             for (auto& t : j["tags"]) {
-                if (!t.is_string()) return fail(where + ".tags", "needs a list of texts");
+                if (!t.is_string()) throw JsonRefusal{where + ".tags", "needs a list of texts"};
                 s.tags.push_back(t.get<std::string>());
             }
         }
         if (j.contains("speed")) {
-            if (!finite(j["speed"]) || j["speed"].get<double>() < 0)
-                return fail(where + ".speed", "needs a number from 0");
+            if (!isFiniteNumber(j["speed"]) || j["speed"].get<double>() < 0)
+                throw JsonRefusal{where + ".speed", "needs a number from 0"};
             s.speed = j["speed"].get<float>();
         }
         if (j.contains("speedParameter")) {
-            if (!j["speedParameter"].is_string()) return fail(where + ".speedParameter", "needs a parameter name");
+            if (!j["speedParameter"].is_string())
+                throw JsonRefusal{where + ".speedParameter", "needs a parameter name"};
             s.speedParameter = j["speedParameter"].get<std::string>();
         }
         if (j.contains("tracks")) {
-            if (!j["tracks"].is_array()) return fail(where + ".tracks", "needs a list of tracks");
+            if (!j["tracks"].is_array()) throw JsonRefusal{where + ".tracks", "needs a list of tracks"};
             for (size_t i = 0; i < j["tracks"].size(); ++i) {
                 AnimatorController::Track t;
-                if (!track(j["tracks"][i], t, where + ".tracks[" + std::to_string(i) + "]")) return false;
+                track(j["tracks"][i], t, where + ".tracks[" + std::to_string(i) + "]");
                 s.tracks.push_back(std::move(t));
             }
         }
         if (j.contains("events")) {
-            if (!j["events"].is_array()) return fail(where + ".events", "needs a list of events");
+            if (!j["events"].is_array()) throw JsonRefusal{where + ".events", "needs a list of events"};
             for (size_t i = 0; i < j["events"].size(); ++i) {
                 AnimatorController::Event e;
-                if (!event(j["events"][i], e, s.duration, where + ".events[" + std::to_string(i) + "]")) return false;
+                event(j["events"][i], e, s.duration, where + ".events[" + std::to_string(i) + "]");
                 s.events.push_back(std::move(e));
             }
             std::stable_sort(s.events.begin(), s.events.end(),
                              [](const auto& a, const auto& b) { return a.time < b.time; });
         }
-        return true;
     }
 
 private:
@@ -249,55 +233,61 @@ Result<std::shared_ptr<const AnimatorController>> AnimatorController::parse(std:
     if (!j.is_object()) return R::failure("needs to be a JSON object with \"states\"");
     auto c = std::make_shared<AnimatorController>(name);
     Reader rd(content);
-
-    if (j.contains("parameters")) {
-        const Json& p = j["parameters"];
-        if (!p.is_object()) return R::failure("parameters: needs an object of name: default value");
-        for (auto it = p.begin(); it != p.end(); ++it) {
-            if (!finite(it.value())) return R::failure("parameter \"" + it.key() + "\": needs a number");
-            c->parameters_.push_back({it.key(), it.value().get<float>()});
+    try {
+        if (j.contains("parameters")) {
+            const Json& p = j["parameters"];
+            if (!p.is_object()) throw JsonRefusal{"parameters", "needs an object of name: default value"};
+            for (auto it = p.begin(); it != p.end(); ++it) {
+                if (!isFiniteNumber(it.value()))
+                    throw JsonRefusal{"parameter \"" + it.key() + "\"", "needs a number"};
+                c->parameters_.push_back({it.key(), it.value().get<float>()});
+            }
         }
-    }
-    if (!j.contains("states") || !j["states"].is_object() || j["states"].empty())
-        return R::failure("states: needs an object of named states");
-    std::vector<std::string> nexts;
-    for (auto it = j["states"].begin(); it != j["states"].end(); ++it) {
-        State s;
-        if (!rd.state(it.key(), it.value(), s)) return R::failure(rd.error);
-        const Json& sj = it.value();
-        if (sj.contains("next") && !sj["next"].is_null()) {
-            if (!sj["next"].is_string())
-                return R::failure("state \"" + it.key() + "\".next: needs the name of another state");
-            nexts.push_back(sj["next"].get<std::string>());
-        } else {
-            nexts.emplace_back();
+        if (!j.contains("states") || !j["states"].is_object() || j["states"].empty())
+            throw JsonRefusal{"states", "needs an object of named states"};
+        std::vector<std::string> nexts;
+        for (auto it = j["states"].begin(); it != j["states"].end(); ++it) {
+            State s;
+            rd.state(it.key(), it.value(), s);
+            const Json& sj = it.value();
+            if (sj.contains("next") && !sj["next"].is_null()) {
+                if (!sj["next"].is_string())
+                    throw JsonRefusal{"state \"" + it.key() + "\".next", "needs the name of another state"};
+                nexts.push_back(sj["next"].get<std::string>());
+            } else {
+                nexts.emplace_back();
+            }
+            c->states_.push_back(std::move(s));
         }
-        c->states_.push_back(std::move(s));
-    }
-    for (size_t i = 0; i < c->states_.size(); ++i) {
-        State& s = c->states_[i];
-        if (!nexts[i].empty()) {
-            s.next = c->stateIndex(nexts[i]);
-            if (s.next < 0)
-                return R::failure("state \"" + s.name + "\".next: there is no state \"" + nexts[i] +
-                                  "\" (states: " + c->stateList() + ")");
-            if (s.loop)
-                return R::failure("state \"" + s.name + "\": a looping clip never ends; remove \"next\" or the loop");
+        for (size_t i = 0; i < c->states_.size(); ++i) {
+            State& s = c->states_[i];
+            if (!nexts[i].empty()) {
+                s.next = c->stateIndex(nexts[i]);
+                if (s.next < 0)
+                    throw JsonRefusal{"state \"" + s.name + "\".next", "there is no state \"" + nexts[i] +
+                                                                           "\" (states: " + c->stateList() +
+                                                                           ")"};
+                if (s.loop)
+                    throw JsonRefusal{"state \"" + s.name + "\"",
+                                      "a looping clip never ends; remove \"next\" or the loop"};
+            }
+            if (!s.speedParameter.empty()) {
+                bool known = std::any_of(c->parameters_.begin(), c->parameters_.end(),
+                                         [&](const Parameter& p) { return p.name == s.speedParameter; });
+                if (!known)
+                    throw JsonRefusal{"state \"" + s.name + "\".speedParameter",
+                                      "\"" + s.speedParameter + "\" is not declared under \"parameters\""};
+            }
         }
-        if (!s.speedParameter.empty()) {
-            bool known = std::any_of(c->parameters_.begin(), c->parameters_.end(),
-                                     [&](const Parameter& p) { return p.name == s.speedParameter; });
-            if (!known)
-                return R::failure("state \"" + s.name + "\".speedParameter: \"" + s.speedParameter +
-                                  "\" is not declared under \"parameters\"");
+        if (j.contains("default")) {
+            if (!j["default"].is_string()) throw JsonRefusal{"default", "needs the name of a state"};
+            c->default_ = c->stateIndex(j["default"].get<std::string>());
+            if (c->default_ < 0)
+                throw JsonRefusal{"default", "there is no state \"" + j["default"].get<std::string>() +
+                                                 "\" (states: " + c->stateList() + ")"};
         }
-    }
-    if (j.contains("default")) {
-        if (!j["default"].is_string()) return R::failure("default: needs the name of a state");
-        c->default_ = c->stateIndex(j["default"].get<std::string>());
-        if (c->default_ < 0)
-            return R::failure("default: there is no state \"" + j["default"].get<std::string>() + "\" (states: " +
-                              c->stateList() + ")");
+    } catch (const JsonRefusal& r) {
+        return R::failure(r.message());
     }
     return std::shared_ptr<const AnimatorController>(std::move(c));
 }

@@ -1,6 +1,7 @@
 #include "engine/SceneFileReader.h"
 
 #include "engine/Content.h"
+#include "engine/internal/JsonReading.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,13 +10,8 @@
 
 using Json = nlohmann::json;
 
+// A refusal here names the object path, and "Component.field" when it is about a field.
 namespace {
-// A refusal on its way out: where, and what.
-struct Refusal {
-    std::string where; // object path, and "Component.field" when it is about a field
-    std::string what;
-};
-
 // Where a field is, as text only when a message needs it.
 struct Where {
     const std::string& path;
@@ -29,33 +25,35 @@ public:
     Reader(const Registry& registry, Content& content) : registry_(registry), content_(content) {}
 
     ObjectDef object(const Json& j, const std::string& parentPath, int depth) {
-        if (!j.is_object()) throw Refusal{parentPath, "an object is written as { \"name\": ..., ... }"};
+        if (!j.is_object()) throw JsonRefusal{parentPath, "an object is written as { \"name\": ..., ... }"};
         ObjectDef o;
         auto nameIt = j.find("name");
         if (nameIt == j.end() || !nameIt->is_string() || nameIt->get_ref<const std::string&>().empty())
-            throw Refusal{parentPath.empty() ? "(root)" : parentPath + "/?", "every object needs a \"name\" (text)"};
+            throw JsonRefusal{parentPath.empty() ? "(root)" : parentPath + "/?",
+                              "every object needs a \"name\" (text)"};
         o.name = nameIt->get<std::string>();
         if (o.name.size() > 200 || o.name.find('/') != std::string::npos)
-            throw Refusal{parentPath, "object names are at most 200 characters, without '/': \"" + o.name + "\""};
+            throw JsonRefusal{parentPath,
+                              "object names are at most 200 characters, without '/': \"" + o.name + "\""};
         std::string path = parentPath.empty() ? o.name : parentPath + "/" + o.name;
         if (depth > SceneFileReader::kMaxObjectDepth)
-            throw Refusal{path, "objects are nested more than " + std::to_string(SceneFileReader::kMaxObjectDepth) +
-                                    " levels deep"};
+            throw JsonRefusal{path, "objects are nested more than " +
+                                        std::to_string(SceneFileReader::kMaxObjectDepth) + " levels deep"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             const Json& v = it.value();
             if (k == "name") continue;
             if (k == "tag") {
-                if (!v.is_string()) throw Refusal{path, "\"tag\" is text"};
+                if (!v.is_string()) throw JsonRefusal{path, "\"tag\" is text"};
                 o.tag = v.get<std::string>();
                 o.hasTag = true;
             } else if (k == "layer") {
                 if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 31)
-                    throw Refusal{path, "\"layer\" is a whole number from 0 to 31"};
+                    throw JsonRefusal{path, "\"layer\" is a whole number from 0 to 31"};
                 o.layer = v.get<int>();
                 o.hasLayer = true;
             } else if (k == "active") {
-                if (!v.is_boolean()) throw Refusal{path, "\"active\" is true or false"};
+                if (!v.is_boolean()) throw JsonRefusal{path, "\"active\" is true or false"};
                 o.active = v.get<bool>();
                 o.hasActive = true;
             } else if (k == "position") {
@@ -69,17 +67,18 @@ public:
                 o.hasScale = true;
             } else if (k == "use") {
                 if (!v.is_string() || !Content::validName(v.get<std::string>()))
-                    throw Refusal{path, "\"use\" names a template"};
+                    throw JsonRefusal{path, "\"use\" names a template"};
                 o.use = v.get<std::string>();
             } else if (k == "components") {
-                if (!v.is_array()) throw Refusal{path, "\"components\" is a list"};
+                if (!v.is_array()) throw JsonRefusal{path, "\"components\" is a list"};
                 for (const Json& c : v) o.components.push_back(component(c, path));
             } else if (k == "children") {
-                if (!v.is_array()) throw Refusal{path, "\"children\" is a list"};
+                if (!v.is_array()) throw JsonRefusal{path, "\"children\" is a list"};
                 for (const Json& c : v) o.children.push_back(object(c, path, depth + 1));
             } else {
-                throw Refusal{path, "unknown key \"" + k +
-                                        "\" (name, tag, layer, active, position, rotation, scale, use, components, children)"};
+                throw JsonRefusal{path, "unknown key \"" + k +
+                                            "\" (name, tag, layer, active, position, rotation, scale, use, "
+                                            "components, children)"};
             }
         }
         return o;
@@ -87,41 +86,45 @@ public:
 
 private:
     template <class W> static double number(const Json& v, const W& where, const char* what) {
-        if (!v.is_number()) throw Refusal{where, std::string(what) + " needs numbers"};
+        if (!v.is_number()) throw JsonRefusal{where, std::string(what) + " needs numbers"};
         double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > 1e9) throw Refusal{where, std::string(what) + ": number out of range"};
+        if (!std::isfinite(d) || std::fabs(d) > 1e9)
+            throw JsonRefusal{where, std::string(what) + ": number out of range"};
         return d;
     }
     static Vec3 vec3(const Json& v, const std::string& where, const char* what) {
-        if (!v.is_array() || v.size() != 3) throw Refusal{where, std::string("\"") + what + "\" is [x, y, z]"};
+        if (!v.is_array() || v.size() != 3)
+            throw JsonRefusal{where, std::string("\"") + what + "\" is [x, y, z]"};
         return {static_cast<float>(number(v[0], where, what)), static_cast<float>(number(v[1], where, what)),
                 static_cast<float>(number(v[2], where, what))};
     }
 
     ComponentDef component(const Json& j, const std::string& path) {
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
-            throw Refusal{path, "a component is written as { \"type\": \"ClassName\", fields... }"};
+            throw JsonRefusal{path, "a component is written as { \"type\": \"ClassName\", fields... }"};
         ComponentDef c;
         std::string type = j["type"].get<std::string>();
         c.type = registry_.find(type);
-        if (!c.type) throw Refusal{path, "unknown component \"" + type + "\""};
-        if (!c.type->make) throw Refusal{path, "component \"" + type + "\" cannot be made from a file"};
+        if (!c.type) throw JsonRefusal{path, "unknown component \"" + type + "\""};
+        if (!c.type->make) throw JsonRefusal{path, "component \"" + type + "\" cannot be made from a file"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (k == "type") continue;
             if (k == "enabled") {
-                if (!it.value().is_boolean()) throw Refusal{path + ": " + type, "\"enabled\" is true or false"};
+                if (!it.value().is_boolean())
+                    throw JsonRefusal{path + ": " + type, "\"enabled\" is true or false"};
                 c.enabled = it.value().get<bool>();
                 continue;
             }
             const FieldDesc* f = c.type->field(k);
-            if (!f) throw Refusal{path + ": " + type, "unknown field \"" + k + "\""};
+            if (!f) throw JsonRefusal{path + ": " + type, "unknown field \"" + k + "\""};
             Where where{path, type, k};
             FieldDef fd;
             fd.desc = f;
             if (f->list) {
                 if (!it.value().is_array())
-                    throw Refusal{where.str(), std::string("expected a list of ") + fieldKindName(f->kind)};
+                    throw JsonRefusal{where.str(),
+                                      std::string("expected a list of ") + fieldKindName(f->kind)};
                 fd.value.kind = ValueDef::Kind::List;
                 for (const Json& e : it.value()) fd.value.items.push_back(value(e, *f, where));
             } else {
@@ -139,7 +142,9 @@ private:
             operator std::string() const { return at.str(); }
             std::string operator+(const std::string& s) const { return at.str() + s; }
         } where{at};
-        auto wrong = [&]() -> Refusal { return Refusal{where, std::string("expected ") + fieldKindName(f.kind)}; };
+        auto wrong = [&]() -> JsonRefusal {
+            return JsonRefusal{where, std::string("expected ") + fieldKindName(f.kind)};
+        };
         auto floats = [&](size_t n) {
             if (!v.is_array() || v.size() != n) throw wrong();
             std::vector<float> xs;
@@ -154,9 +159,9 @@ private:
         case FieldKind::Int:
             if (!v.is_number_integer()) throw wrong();
             if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
-                throw Refusal{where, "number out of range"};
+                throw JsonRefusal{where, "number out of range"};
             if (v.get<int64_t>() < std::numeric_limits<int>::min() || v.get<int64_t>() > std::numeric_limits<int>::max())
-                throw Refusal{where, "number out of range"};
+                throw JsonRefusal{where, "number out of range"};
             out.plain = v.get<int64_t>();
             break;
         case FieldKind::Float:
@@ -197,9 +202,11 @@ private:
             } else if (v.is_object() && v.size() == 1 && v.contains("template") && v["template"].is_string()) {
                 out.kind = ValueDef::Kind::Template;
                 out.text = v["template"].get<std::string>();
-                if (!Content::validName(out.text)) throw Refusal{where, "\"" + out.text + "\" is not a template name"};
+                if (!Content::validName(out.text))
+                    throw JsonRefusal{where, "\"" + out.text + "\" is not a template name"};
             } else {
-                throw Refusal{where, "expected an object path (\"Parent/Child\"), {\"template\": \"Name\"} or null"};
+                throw JsonRefusal{
+                    where, "expected an object path (\"Parent/Child\"), {\"template\": \"Name\"} or null"};
             }
             break;
         case FieldKind::Component:
@@ -209,7 +216,8 @@ private:
                 out.kind = ValueDef::Kind::ComponentPath;
                 out.text = v.get<std::string>();
             } else {
-                throw Refusal{where, "expected the path of the object that carries the component, or null"};
+                throw JsonRefusal{where,
+                                  "expected the path of the object that carries the component, or null"};
             }
             break;
         case FieldKind::Asset: {
@@ -217,15 +225,16 @@ private:
                 out.plain = FieldValue{};
                 break;
             }
-            if (!v.is_string()) throw Refusal{where, "expected a content name"};
+            if (!v.is_string()) throw JsonRefusal{where, "expected a content name"};
             auto asset = content_.get(f.assetType, v.get<std::string>());
-            if (!asset) throw Refusal{where, asset.error()};
+            if (!asset) throw JsonRefusal{where, asset.error()};
             out.plain = FieldValue{std::shared_ptr<const Asset>(asset.value())};
             break;
         }
         case FieldKind::Call: {
             if (!v.is_object() || !v.contains("op") || !v["op"].is_string())
-                throw Refusal{where, "expected {\"target\": \"Object/Path\", \"op\": \"operation\", \"arg\": ...}"};
+                throw JsonRefusal{
+                    where, "expected {\"target\": \"Object/Path\", \"op\": \"operation\", \"arg\": ...}"};
             out.kind = ValueDef::Kind::Call;
             out.op = v["op"].get<std::string>();
             for (auto it = v.begin(); it != v.end(); ++it) {
@@ -235,19 +244,23 @@ private:
                 if (k == "target") {
                     if (x.is_null()) out.nullTarget = true;
                     else if (x.is_string()) out.text = x.get<std::string>();
-                    else throw Refusal{where, "\"target\" is an object path or null"};
+                    else
+                        throw JsonRefusal{where, "\"target\" is an object path or null"};
                 } else if (k == "arg") {
                     if (x.is_string()) out.arg = x.get<std::string>();
                     else if (x.is_number_integer() && x.get<int64_t>() >= std::numeric_limits<int>::min() &&
                              x.get<int64_t>() <= std::numeric_limits<int>::max())
                         out.arg = x.get<int>();
                     else if (x.is_number()) out.arg = static_cast<float>(number(x, where, "\"arg\""));
-                    else throw Refusal{where, "\"arg\" is text, a whole number or a number"};
+                    else
+                        throw JsonRefusal{where, "\"arg\" is text, a whole number or a number"};
                 } else {
-                    throw Refusal{where, "unknown key \"" + k + "\" in an operation call (target, op, arg)"};
+                    throw JsonRefusal{where,
+                                      "unknown key \"" + k + "\" in an operation call (target, op, arg)"};
                 }
             }
-            if (out.text.empty() && !out.nullTarget) throw Refusal{where, "an operation call needs a \"target\""};
+            if (out.text.empty() && !out.nullTarget)
+                throw JsonRefusal{where, "an operation call needs a \"target\""};
             break;
         }
         }
@@ -256,28 +269,17 @@ private:
 
     template <class W> static Color color(const Json& v, const W& where) {
         if (v.is_string()) {
-            std::string s = v.get<std::string>();
-            auto hex = [&](size_t i) {
-                auto d = [&](char c) -> int {
-                    if (c >= '0' && c <= '9') return c - '0';
-                    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-                    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-                    throw Refusal{where, "colours are \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1"};
-                };
-                return static_cast<float>(d(s[i]) * 16 + d(s[i + 1])) / 255.0f;
-            };
-            if ((s.size() == 7 || s.size() == 9) && s[0] == '#')
-                return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+            if (auto c = parseHexColor(v.get_ref<const std::string&>())) return *c;
         } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
             float c[4] = {1, 1, 1, 1};
             for (size_t i = 0; i < v.size(); ++i) {
                 double d = number(v[i], where, "a colour");
-                if (d < 0 || d > 1) throw Refusal{where, "colour components go from 0 to 1"};
+                if (d < 0 || d > 1) throw JsonRefusal{where, "colour components go from 0 to 1"};
                 c[i] = static_cast<float>(d);
             }
             return {c[0], c[1], c[2], c[3]};
         }
-        throw Refusal{where, "colours are \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1"};
+        throw JsonRefusal{where, "colours are \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1"};
     }
 
     const Registry& registry_;
@@ -333,8 +335,8 @@ Result<FileDef> SceneFileReader::read(std::string_view text, const std::string& 
                 if (it.key() != "objects") return R::failure(file + ": unknown key \"" + it.key() + "\" (objects)");
             for (const Json& o : j["objects"]) def.roots.push_back(reader.object(o, "", 0));
         }
-    } catch (const Refusal& r) {
-        return R::failure(file + ": " + r.where + ": " + r.what);
+    } catch (const JsonRefusal& r) {
+        return R::failure(file + ": " + r.message());
     } catch (const Json::exception& e) {
         return R::failure(file + ": " + e.what());
     }

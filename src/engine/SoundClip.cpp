@@ -1,5 +1,7 @@
 #include "engine/SoundClip.h"
 
+#include "engine/internal/JsonReading.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -41,8 +43,6 @@ struct Part {
     std::vector<Tone> tones;
 };
 
-bool finite(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
-
 // "A4", "C#3", "Bb2" to Hz; 0 for no match.
 double pitchOf(const std::string& s) {
     static const int base[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G from C
@@ -61,19 +61,15 @@ double pitchOf(const std::string& s) {
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
+// Reads the parts of a sound definition; a bad value is thrown as a JsonRefusal.
 class Reader {
 public:
-    std::string error;
-    bool fail(const std::string& where, const std::string& what) {
-        error = where + ": " + what;
-        return false;
-    }
-    bool number(const Json& j, const char* key, double& out, double lo, double hi, const std::string& where) {
-        if (!j.contains(key)) return true;
-        if (!finite(j[key]) || j[key].get<double>() < lo || j[key].get<double>() > hi)
-            return fail(where + "." + key, "needs a number from " + trim(lo) + " to " + trim(hi));
+    // `j[key]` into `out` when it is there; it must lie from `lo` to `hi`.
+    void number(const Json& j, const char* key, double& out, double lo, double hi, const std::string& where) {
+        if (!j.contains(key)) return;
+        if (!isFiniteNumber(j[key]) || j[key].get<double>() < lo || j[key].get<double>() > hi)
+            throw JsonRefusal{where + "." + key, "needs a number from " + trim(lo) + " to " + trim(hi)};
         out = j[key].get<double>();
-        return true;
     }
     static std::string trim(double v) {
         std::ostringstream os;
@@ -81,8 +77,8 @@ public:
         return os.str();
     }
 
-    bool part(const Json& j, Part& p, double clipTempo, const std::string& where) {
-        if (!j.is_object()) return fail(where, "needs to be an object with a \"wave\"");
+    void part(const Json& j, Part& p, double clipTempo, const std::string& where) {
+        if (!j.is_object()) throw JsonRefusal{where, "needs to be an object with a \"wave\""};
         static const char* waves[] = {"sine", "square", "triangle", "saw", "noise"};
         std::string w = j.contains("wave") && j["wave"].is_string() ? j["wave"].get<std::string>() : "";
         bool found = false;
@@ -91,46 +87,55 @@ public:
                 p.wave = static_cast<Wave>(i);
                 found = true;
             }
-        if (!found) return fail(where + ".wave", "needs one of sine, square, triangle, saw, noise");
+        if (!found) throw JsonRefusal{where + ".wave", "needs one of sine, square, triangle, saw, noise"};
         double start = 0, freq = 440, tempo = clipTempo;
         p.heldNoise = p.wave == Wave::Noise && j.contains("frequency");
-        if (!number(j, "start", start, 0, kMaxSeconds, where) || !number(j, "frequency", freq, 1, 20000, where) ||
-            !number(j, "attack", p.env.attack, 0, 10, where) || !number(j, "decay", p.env.decay, 0, 10, where) ||
-            !number(j, "sustain", p.env.sustain, 0, 1, where) || !number(j, "release", p.env.release, 0, 10, where) ||
-            !number(j, "duty", p.duty, 0.01, 0.99, where) || !number(j, "volume", p.volume, 0, 4, where) ||
-            !number(j, "tempo", tempo, 10, 600, where))
-            return false;
+        number(j, "start", start, 0, kMaxSeconds, where);
+        number(j, "frequency", freq, 1, 20000, where);
+        number(j, "attack", p.env.attack, 0, 10, where);
+        number(j, "decay", p.env.decay, 0, 10, where);
+        number(j, "sustain", p.env.sustain, 0, 1, where);
+        number(j, "release", p.env.release, 0, 10, where);
+        number(j, "duty", p.duty, 0.01, 0.99, where);
+        number(j, "volume", p.volume, 0, 4, where);
+        number(j, "tempo", tempo, 10, 600, where);
         double sweep = freq;
-        if (!number(j, "sweepTo", sweep, 1, 20000, where)) return false;
+        number(j, "sweepTo", sweep, 1, 20000, where);
 
         if (j.contains("notes")) {
             if (j.contains("duration") || j.contains("sweepTo"))
-                return fail(where, "takes either \"notes\" or a single tone (\"duration\", \"sweepTo\"), not both");
+                throw JsonRefusal{
+                    where, "takes either \"notes\" or a single tone (\"duration\", \"sweepTo\"), not both"};
             const Json& n = j["notes"];
-            if (!n.is_array() || n.empty()) return fail(where + ".notes", "needs a list of [pitch, beats]");
+            if (!n.is_array() || n.empty())
+                throw JsonRefusal{where + ".notes", "needs a list of [pitch, beats]"};
             double t = start, beat = 60.0 / tempo;
             for (size_t i = 0; i < n.size(); ++i) {
                 std::string nw = where + ".notes[" + std::to_string(i) + "]";
-                if (!n[i].is_array() || n[i].size() != 2 || !finite(n[i][1]) || n[i][1].get<double>() <= 0)
-                    return fail(nw, "needs [pitch, beats] with beats above 0");
+                if (!n[i].is_array() || n[i].size() != 2 || !isFiniteNumber(n[i][1]) ||
+                    n[i][1].get<double>() <= 0)
+                    throw JsonRefusal{nw, "needs [pitch, beats] with beats above 0"};
                 double hz = 0;
                 const Json& pj = n[i][0];
                 if (pj.is_string() && (pj == "-" || pj == "rest")) hz = 0;
-                else if (pj.is_string() && (hz = pitchOf(pj.get<std::string>())) > 0) {}
-                else if (finite(pj) && pj.get<double>() >= 1 && pj.get<double>() <= 20000) hz = pj.get<double>();
-                else return fail(nw, "needs a pitch like \"A4\", \"F#3\" or \"Bb2\", a frequency in Hz, or \"-\" for a rest");
+                else if (pj.is_string() && (hz = pitchOf(pj.get<std::string>())) > 0) {
+                } else if (isFiniteNumber(pj) && pj.get<double>() >= 1 && pj.get<double>() <= 20000)
+                    hz = pj.get<double>();
+                else
+                    throw JsonRefusal{nw, "needs a pitch like \"A4\", \"F#3\" or \"Bb2\", a frequency in Hz, "
+                                          "or \"-\" for a rest"};
                 double len = n[i][1].get<double>() * beat;
                 if (hz > 0) p.tones.push_back({t, len, hz, hz});
                 t += len;
             }
-            if (t > kMaxSeconds) return fail(where + ".notes", "lasts more than 60 seconds");
-            return true;
+            if (t > kMaxSeconds) throw JsonRefusal{where + ".notes", "lasts more than 60 seconds"};
+            return;
         }
         double dur = 0;
-        if (!j.contains("duration")) return fail(where + ".duration", "needs a length in seconds (or give \"notes\")");
-        if (!number(j, "duration", dur, 0.001, kMaxSeconds, where)) return false;
+        if (!j.contains("duration"))
+            throw JsonRefusal{where + ".duration", "needs a length in seconds (or give \"notes\")"};
+        number(j, "duration", dur, 0.001, kMaxSeconds, where);
         p.tones.push_back({start, dur, freq, sweep});
-        return true;
     }
 };
 
@@ -182,15 +187,19 @@ Result<std::shared_ptr<const SoundClip>> SoundClip::synthesize(std::string_view 
     if (!j.is_object()) return R::failure("needs to be a JSON object with \"parts\"");
     Reader rd;
     double volume = 1, tempo = 120;
-    if (!rd.number(j, "volume", volume, 0, 4, "clip") || !rd.number(j, "tempo", tempo, 10, 600, "clip"))
-        return R::failure(rd.error);
-    if (!j.contains("parts") || !j["parts"].is_array() || j["parts"].empty() || j["parts"].size() > 16)
-        return R::failure("parts: needs a list of 1 to 16 parts");
     std::vector<double> mix;
-    for (size_t i = 0; i < j["parts"].size(); ++i) {
-        Part p;
-        if (!rd.part(j["parts"][i], p, tempo, "parts[" + std::to_string(i) + "]")) return R::failure(rd.error);
-        render(p, static_cast<uint32_t>(i + 1), mix);
+    try {
+        rd.number(j, "volume", volume, 0, 4, "clip");
+        rd.number(j, "tempo", tempo, 10, 600, "clip");
+        if (!j.contains("parts") || !j["parts"].is_array() || j["parts"].empty() || j["parts"].size() > 16)
+            throw JsonRefusal{"parts", "needs a list of 1 to 16 parts"};
+        for (size_t i = 0; i < j["parts"].size(); ++i) {
+            Part p;
+            rd.part(j["parts"][i], p, tempo, "parts[" + std::to_string(i) + "]");
+            render(p, static_cast<uint32_t>(i + 1), mix);
+        }
+    } catch (const JsonRefusal& r) {
+        return R::failure(r.message());
     }
     if (mix.size() > static_cast<size_t>(kMaxSeconds * kSampleRate)) return R::failure("lasts more than 60 seconds");
     std::vector<int16_t> samples(mix.size());

@@ -1,0 +1,27 @@
+#pragma once
+// What the engine's JSON readers (scene and template files, animation controllers, sound
+// definitions) share. A reader refuses a value by throwing a `JsonRefusal` from whatever depth it
+// is at; its entry point catches it and returns the one failure message, "<where>: <what>", and
+// returns the failures that concern the whole file (too large, not JSON at all) directly.
+#include "engine/Math.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// A value refused by a JSON reader: where it is in the file, and what is wrong with it.
+struct JsonRefusal {
+    std::string where;
+    std::string what;
+    /// The failure message: "<where>: <what>".
+    std::string message() const { return where + ": " + what; }
+};
+
+/// A JSON number with a finite value (nlohmann reads 1e999 as infinity).
+template <class Json> bool isFiniteNumber(const Json& j) {
+    return j.is_number() && std::isfinite(j.template get<double>());
+}
+
+/// "#rrggbb" or "#rrggbbaa" (alpha 1 when left out); nothing when the text is neither.
+std::optional<Color> parseHexColor(std::string_view text);
