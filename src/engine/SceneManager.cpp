@@ -110,10 +110,11 @@ void SceneManager::poll() {
         if (op.done_ || op.ready_) continue;
         ++op.polls_;
         if (lockstep) {
-            // Wait until the worker has done as much as this many frames may show.
+            // Wait until the worker has done as much as this many frames may show; once they may
+            // show all of it, wait for the worker to hand the scene over too.
             while (!op.finished_.load(std::memory_order_acquire)) {
                 int total = op.work_.total();
-                if (total > 0 && op.work_.done() >= std::min(op.polls_, total)) break;
+                if (total > 0 && op.polls_ < total && op.work_.done() >= op.polls_) break;
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
         }

@@ -3,14 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
-// A source whose preparation is a number of steps of work.
+// A source whose preparation is a number of steps of work, and then `linger` more real time
+// before it hands the scene over (a worker thread that the machine puts aside).
 class StepSource : public SceneSource {
 public:
-    explicit StepSource(int steps) : steps_(steps) {}
+    explicit StepSource(int steps, std::chrono::milliseconds linger = {}) : steps_(steps), linger_(linger) {}
     Result<std::unique_ptr<PreparedScene>> prepare(LoadProgress& progress) const override {
         progress.setTotal(steps_);
         for (int i = 0; i < steps_; ++i) progress.advance();
+        std::this_thread::sleep_for(linger_);
         struct Built : PreparedScene {
             void build(Scene& s) override { s.createObject("Loaded"); }
         };
@@ -19,6 +24,7 @@ public:
 
 private:
     int steps_;
+    std::chrono::milliseconds linger_;
 };
 
 struct SceneManagerTest : testing::Test {
@@ -68,6 +74,16 @@ TEST_F(SceneManagerTest, AsyncLoadHoldsAtExactlyNineTenthsUntilAllowed) {
     EXPECT_EQ(op->progress(), 1.0f);
     EXPECT_EQ(e->scenes().activeSceneName(), "Game");
     EXPECT_EQ(e->scene().findPath("MenuThing"), nullptr);
+}
+
+TEST_F(SceneManagerTest, LockstepLoadIsReadyInTheSameFrameHoweverLongTheWorkerLingers) {
+    // The last step is done but the worker has not returned yet: a replayed run must not see
+    // that moment, or the frame the scene switches in would depend on the machine's load.
+    e->scenes().add("Slow", std::make_shared<StepSource>(4, std::chrono::milliseconds(200)));
+    auto op = e->scenes().loadSceneAsync("Slow");
+    op->allowSceneActivation = false;
+    e->runFrames(4);
+    EXPECT_EQ(op->progress(), 0.9f);
 }
 
 TEST_F(SceneManagerTest, UnknownScenesAreLoggedAndTheCurrentSceneStays) {
