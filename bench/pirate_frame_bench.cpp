@@ -7,9 +7,9 @@
 // Counters: fps over the measured frames, p50 and p99 frame cost, the physics phase's p50 and
 // p99, and its share of the frame. Deaths and the bot's restarts are part of the run, as in play.
 #include "app/Game.h"
-#include "app/PirateBot.h"
 #include "engine/EngineSystem.h"
 #include "engine/Log.h"
+#include "pirate/PirateBot.h"
 #include "shell/Non_Stop_Music.h"
 
 #include <benchmark/benchmark.h>

@@ -1,14 +1,14 @@
 #include "app/Game.h"
 
-#include "app/PirateBot.h"
 #include "copters/CoptersBehaviours.h"
 #include "engine/AdService.h"
 #include "engine/Device.h"
 #include "engine/InputScript.h"
-#include "pirate/PirateBehaviours.h"
-#include "shell/ShellBehaviours.h"
 #include "engine/ScreenInterface.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "pirate/PirateBehaviours.h"
+#include "pirate/PirateBot.h"
+#include "shell/ShellBehaviours.h"
 
 #include <algorithm>
 

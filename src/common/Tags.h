@@ -12,6 +12,7 @@ inline constexpr std::string_view Shark = "Shark";
 inline constexpr std::string_view Warning = "Warning";
 inline constexpr std::string_view TokenWave = "TokenWave";
 inline constexpr std::string_view Token = "Token";
+inline constexpr std::string_view Rock = "Rock";           ///< a rock in the water
 inline constexpr std::string_view GameZone = "Game Zone";  ///< the water, matched exactly
 inline constexpr std::string_view Foam = "Foam";           ///< a name word: a wake or foam piece
 inline constexpr std::string_view Bubble = "Bubble";       ///< a name word: a power-up bubble

@@ -1,11 +1,12 @@
 #pragma once
 // What the engine knows about a component class: its name, how to make and copy one, its
 // fields (for scene files) and its public operations (for buttons, animation events, the input
-// script). A class describes itself once, in `static void describe(Describe<T>&)`:
+// script). A class describes itself once, in `static void describe(Describe<T>&)`, defined
+// with the class's other members; names come from the members and the class name is the default:
 //
-//     static void describe(Describe<Timer>& d) {
-//         d.name("Timer").field("timer", &Timer::timer).op("stopTimer", &Timer::stopTimer);
-//     }
+//     void Timer::describe(Describe<Timer>& d) { d.FIELD(timer).OP(stopTimer); }
+//
+// Fields and operations inherited from a base class are described the same way.
 #include "engine/FieldValue.h"
 #include "engine/Handle.h"
 

@@ -1,5 +1,6 @@
 #include "pirate/Click_Position_Manager.h"
 
+#include "common/Tags.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
@@ -12,10 +13,7 @@
 #include "engine/Time.h"
 
 namespace {
-constexpr float kTurnSpeed = 300; // degrees a second
-constexpr float kSailSpeed = 50;  // units a second
-constexpr float kSlowDown = 8;    // distance at which the run winds down
-constexpr float kRayLength = 1500;
+constexpr float kRayLength = 1500; // beyond anything the camera shows
 } // namespace
 
 Animator* Click_Position_Manager::outer() const {
@@ -39,7 +37,7 @@ void Click_Position_Manager::update() {
         return;
     }
     move();
-    if (Vec3::distance(pirate->position(), clickPosition) < kSlowDown && reachingPoint) {
+    if (Vec3::distance(pirate->position(), clickPosition) < slowDown && reachingPoint) {
         if (Animator* o = outer()) o->play("Vuzivirir_Run_To_Idle");
         reachingPoint = false;
     }
@@ -63,7 +61,7 @@ void Click_Position_Manager::getPosition() {
         return;
     }
     const std::string& tag = hit->gameObject->tag();
-    if (tag != "Game Zone" && tag != "Warning" && tag != "Token" && tag.find("Wood") == std::string::npos) return;
+    if (tag != tags::GameZone && tag != tags::Warning && tag != tags::Token && !has(tag, tags::Wood)) return;
 
     Vec3 root = pirate->position();
     clickPosition = {hit->point.x, root.y, hit->point.z};
@@ -83,8 +81,8 @@ void Click_Position_Manager::instantiateClickShape(const Vec3& at) {
 
 void Click_Position_Manager::move() {
     float dt = scene().time().deltaTime();
-    pirate->setRotation(Quat::rotateTowards(pirate->rotation(), rotateDirectionPirate, kTurnSpeed * dt));
-    pirate->setPosition(Vec3::moveTowards(pirate->position(), clickPosition, kSailSpeed * dt));
+    pirate->setRotation(Quat::rotateTowards(pirate->rotation(), rotateDirectionPirate, turnSpeed * dt));
+    pirate->setPosition(Vec3::moveTowards(pirate->position(), clickPosition, sailSpeed * dt));
 }
 
 void Click_Position_Manager::stopPirate() {
@@ -100,13 +98,6 @@ void Click_Position_Manager::setWake(bool on) {
 }
 
 void Click_Position_Manager::describe(Describe<Click_Position_Manager>& d) {
-    d.name("Click_Position_Manager")
-        .field("pirate", &Click_Position_Manager::pirate)
-        .field("click", &Click_Position_Manager::click)
-        .field("waterBreakers", &Click_Position_Manager::waterBreakers)
-        .field("clickPosition", &Click_Position_Manager::clickPosition)
-        .field("movePirate", &Click_Position_Manager::movePirate)
-        .field("reachingPoint", &Click_Position_Manager::reachingPoint)
-        .field("cam", &Click_Position_Manager::cam)
-        .op("stopPirate", &Click_Position_Manager::stopPirate);
+    d.FIELD(pirate).FIELD(click).FIELD(waterBreakers).FIELD(clickPosition).FIELD(movePirate);
+    d.FIELD(reachingPoint).FIELD(cam).FIELD(turnSpeed).FIELD(sailSpeed).FIELD(slowDown).OP(stopPirate);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Steering by tapping the water: a tap on an accepted surface (the water, a warning mark, the
 // token, floating wood) sets a target point at the pirate's own height; the pirate turns toward
-// it at up to 300 degrees a second and sails there in a straight line at 50 units a second, with
-// start-up, walk, slow-down and idle animations. Lives on the object named "Click_Detector".
+// it at a bounded rate and sails there in a straight line at a steady speed, with start-up,
+// walk, slow-down and idle animations. Lives on the object named "Click_Detector".
 #include "engine/Behaviour.h"
 
 #include <vector>
@@ -20,6 +20,9 @@ public:
     bool movePirate = false;
     bool reachingPoint = false;
     Ref<Camera> cam;                           ///< the camera taps are cast through
+    float turnSpeed = 300;                     ///< degrees a second the pirate turns at most
+    float sailSpeed = 50;                      ///< units a second
+    float slowDown = 8;                        ///< distance from the target at which the run winds down
 
     void update() override;
     /// Stops the pirate where it is (arrival, the wall, wood, the token).

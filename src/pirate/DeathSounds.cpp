@@ -9,3 +9,7 @@ void DeathSounds::playSound(int type) {
     source->clip = type != 0 ? cannonHit : sharkHit;
     source->play();
 }
+
+void DeathSounds::describe(Describe<DeathSounds>& d) {
+    d.FIELD(cannonHit).FIELD(sharkHit).OP(playSound);
+}

@@ -14,10 +14,5 @@ public:
     /// Plays the cannon hit for any type but 0, the shark bite for 0.
     void playSound(int type);
 
-    static void describe(Describe<DeathSounds>& d) {
-        d.name("DeathSounds")
-            .field("cannonHit", &DeathSounds::cannonHit)
-            .field("sharkHit", &DeathSounds::sharkHit)
-            .op("playSound", &DeathSounds::playSound);
-    }
+    static void describe(Describe<DeathSounds>& d);
 };

@@ -6,3 +6,7 @@
 void MineBubbles::DestroyBubblesBubbles() {
     if (bubble) scene().remove(bubble.get());
 }
+
+void MineBubbles::describe(Describe<MineBubbles>& d) {
+    d.FIELD(bubble).OP(DestroyBubblesBubbles);
+}

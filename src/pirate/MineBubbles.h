@@ -8,9 +8,7 @@ public:
     Ref<GameObject> bubble; ///< the bubbles effect
 
     /// Removes the bubbles at once.
-    void DestroyBubblesBubbles();
+    void DestroyBubblesBubbles(); // spelled as the content files name it
 
-    static void describe(Describe<MineBubbles>& d) {
-        d.name("MineBubbles").field("bubble", &MineBubbles::bubble).op("DestroyBubblesBubbles", &MineBubbles::DestroyBubblesBubbles);
-    }
+    static void describe(Describe<MineBubbles>& d);
 };

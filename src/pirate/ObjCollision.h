@@ -9,10 +9,10 @@ public:
     Ref<GameObject> Explosion; ///< blast template for a mine going off; may be left empty
     Ref<GameObject> root;      ///< the hazard's visual root: collider at child 1, "Foam" trails
     Ref<GameObject> dad;       ///< the whole hazard, removed when it is destroyed
+    float blastHeight = 2;     ///< height above the water a mine's blast shows at
+    float foamDelay = 0.01f;   ///< seconds before a broken wood's foam trails go
 
     void onCollisionEnter(const Collision& c) override;
 
-    static void describe(Describe<ObjCollision>& d) {
-        d.name("ObjCollision").field("Explosion", &ObjCollision::Explosion).field("root", &ObjCollision::root).field("dad", &ObjCollision::dad);
-    }
+    static void describe(Describe<ObjCollision>& d);
 };

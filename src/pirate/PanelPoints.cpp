@@ -8,4 +8,6 @@ void PanelPoints::start() {
     if (own && points) own->text = points->text;
 }
 
-void PanelPoints::describe(Describe<PanelPoints>& d) { d.name("PanelPoints").field("points", &PanelPoints::points); }
+void PanelPoints::describe(Describe<PanelPoints>& d) {
+    d.FIELD(points);
+}

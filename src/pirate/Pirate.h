@@ -18,6 +18,7 @@ public:
     Ref<GameObject> timer;        ///< carries the Timer
     Ref<GameObject> deathSounds;  ///< carries DeathSounds
     Ref<RectTransform> canvasRect; ///< the screen overlay (death animation, shake request)
+    float stunSeconds = 1.5f;      ///< game seconds a wood contact keeps the pirate stunned
 
     void onCollisionEnter(const Collision& c) override;
 
@@ -31,7 +32,6 @@ private:
     void stun(GameObject& wood);
     Routine stunned();
     void finish();
-    void vibrate();
     void playDeathSound(int type);
     void setSteering(bool on);
 };

@@ -6,6 +6,10 @@
 void Pirate_Sound_Delay::start() { startRoutine(playLater()); }
 
 Routine Pirate_Sound_Delay::playLater() {
-    co_await seconds(2.5f);
+    co_await seconds(delay);
     if (AudioSource* s = gameObject().getComponent<AudioSource>()) s->play();
+}
+
+void Pirate_Sound_Delay::describe(Describe<Pirate_Sound_Delay>& d) {
+    d.FIELD(delay);
 }

@@ -8,7 +8,11 @@ void RandomWaves::start() { startRoutine(enalbeWaves()); }
 
 Routine RandomWaves::enalbeWaves() {
     for (;;) {
-        co_await seconds(scene().random().range(2.0f, 5.0f));
+        co_await seconds(scene().random().range(waitRange.x, waitRange.y));
         if (GameObject* wave = gameObject().child(0)) wave->setActive(true);
     }
+}
+
+void RandomWaves::describe(Describe<RandomWaves>& d) {
+    d.FIELD(waitRange);
 }

@@ -5,10 +5,12 @@
 
 class RandomWaves : public Behaviour {
 public:
+    Vec2 waitRange{2, 5}; ///< game seconds between waves: drawn between the two values
+
     void start() override;
 
-    static void describe(Describe<RandomWaves>& d) { d.name("RandomWaves"); }
+    static void describe(Describe<RandomWaves>& d);
 
 private:
-    Routine enalbeWaves();
+    Routine enalbeWaves(); // spelled as the content files name it
 };

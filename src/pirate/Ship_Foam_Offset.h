@@ -7,11 +7,9 @@ class SpriteRenderer;
 
 class Ship_Foam_Offset : public Behaviour {
 public:
-    float scrollSpeed = 0.2f;  ///< texture widths per second of game time
+    float scrollSpeed = 0.2f;  ///< texture widths per second of game time; fixed, not a scene setting
     Ref<SpriteRenderer> rend;  ///< its own renderer, found before the first frame
 
     void start() override;
     void update() override;
-
-    static void describe(Describe<Ship_Foam_Offset>& d) { d.name("Ship_Foam_Offset"); }
 };

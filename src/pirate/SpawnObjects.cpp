@@ -1,5 +1,7 @@
 #include "pirate/SpawnObjects.h"
 
+#include "common/Layers.h"
+#include "common/Tags.h"
 #include "engine/AudioSource.h"
 #include "engine/BoxCollider.h"
 #include "engine/CapsuleCollider.h"
@@ -14,16 +16,9 @@
 #include "pirate/CannonBallScript.h"
 #include "pirate/Click_Position_Manager.h"
 
-#include <string>
+#include <algorithm>
 
 namespace {
-constexpr int kHideLayer = 11;         // places a fair game does not let the pirate hide in
-constexpr int kSearchTries = 10;
-const Vec3 kMineBox{17, 150, 18};      // half extents of the free space a mine needs
-const Vec3 kWoodBox{30, 150, 30};      // and a piece of wood
-
-bool has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
-
 // Walks the active scene objects depth first; stops at the first for which `f` is true.
 template <class F> GameObject* firstObject(GameObject& g, F& f) {
     if (!g.activeInHierarchy()) return nullptr;
@@ -40,7 +35,7 @@ void SpawnObjects::start() {
     if (positionObj) clickManager = positionObj->getComponent<Click_Position_Manager>();
     // Mines placed before the first tap surround the pirate where it starts.
     if (clickManager && clickManager->pirate) clickManager->clickPosition = clickManager->pirate->position();
-    scene().prefs().setFloat("sharkVelocity", 80); // every game starts with slow sharks
+    if (!sharkSpeeds.empty()) scene().prefs().setFloat("sharkVelocity", sharkSpeeds[0]); // slow sharks first
     startRoutine(spawnObjInZoneCannon());
     // The sharks' sequence starts here, between the volleys and the mines.
     startRoutine(testNewMineSpawn(obj.size() > 1 ? obj[1] : Ref<GameObject>()));
@@ -50,19 +45,14 @@ void SpawnObjects::start() {
 void SpawnObjects::update() { timer += scene().time().deltaTime(); }
 
 float SpawnObjects::incrementDifficult() {
-    if (timer < 30) {
-        scene().prefs().setFloat("sharkVelocity", 80);
-        return scene().random().range(5.0f, 7.0f);
-    }
-    if (timer < 60) {
-        scene().prefs().setFloat("sharkVelocity", 90);
-        return scene().random().range(4.0f, 6.0f);
-    }
-    if (timer < 150) {
-        scene().prefs().setFloat("sharkVelocity", 100);
-        return scene().random().range(3.0f, 5.0f);
-    }
-    return scene().random().range(2.0f, 4.0f); // the sharks keep their top speed
+    size_t band = 0;
+    while (band < rampBands.size() && timer >= rampBands[band]) ++band;
+    // Past the last band the sharks keep their top speed.
+    if (band < rampBands.size() && band < sharkSpeeds.size())
+        scene().prefs().setFloat("sharkVelocity", sharkSpeeds[band]);
+    if (mineWaits.empty()) return 0;
+    Vec2 wait = mineWaits[std::min(band, mineWaits.size() - 1)];
+    return scene().random().range(wait.x, wait.y);
 }
 
 std::optional<Vec3> SpawnObjects::aimPoint() const {
@@ -139,7 +129,7 @@ void SpawnObjects::ignoreToken(GameObject& ball) {
     Physics3D& physics = scene().physics3D();
     auto* sphere = ball.getComponent<SphereCollider>();
     if (!sphere) return;
-    auto isToken = [](GameObject& g) { return g.tag() == "Token"; };
+    auto isToken = [](GameObject& g) { return g.tag() == tags::Token; };
     for (auto& root : scene().roots()) {
         if (GameObject* t = firstObject(*root, isToken)) {
             if (auto* tokenSphere = t->getComponent<SphereCollider>()) physics.ignoreCollision(*sphere, *tokenSphere);
@@ -175,14 +165,14 @@ Vec3 SpawnObjects::candidate() {
 
 SpawnObjects::Search SpawnObjects::placeMine(const GameObject& mine) {
     Physics3D& physics = scene().physics3D();
-    for (int attempt = 0; attempt < kSearchTries; ++attempt) {
+    for (int attempt = 0; attempt < searchTries; ++attempt) {
         Vec3 at = candidate();
         bool rejected = false;
-        for (Collider* c : physics.overlapBox(at, kMineBox)) {
+        for (Collider* c : physics.overlapBox(at, mineBox)) {
             GameObject& g = c->gameObject();
-            if (has(g.tag(), "Obj") || has(g.tag(), "Token")) {
+            if (has(g.tag(), tags::Obj) || has(g.tag(), tags::Token)) {
                 rejected = true;
-            } else if (g.layer() == kHideLayer) {
+            } else if (g.layer() == layers::Hide) {
                 // Near a hiding place the mine comes to the pirate itself.
                 GameObject* pirate = clickManager ? clickManager->pirate.get() : nullptr;
                 if (!pirate) return Search::NoPirate;
@@ -198,12 +188,12 @@ SpawnObjects::Search SpawnObjects::placeMine(const GameObject& mine) {
 
 bool SpawnObjects::placeWood(const GameObject& wood) {
     Physics3D& physics = scene().physics3D();
-    for (int attempt = 0; attempt < kSearchTries; ++attempt) {
+    for (int attempt = 0; attempt < searchTries; ++attempt) {
         Vec3 at = candidate();
         bool rejected = false;
-        for (Collider* c : physics.overlapBox(at, kWoodBox)) {
+        for (Collider* c : physics.overlapBox(at, woodBox)) {
             const GameObject& g = c->gameObject();
-            if (has(g.tag(), "Obj") || has(g.tag(), "Token") || g.layer() == kHideLayer) rejected = true;
+            if (has(g.tag(), tags::Obj) || has(g.tag(), tags::Token) || g.layer() == layers::Hide) rejected = true;
         }
         if (rejected) continue;
         scene().instantiate(wood, at, Quat::euler({0, scene().random().range(0.0f, 360.0f), 0}));
@@ -228,19 +218,8 @@ Routine SpawnObjects::testNewWoodSpawn(Ref<GameObject> objToSpawn) {
 }
 
 void SpawnObjects::describe(Describe<SpawnObjects>& d) {
-    d.name("SpawnObjects")
-        .field("obj", &SpawnObjects::obj)
-        .field("positionObj", &SpawnObjects::positionObj)
-        .field("topWater", &SpawnObjects::topWater)
-        .field("shipRootRuvo", &SpawnObjects::shipRootRuvo)
-        .field("shipRootTasi", &SpawnObjects::shipRootTasi)
-        .field("token", &SpawnObjects::token)
-        .field("shark1", &SpawnObjects::shark1)
-        .field("shark2", &SpawnObjects::shark2)
-        .field("shark3", &SpawnObjects::shark3)
-        .field("shark4", &SpawnObjects::shark4)
-        .field("walls", &SpawnObjects::walls)
-        .field("rocks", &SpawnObjects::rocks)
-        .field("clickManager", &SpawnObjects::clickManager)
-        .field("timer", &SpawnObjects::timer);
+    d.FIELD(obj).FIELD(positionObj).FIELD(topWater).FIELD(shipRootRuvo).FIELD(shipRootTasi).FIELD(token);
+    d.FIELD(shark1).FIELD(shark2).FIELD(shark3).FIELD(shark4).FIELD(walls).FIELD(rocks).FIELD(clickManager);
+    d.FIELD(timer).FIELD(rampBands).FIELD(mineWaits).FIELD(sharkSpeeds).FIELD(mineBox).FIELD(woodBox);
+    d.FIELD(searchTries);
 }

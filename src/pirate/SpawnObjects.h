@@ -28,11 +28,21 @@ public:
     Ref<Click_Position_Manager> clickManager; ///< found on positionObj before the first frame
     float timer = 0;                    ///< game seconds since the spawner's first frame
 
+    // The difficulty ramp, by bands of `timer`: before rampBands[i] the wait before the next mine
+    // is drawn from mineWaits[i] and the sharks cross at sharkSpeeds[i]; past the last band the
+    // waits come from the last entry of mineWaits and the sharks keep their top speed.
+    std::vector<float> rampBands{30, 60, 150};                   ///< game seconds at which the ramp steps up
+    std::vector<Vec2> mineWaits{{5, 7}, {4, 6}, {3, 5}, {2, 4}}; ///< seconds between mines, lowest to highest
+    std::vector<float> sharkSpeeds{80, 90, 100}; ///< published as "sharkVelocity"; the first at start-up
+    Vec3 mineBox{17, 150, 18};                   ///< half extents of the free space a mine needs
+    Vec3 woodBox{30, 150, 30};                   ///< and a piece of wood
+    int searchTries = 10;                        ///< spots tried for one mine or wood before giving up
+
     void start() override;
     void update() override;
 
     /// The difficulty ramp: the wait before the next mine; also publishes the shark speed.
-    float incrementDifficult();
+    float incrementDifficult(); // spelled as the content files name it
     /// The endless volley loop.
     Routine spawnObjInZoneCannon();
     /// One shot: a warning marker at `pos`, the ball half a second later.

@@ -10,3 +10,7 @@ void Start_Game::startGame() {
     if (timer)
         if (Timer* t = timer->getComponent<Timer>()) t->setEnabled(true);
 }
+
+void Start_Game::describe(Describe<Start_Game>& d) {
+    d.FIELD(spawnObjects).FIELD(timer).OP(startGame);
+}

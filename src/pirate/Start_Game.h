@@ -11,7 +11,5 @@ public:
     /// Starts the game.
     void startGame();
 
-    static void describe(Describe<Start_Game>& d) {
-        d.name("Start_Game").field("spawnObjects", &Start_Game::spawnObjects).field("timer", &Start_Game::timer).op("startGame", &Start_Game::startGame);
-    }
+    static void describe(Describe<Start_Game>& d);
 };

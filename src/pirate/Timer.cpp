@@ -18,3 +18,7 @@ void Timer::update() {
     timer += scene().time().deltaTime();
     if (Text* label = gameObject().getComponent<Text>()) label->text = format(timer);
 }
+
+void Timer::describe(Describe<Timer>& d) {
+    d.FIELD(timer);
+}

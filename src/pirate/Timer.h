@@ -12,5 +12,5 @@ public:
     /// Seconds as the label shows them: rounded, halves away from zero, at least four digits.
     static std::string format(float seconds);
 
-    static void describe(Describe<Timer>& d) { d.name("Timer").field("timer", &Timer::timer); }
+    static void describe(Describe<Timer>& d);
 };

@@ -1,12 +1,10 @@
 #include "pirate/Wall.h"
 
+#include "common/Layers.h"
+#include "common/Tags.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "pirate/Click_Position_Manager.h"
-
-namespace {
-constexpr int kPirateLayer = 14;
-}
 
 void Wall::start() {
     if (scriptManager) manager = scriptManager->getComponent<Click_Position_Manager>();
@@ -14,14 +12,18 @@ void Wall::start() {
 
 void Wall::onCollisionEnter(const Collision& c) {
     GameObject* other = c.gameObject;
-    if (other->layer() == kPirateLayer) {
+    if (other->layer() == layers::Pirate) {
         if (manager) manager->stopPirate();
         return;
     }
     const std::string& tag = other->tag();
-    if (tag.find("Obj") != std::string::npos && tag.find("Wood") != std::string::npos) {
+    if (has(tag, tags::Obj) && has(tag, tags::Wood)) {
         // The touched collider sits two levels below the floating-wood object.
         GameObject* wood = other->parent() ? other->parent()->parent() : nullptr;
         if (wood) scene().remove(wood);
     }
+}
+
+void Wall::describe(Describe<Wall>& d) {
+    d.FIELD(scriptManager);
 }

@@ -13,5 +13,5 @@ public:
     void start() override;
     void onCollisionEnter(const Collision& c) override;
 
-    static void describe(Describe<Wall>& d) { d.name("Wall").field("scriptManager", &Wall::scriptManager); }
+    static void describe(Describe<Wall>& d);
 };

@@ -32,9 +32,5 @@ void CameraShake::update() {
 }
 
 void CameraShake::describe(Describe<CameraShake>& d) {
-    d.name("CameraShake")
-        .field("ShakeElapsedTime", &CameraShake::ShakeElapsedTime)
-        .field("canvas", &CameraShake::canvas)
-        .field("VirtualCamera", &CameraShake::VirtualCamera)
-        .field("virtualCameraNoise", &CameraShake::virtualCameraNoise);
+    d.FIELD(ShakeElapsedTime).FIELD(canvas).FIELD(VirtualCamera).FIELD(virtualCameraNoise);
 }

@@ -4,3 +4,7 @@
 #include "engine/Scene.h"
 
 void DeleteObject::destoyMe() { scene().remove(&gameObject()); }
+
+void DeleteObject::describe(Describe<DeleteObject>& d) {
+    d.OP(destoyMe);
+}

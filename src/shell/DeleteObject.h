@@ -5,6 +5,7 @@
 class DeleteObject : public Behaviour {
 public:
     /// Removes this object from the scene.
-    void destoyMe();
-    static void describe(Describe<DeleteObject>& d) { d.name("DeleteObject").op("destoyMe", &DeleteObject::destoyMe); }
+    void destoyMe(); // spelled as the content files name it
+
+    static void describe(Describe<DeleteObject>& d);
 };

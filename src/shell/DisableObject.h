@@ -7,5 +7,6 @@ class DisableObject : public Behaviour {
 public:
     /// Deactivates this object.
     void disableMe();
-    static void describe(Describe<DisableObject>& d) { d.name("DisableObject").op("disableMe", &DisableObject::disableMe); }
+
+    static void describe(Describe<DisableObject>& d);
 };

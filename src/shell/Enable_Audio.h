@@ -6,5 +6,4 @@
 class Enable_Audio : public Behaviour {
 public:
     void start() override;
-    static void describe(Describe<Enable_Audio>& d) { d.name("Enable_Audio"); }
 };

@@ -7,6 +7,4 @@
 class Face_Camera : public Behaviour {
 public:
     void lateUpdate() override;
-
-    static void describe(Describe<Face_Camera>& d) { d.name("Face_Camera"); }
 };

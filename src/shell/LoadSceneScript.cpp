@@ -47,10 +47,5 @@ Routine LoadSceneScript::loading(std::string scene) {
 }
 
 void LoadSceneScript::describe(Describe<LoadSceneScript>& d) {
-    d.name("LoadSceneScript")
-        .field("loadingScreen", &LoadSceneScript::loadingScreen)
-        .field("filler", &LoadSceneScript::filler)
-        .field("ad", &LoadSceneScript::ad)
-        .field("oneTime", &LoadSceneScript::oneTime)
-        .op("LoadScene", &LoadSceneScript::LoadScene);
+    d.FIELD(loadingScreen).FIELD(filler).FIELD(ad).FIELD(oneTime).OP(LoadScene);
 }

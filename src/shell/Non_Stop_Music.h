@@ -14,8 +14,6 @@ public:
     void awake() override;
     void update() override;
 
-    static void describe(Describe<Non_Stop_Music>& d) { d.name("Non_Stop_Music"); }
-
 private:
     static Ref<Non_Stop_Music>& instance();
 };

@@ -1,5 +1,6 @@
 #include "shell/RestartLevel.h"
 
+#include "common/Tags.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/PreferenceStore.h"
@@ -25,7 +26,7 @@ void RestartLevel::restart() {
 Routine RestartLevel::restarting() {
     co_await seconds(0.4f);
     const std::string name = scene().name();
-    if (name.find("Copters") != std::string::npos) {
+    if (has(name, tags::Copters)) {
         scene().prefs().setInt("oneTimeRuvo", 0);
         scene().prefs().setInt("oneTimeTasi", 0);
         scene().prefs().setInt("isTie", 0);
@@ -33,4 +34,6 @@ Routine RestartLevel::restarting() {
     scene().scenes().loadScene(name);
 }
 
-void RestartLevel::describe(Describe<RestartLevel>& d) { d.name("RestartLevel").op("restart", &RestartLevel::restart); }
+void RestartLevel::describe(Describe<RestartLevel>& d) {
+    d.OP(restart);
+}

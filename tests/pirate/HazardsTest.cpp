@@ -1,6 +1,7 @@
 // The hazard spawner, cannon balls, mines and wood on a small water scene: the ramp, the volley
 // timing, what a ball falls through, its splash, the mine and wood searches and wood breaking.
 #include "app/Game.h"
+#include "common/Layers.h"
 #include "engine/Animator.h"
 #include "engine/BoxCollider.h"
 #include "engine/CapsuleCollider.h"
@@ -301,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(All, WoodContacts,
 
 TEST_F(Hazards, AMineNearAHidingPlaceComesToThePirate) {
     GameObject* zone = s().createObject("Hide");
-    zone->setLayer(11);
+    zone->setLayer(layers::Hide);
     zone->setPosition({0, -5, 0});
     auto* box = zone->addComponent<BoxCollider>();
     box->isTrigger = true;

@@ -4,8 +4,8 @@
 // pirate's course are sampled coarser, the rules are the same) so that it fits in a few minutes
 // of wall time under the sanitizers; `ctest -LE soak` leaves it out.
 #include "app/Game.h"
-#include "app/PirateBot.h"
 #include "engine/Log.h"
+#include "pirate/PirateBot.h"
 #include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 

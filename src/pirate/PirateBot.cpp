@@ -1,5 +1,6 @@
-#include "app/PirateBot.h"
+#include "pirate/PirateBot.h"
 
+#include "common/Tags.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
@@ -89,22 +90,22 @@ void PirateBot::seeTree(const GameObject& g, const Camera& cam) {
     };
     if (!parent && name == "Pirate") {
         pirate_ = ground(cam, g.position());
-    } else if (tag.find("Warning") != std::string::npos) {
+    } else if (has(tag, tags::Warning)) {
         add(g.position(), kMarkRadius, kMarkGrace - age(g.id()));
         return;
-    } else if (name == "Shadow" && parent && parent->tag().find("Cannon") != std::string::npos) {
+    } else if (name == "Shadow" && parent && has(parent->tag(), tags::Cannon)) {
         add(g.position(), kMarkRadius, kBallGrace - age(g.id()));
         return;
-    } else if (!parent && name == "Mine") {
+    } else if (!parent && name == tags::Mine) {
         add(g.position(), kMineRadius, kMineGrace - age(g.id()));
         return;
-    } else if (!parent && name == "Wood") {
+    } else if (!parent && name == tags::Wood) {
         add(g.position(), kWoodRadius, 0);
         return;
-    } else if (tag.find("Rock") != std::string::npos) {
+    } else if (has(tag, tags::Rock)) {
         add(g.position(), kRockRadius, 0);
         return;
-    } else if (tag.find("Shark") != std::string::npos) {
+    } else if (has(tag, tags::Shark)) {
         add(g.position(), kSharkRadius, 0);
         return;
     } else if (parent && startsWith(name, "Post ") && startsWith(parent->name(), "Wall")) {

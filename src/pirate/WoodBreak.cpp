@@ -1,0 +1,25 @@
+#include "pirate/WoodBreak.h"
+
+#include "common/Tags.h"
+#include "engine/Animator.h"
+#include "engine/AudioSource.h"
+#include "engine/BoxCollider.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+
+void breakWood(Scene& scene, const WoodBreak& w) {
+    if (w.box) scene.remove(w.box);
+    if (w.crack) w.crack->play();
+    if (GameObject* pieces = w.pieces) {
+        if (Animator* anim = pieces->getComponent<Animator>()) anim->play("wood_Xplosion");
+        if (w.foamChild >= 0) {
+            if (GameObject* foam = pieces->child(static_cast<size_t>(w.foamChild)))
+                scene.remove(foam, w.foamDelay);
+        } else {
+            for (size_t i = 0; i < pieces->childCount(); ++i)
+                if (GameObject* ch = pieces->child(i); has(ch->name(), tags::Foam))
+                    scene.remove(ch, w.foamDelay);
+        }
+    }
+    if (w.whole) scene.remove(w.whole, WoodBreak::sinkDelay);
+}
