@@ -32,16 +32,14 @@ void CannonBallScript::onCollisionEnter(const Collision& c) {
         GameObject* parent = other->parent();
         GameObject* hazard = parent ? parent->parent() : nullptr; // the whole mine or wood
         if (has(other->name(), tags::Wood)) {
-            // Only the foam ring right under the wood goes; the ball brings its own sound,
-            // heard once the break has begun.
+            // The ball brings its own sound, and only the foam ring right under the wood goes.
+            AudioSource* sound = parent ? parent->getComponent<AudioSource>() : nullptr;
+            if (sound) sound->clip = woodExplosion;
             breakWood(scene(), {.box = other->getComponent<BoxCollider>(),
+                                .crack = sound,
                                 .pieces = parent,
                                 .whole = hazard,
                                 .foamChild = 2});
-            if (AudioSource* sound = parent ? parent->getComponent<AudioSource>() : nullptr) {
-                sound->clip = woodExplosion;
-                sound->play();
-            }
         } else if (hazard) {
             scene().remove(hazard);
         }

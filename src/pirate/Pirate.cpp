@@ -63,11 +63,9 @@ void Pirate::stun(GameObject& wood) {
     playOn(gameObject().parent(), "Vuzivirir_Run_To_Idle");
     playOn(&gameObject(), "ESP-stunt");
     startRoutine(stunned());
-    // The piece goes at once, so it cannot stun twice.
-    breakWood(scene(), {.box = wood.getComponent<BoxCollider>(),
-                        .crack = wood.getComponent<AudioSource>(),
-                        .pieces = wood.parent(),
-                        .whole = grandparent(wood)});
+    // The pirate hears the crack as it runs in; the piece goes at once, so it cannot stun twice.
+    if (AudioSource* crack = wood.getComponent<AudioSource>()) crack->play();
+    breakWood(scene(), {.box = wood.getComponent<BoxCollider>(), .pieces = wood.parent(), .whole = grandparent(wood)});
     vibrateIfEnabled(scene());
 }
 

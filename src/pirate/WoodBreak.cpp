@@ -9,9 +9,9 @@
 
 void breakWood(Scene& scene, const WoodBreak& w) {
     if (w.box) scene.remove(w.box);
+    if (Animator* anim = w.pieces ? w.pieces->getComponent<Animator>() : nullptr) anim->play("wood_Xplosion");
     if (w.crack) w.crack->play();
     if (GameObject* pieces = w.pieces) {
-        if (Animator* anim = pieces->getComponent<Animator>()) anim->play("wood_Xplosion");
         if (w.foamChild >= 0) {
             if (GameObject* foam = pieces->child(static_cast<size_t>(w.foamChild)))
                 scene.remove(foam, w.foamDelay);

@@ -120,6 +120,26 @@ TEST_F(Hazards, TheRampChangesBandAtExactlyThirtySixtyAndOneFifty) {
     }
 }
 
+// A designer retunes the ramp in the scene file: one band at 10 s, its own waits and shark speed.
+TEST_F(Hazards, TheRampIsTunedFromTheSceneFile) {
+    std::string scene = kScene;
+    const std::string at = R"("walls": ["Wall"],)";
+    scene.replace(scene.find(at), at.size(),
+                  at + R"( "rampBands": [10], "mineWaits": [[1, 1], [9, 9]], "sharkSpeeds": [70],)");
+    std::ofstream(dir / "scenes" / "Tuned.json") << scene;
+    ASSERT_TRUE(e->scenes().loadNow("Tuned"));
+    e->runFrames(1);
+    struct Case { float timer; float wait; float shark; };
+    for (Case c : {Case{9.99f, 1, 70}, Case{10, 9, -1}, Case{400, 9, -1}}) {
+        e->prefs().setFloat("sharkVelocity", -1); // a value no band writes
+        spawner().timer = c.timer;
+        EXPECT_EQ(spawner().incrementDifficult(), c.wait) << c.timer;
+        EXPECT_EQ(e->prefs().getFloat("sharkVelocity"), c.shark) << c.timer;
+    }
+    startSpawner();
+    EXPECT_EQ(e->prefs().getFloat("sharkVelocity"), 70); // the game starts at the first speed
+}
+
 TEST_F(Hazards, StartUpAimsMinesAtThePirateAndEveryGameStartsWithSlowSharks) {
     e->prefs().setFloat("sharkVelocity", 100);
     pirate().setPosition({12, 0, 34});

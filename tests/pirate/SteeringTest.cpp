@@ -106,6 +106,24 @@ TEST_F(Steering, SailsToTheTapAtFullSpeedAndWindsDownNearTheEnd) {
     EXPECT_EQ(e->scene().findPath("Click_Detector")->childCount(), 0u); // the marker removed itself
 }
 
+TEST_F(Steering, TheSailSpeedAndTheSlowDownAreTunedFromTheSceneFile) {
+    std::string scene = kScene;
+    const std::string at = R"("cam": "Main Camera")";
+    scene.replace(scene.find(at), at.size(), at + R"(, "sailSpeed": 100, "slowDown": 24)");
+    std::ofstream(dir / "scenes" / "Fast.json") << scene;
+    ASSERT_TRUE(e->scenes().loadNow("Fast"));
+    e->runFrames(1);
+    tapAt({0, 0, 100});
+    int slowFrame = 0, frames = 1;
+    while (steering().movePirate && frames < 300) {
+        e->runFrames(1);
+        ++frames;
+        if (!slowFrame && !steering().reachingPoint) slowFrame = frames;
+    }
+    EXPECT_EQ(frames, 61);     // 100 units at 100 a second: arrives at frame 60, stops in the next
+    EXPECT_EQ(slowFrame, 46);  // first step that leaves less than 24 units: 76.7 sailed
+}
+
 TEST_F(Steering, AHalfTurnTakesSixTenthsOfASecondWhileAlreadySailing) {
     tapAt({0, 0, -50}); // the root's forward ends up pointing away from the target: +z
     framesUntilStopped();
