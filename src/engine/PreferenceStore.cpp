@@ -91,8 +91,8 @@ private:
     int fd_;
 };
 
-std::string changes(size_t n) {
-    return std::to_string(n) + (n == 1 ? " change" : " changes");
+std::string lostText(size_t n) {
+    return n == 1 ? "1 change of this run is lost" : std::to_string(n) + " changes of this run are lost";
 }
 } // namespace
 
@@ -440,9 +440,8 @@ Status PreferenceStore::close() {
             if (!s) {
                 lost_ += static_cast<int>(dirty_.size());
                 if (log_)
-                    log_->error("preferences: " + changes(dirty_.size()) +
-                                " of this run could not be saved to " + file_.string() +
-                                " and are lost: " + s.error());
+                    log_->error("preferences: the last save to " + file_.string() + " failed (" + s.error() +
+                                "): " + lostText(dirty_.size()));
                 dirty_.clear();
                 result = s;
             }

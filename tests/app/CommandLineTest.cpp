@@ -112,8 +112,8 @@ TEST(Runner, ChangesLostAtExitAreOneLineInTheTraceAndTheExitStatusIsOne) {
     }
     ASSERT_EQ(storeLines.size(), 2u); // the first failure in a frame, and what the exit lost
     EXPECT_NE(storeLines[0].find("database is locked"), std::string::npos) << storeLines[0];
-    EXPECT_NE(storeLines[1].find("1 change of this run could not be saved"), std::string::npos) << storeLines[1];
-    EXPECT_NE(storeLines[1].find("lost: database is locked"), std::string::npos) << storeLines[1];
+    EXPECT_NE(storeLines[1].find("failed (database is locked): 1 change of this run is lost"), std::string::npos)
+        << storeLines[1];
 }
 
 TEST(Runner, ChecksTheProjectsContentAndRefusesBrokenContent) {

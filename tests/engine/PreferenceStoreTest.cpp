@@ -115,7 +115,7 @@ TEST_F(PrefsTest, AnUnusableFolderLeavesTheStoreInMemory) {
     EXPECT_FALSE(p.close());
     EXPECT_EQ(p.lostChanges(), 1);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[1].find("1 change of this run could not be saved"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("1 change of this run is lost"), std::string::npos) << lines[1];
 }
 
 TEST_F(PrefsTest, TheFrameLoopCommitsEachFramesWritesTogether) {
@@ -331,8 +331,8 @@ TEST_F(PrefsTest, TheLastSaveWaitsALittleThenSaysInOneLineWhatWasLost) {
     EXPECT_GT(p.saveStats().waits, 0);
     EXPECT_EQ(p.lostChanges(), 2);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("2 changes of this run could not be saved to " + file().string() +
-                            " and are lost: database is locked"),
+    EXPECT_NE(lines[0].find("the last save to " + file().string() +
+                            " failed (database is locked): 2 changes of this run are lost"),
               std::string::npos)
         << lines[0];
     EXPECT_TRUE(p.close()); // nothing more to say, at a second close or at destruction
