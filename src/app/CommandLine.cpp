@@ -8,6 +8,16 @@ template <class T> bool parseNumber(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc{} && p == s.data() + s.size();
 }
+
+// Game seconds a run may ask for (about 30 years): with the shortest step the frame count still
+// fits the counters, and a run asked to stop does stop.
+constexpr double kMostSeconds = 1e9;
+// The shortest step: below it a float step reads as 0 or the game barely moves.
+constexpr double kShortestStep = 1e-4;
+
+bool gameSeconds(const std::string& s, double& out) {
+    return parseNumber(s, out) && out >= 0 && out <= kMostSeconds;
+}
 } // namespace
 
 std::string usageText() {
@@ -18,8 +28,8 @@ Runs the game in a window, or without one (--headless) for tests, bots and bench
   --headless             run without a window (same game, same rules)
   --scene NAME           start in this scene (default: the main menu)
   --seed N               seed for the random draws (default 0)
-  --step SECONDS         game seconds per frame (default 1/60)
-  --seconds S            stop after S seconds of game frames
+  --step SECONDS         game seconds per frame, 0.0001 to 1 (default 1/60)
+  --seconds S            stop after S seconds of game frames (at most 1e9)
   --frames N             stop after N frames
   --window WxH           window size in pixels, also headless (default 1280x720)
   --data-dir DIR         where the preference store lives (default: the user's data folder)
@@ -61,13 +71,12 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
             o.seedGiven = true;
         } else if (a == "--step") {
             double s = 0;
-            if (!value(v) || !parseNumber(v, s) || !(s > 0) || s > 1)
-                return R::failure("--step needs a number of seconds above 0 and at most 1");
+            if (!value(v) || !parseNumber(v, s) || !(s >= kShortestStep) || s > 1)
+                return R::failure("--step needs a number of seconds from 0.0001 to 1");
             o.step = static_cast<float>(s);
         } else if (a == "--seconds") {
             double s = 0;
-            if (!value(v) || !parseNumber(v, s) || !(s >= 0) || !std::isfinite(s))
-                return R::failure("--seconds needs a number of seconds from 0");
+            if (!value(v) || !gameSeconds(v, s)) return R::failure("--seconds needs a number of seconds from 0 to 1e9");
             o.seconds = s;
         } else if (a == "--frames") {
             uint64_t n = 0;
@@ -98,8 +107,9 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return R::failure("--screenshot needs FILE@SECONDS, like shot.png@2.5");
             size_t at = v.rfind('@');
             double s = 0;
-            if (at == std::string::npos || at == 0 || !parseNumber(v.substr(at + 1), s) || !(s >= 0) || !std::isfinite(s))
-                return R::failure("--screenshot needs FILE@SECONDS with seconds from 0, like shot.png@2.5, not \"" + v + "\"");
+            if (at == std::string::npos || at == 0 || !gameSeconds(v.substr(at + 1), s))
+                return R::failure("--screenshot needs FILE@SECONDS with seconds from 0 to 1e9, like shot.png@2.5, not \"" +
+                                  v + "\"");
             o.screenshots.push_back({v.substr(0, at), s});
         } else if (a == "--bot") {
             o.bot = true;

@@ -3,9 +3,9 @@
 #include "engine/Engine.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 namespace {
 // Splits a line into fields; double quotes keep spaces inside a field.
@@ -35,9 +35,10 @@ bool tokenize(std::string_view line, std::vector<std::string>& out, std::string&
     return true;
 }
 
+// Times and pixels: finite, and small enough for a float to carry.
 bool number(const std::string& s, double& v) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc{} && p == s.data() + s.size() && std::isfinite(v);
+    return ec == std::errc{} && p == s.data() + s.size() && std::isfinite(v) && std::fabs(v) <= 1e9;
 }
 
 bool integer(const std::string& s, int& v) {
@@ -125,11 +126,19 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
 }
 
 Result<std::vector<ScriptEvent>> InputScript::load(const std::string& file) {
+    using R = Result<std::vector<ScriptEvent>>;
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return R::failure("the input script " + file + " is a folder");
     std::ifstream in(file, std::ios::binary);
-    if (!in) return Result<std::vector<ScriptEvent>>::failure("cannot read the input script " + file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), file);
+    if (!in) return R::failure("cannot read the input script " + file);
+    // Read no more than a script may hold (a pipe has no size to look at first).
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return R::failure("cannot read the input script " + file);
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxBytes)
+        return R::failure("the input script " + file + " is larger than " + std::to_string(kMaxBytes >> 20) + " MB");
+    return parse(text, file);
 }
 
 InputScript::InputScript(std::vector<ScriptEvent> events, int windowWidth, int windowHeight)

@@ -43,7 +43,9 @@ class InputScript : public EngineSystem {
 public:
     /// Parses a script; a bad line is refused with its line number.
     static Result<std::vector<ScriptEvent>> parse(std::string_view text, std::string_view fileName = "input");
+    /// Reads a script file; a folder, or a file larger than `kMaxBytes`, is refused.
     static Result<std::vector<ScriptEvent>> load(const std::string& file);
+    static constexpr size_t kMaxBytes = 16u << 20;
 
     InputScript(std::vector<ScriptEvent> events, int windowWidth, int windowHeight);
 

@@ -34,7 +34,11 @@ TEST(CommandLine, RefusesBadArguments) {
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {"--seed"}, {"--seed", "-1"}, {"--step", "0"}, {"--step", "abc"}, {"--seconds", "nan"},
              {"--frames", "1.5"}, {"--window", "800"}, {"--window", "8x8"}, {"--seconds", "1", "--frames", "2"},
-             {"--bogus"}, {"--scene", ""}, {"--device-model"}, {"--ad-unit", ""}}) {
+             {"--bogus"}, {"--scene", ""}, {"--device-model"}, {"--ad-unit", ""},
+             // Numbers that pass as doubles and break later: a step that is 0 as a float, times
+             // whose frame counts overflow.
+             {"--step", "1e-300"}, {"--step", "1e-30"}, {"--seconds", "1e308"}, {"--seconds", "1e10"},
+             {"--screenshot", "x.png@1e308"}}) {
         auto o = parseCommandLine(bad);
         EXPECT_FALSE(o) << bad[0];
         if (!o) {
@@ -81,7 +85,25 @@ TEST(Runner, BadArgumentsExitWithStatusTwo) {
     std::fclose(f);
     EXPECT_EQ(runGame("--headless --frames 1 --input " + script).second, 2);
     EXPECT_EQ(runGame("--headless --frames 1 --safe-area 1,2,3").second, 2);
+    EXPECT_EQ(runGame("--headless --frames 1 --input " + dir.path().string()).second, 2); // a folder
+    EXPECT_EQ(runGame("--headless --frames 1 --step 1e-300").second, 2);
+    EXPECT_EQ(runGame("--headless --seconds 1e308").second, 2);
     EXPECT_EQ(runGame("--help").second, 0);
+}
+
+TEST(Runner, ATraceThatCannotBeWrittenFailsTheRun) {
+    TempDir dir;
+    std::string cmd = std::string(GAME_BINARY) + " --headless --frames 200 --scene Empty --trace /dev/full --data-dir " +
+                      dir.path().string() + " 2>&1";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    EXPECT_NE(out.find("the trace could not be written to /dev/full: No space left on device"), std::string::npos)
+        << out;
 }
 
 TEST(Runner, ChangesLostAtExitAreOneLineInTheTraceAndTheExitStatusIsOne) {

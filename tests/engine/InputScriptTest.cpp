@@ -15,7 +15,8 @@ TEST(InputScriptParse, RefusesBadLinesWithTheirNumber) {
                           Case{"1 jump 1 2", "unknown event \"jump\""}, Case{"1 key space sideways", "key <name>"},
                           Case{"2 tap 1 1\n1 tap 1 1", "time order"}, Case{"1 down 1 2 -3", "finger"},
                           Case{"1 call Menu", "<operation>"}, Case{"1 click \"Canvas/Start", "quote"},
-                          Case{"-1 tap 1 1", "time in seconds"}, Case{"1", "followed by an event"}}) {
+                          Case{"-1 tap 1 1", "time in seconds"}, Case{"1", "followed by an event"},
+                          Case{"1 tap 1e300 5", "expected"}, Case{"1e300 tap 1 1", "time in seconds"}}) {
         auto r = InputScript::parse(c.text);
         ASSERT_FALSE(r) << c.text;
         EXPECT_NE(r.error().find(c.message), std::string::npos) << c.text << " -> " << r.error();
