@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 
 namespace {
 class CodePrepared : public PreparedScene {
@@ -29,6 +30,15 @@ private:
 };
 
 constexpr float kReady = 0.9f;
+
+// Whatever goes wrong while a scene is read (even running out of memory) fails that load only.
+Result<std::unique_ptr<PreparedScene>> prepareSafely(const SceneSource& src, LoadProgress& progress) {
+    try {
+        return src.prepare(progress);
+    } catch (const std::exception& e) {
+        return Result<std::unique_ptr<PreparedScene>>::failure(std::string("it could not be read (") + e.what() + ")");
+    }
+}
 } // namespace
 
 SceneManager::~SceneManager() {
@@ -66,7 +76,7 @@ bool SceneManager::loadScene(std::string_view name) {
         return false;
     }
     LoadProgress progress;
-    auto prepared = src->prepare(progress);
+    auto prepared = prepareSafely(*src, progress);
     if (!prepared) {
         log_.error("scene \"" + std::string(name) + "\" cannot be loaded: " + prepared.error());
         return false;
@@ -93,7 +103,7 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view na
     }
     AsyncOperation* raw = op.get();
     raw->worker_ = std::thread([raw, src] {
-        raw->result_ = src->prepare(raw->work_);
+        raw->result_ = prepareSafely(*src, raw->work_);
         raw->finished_.store(true, std::memory_order_release);
     });
     ops_.push_back(op);
@@ -124,14 +134,16 @@ void SceneManager::poll() {
         if (lockstep) done = std::min(done, op.polls_);
         float frac = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 1.0f;
         bool shownAll = total == 0 || done >= total;
+        if (finished && !op.result_) {
+            // A load that fails early never gets to its last step: it ends here, failed.
+            join(op);
+            log_.error("scene \"" + op.name_ + "\" cannot be loaded: " + op.result_.error() + "; staying in \"" +
+                       scene_.name() + "\"");
+            op.done_ = op.failed_ = true;
+            continue;
+        }
         if (finished && shownAll) {
             join(op);
-            if (!op.result_) {
-                log_.error("scene \"" + op.name_ + "\" cannot be loaded: " + op.result_.error() + "; staying in \"" +
-                           scene_.name() + "\"");
-                op.done_ = op.failed_ = true;
-                continue;
-            }
             op.prepared_ = std::move(op.result_.value());
             op.ready_ = true;
             op.progress_ = kReady;
@@ -163,7 +175,13 @@ void SceneManager::applyPending() {
 }
 
 bool SceneManager::activate(const std::string& name, PreparedScene& prepared) {
-    if (Status s = prepared.materialize(scene_); !s) {
+    Status made;
+    try {
+        made = prepared.materialize(scene_);
+    } catch (const std::exception& e) {
+        made = Status::failure(std::string("it could not be made (") + e.what() + ")");
+    }
+    if (Status s = made; !s) {
         log_.error("scene \"" + name + "\" cannot be loaded: " + s.error() + "; staying in \"" + scene_.name() + "\"");
         return false;
     }

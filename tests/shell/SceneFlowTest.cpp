@@ -100,6 +100,62 @@ TEST_F(SceneFlow, AnUnknownSceneIsLoggedAndTheMenuStaysUsable) {
     EXPECT_EQ(e->log().errorCount(), 1);
 }
 
+// Broken scenes a menu button may lead to: each load ends as failed with one line naming the
+// file, the loading screen goes away and the menu loads the next scene the player picks.
+struct BrokenTarget {
+    const char* name;
+    const char* scene;
+    const char* template_;               // templates/Part.json, when the case needs one
+    const char* file = "scenes/Broken.json"; // the file the line names
+};
+
+class BrokenTargets : public SceneFlow, public testing::WithParamInterface<BrokenTarget> {};
+
+TEST_P(BrokenTargets, EndTheLoadAsFailedWithOneLineAndTheMenuStaysUsable) {
+    std::filesystem::create_directories(dir / "templates");
+    if (GetParam().template_) std::ofstream(dir / "templates" / "Part.json") << GetParam().template_;
+    write("Broken", GetParam().scene);
+    std::vector<std::string> lines;
+    e->log().onLine = [&](Log::Level l, const std::string& t) {
+        if (l == Log::Level::Error) lines.push_back(t);
+    };
+    loader().LoadScene("Broken");
+    e->runFrames(60);
+    EXPECT_EQ(e->scenes().activeSceneName(), "Principal_Menu");
+    EXPECT_FALSE(e->scene().findPath("Loading")->activeSelf());
+    EXPECT_EQ(loader().oneTime, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(GetParam().file), std::string::npos) << lines[0];
+    loader().LoadScene("Play_Menu");
+    e->runFrames(60);
+    EXPECT_EQ(e->scenes().activeSceneName(), "Play_Menu");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenTargets,
+    testing::Values(
+        BrokenTarget{"MissingTemplate", R"({ "objects": [ { "name": "A", "use": "Nowhere" } ] })", nullptr},
+        BrokenTarget{"MissingSprite",
+                     R"({ "objects": [ { "name": "A", "components": [ { "type": "Image", "sprite": "nope" } ] } ] })",
+                     nullptr},
+        BrokenTarget{"MissingSound",
+                     R"({ "objects": [ { "name": "A", "components": [ { "type": "AudioSource", "clip": "nope" } ] } ] })",
+                     nullptr},
+        BrokenTarget{"Cycle", R"({ "objects": [ { "name": "A", "use": "Part" } ] })",
+                     R"({ "name": "Part", "children": [ { "name": "Again", "use": "Part" } ] })", "templates/Part.json"},
+        BrokenTarget{"WrongType", R"({ "objects": [ { "name": "A", "active": "yes" } ] })", nullptr},
+        BrokenTarget{"HugeNumber", R"({ "objects": [ { "name": "A", "position": [1e400, 0, 0] } ] })", nullptr},
+        BrokenTarget{"NotANumber", R"({ "objects": [ { "name": "A", "position": [NaN, 0, 0] } ] })", nullptr},
+        BrokenTarget{"OutsideTheFolder",
+                     R"({ "objects": [ { "name": "A", "components": [ { "type": "Image", "sprite": "../x" } ] } ] })",
+                     nullptr},
+        BrokenTarget{"AbsoluteName",
+                     R"({ "objects": [ { "name": "A", "components": [ { "type": "Image", "sprite": "/etc/hostname" } ] } ] })",
+                     nullptr},
+        BrokenTarget{"BrokenTemplate", R"({ "objects": [ { "name": "A", "use": "Part" } ] })",
+                     R"({ "name": "Part", "components": [ { "type": "Nothing" } ] })", "templates/Part.json"}),
+    [](const testing::TestParamInfo<BrokenTarget>& i) { return std::string(i.param.name); });
+
 TEST_F(SceneFlow, TheMenuMusicPlaysOnAcrossMenusAndStopsInAGame) {
     Ref<Non_Stop_Music> first(Non_Stop_Music::Instance());
     ASSERT_TRUE(first);
