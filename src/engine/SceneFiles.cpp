@@ -58,11 +58,13 @@ std::vector<std::string_view> split(std::string_view path) {
     return out;
 }
 
-// Everything the reference check needs while walking one file.
+// Everything the reference check needs while walking one file. Templates it meets are queued
+// and checked afterwards, one after the other, however long a chain of them is.
 struct Checker {
     SceneFiles& files;
     const FileDef& def;
     std::set<std::string>& checkedTemplates;
+    std::vector<std::string>& queue;
     LoadProgress* progress;
 
     // The children an object will have once made: its template's first, then its own.
@@ -76,7 +78,7 @@ struct Checker {
     }
     // The component classes an object will carry once made.
     void components(const ObjectDef& o, std::vector<const TypeDesc*>& out, int depth = 0) {
-        if (!o.use.empty() && depth < 64)
+        if (!o.use.empty() && depth < SceneFiles::kMaxTemplateNesting)
             if (auto t = files.templ(o.use); t) components(t.value()->roots[0], out, depth + 1);
         for (const ComponentDef& c : o.components) out.push_back(c.type);
     }
@@ -134,55 +136,22 @@ struct Checker {
         if (!t) return Status::failure(at() + ": " + t.error());
         if (checkedTemplates.insert(name).second) {
             if (progress) progress->advance();
-            Checker sub{files, *t.value(), checkedTemplates, nullptr};
-            std::vector<std::string> chain{name};
-            if (Status s = sub.object(t.value()->roots[0], t.value()->roots[0].name, chain); !s) return s;
+            queue.push_back(name);
         }
         return {};
     }
 
-    Status object(const ObjectDef& o, const std::string& path, std::vector<std::string>& chain) {
+    Status object(const ObjectDef& o, const std::string& path) {
         auto objectAt = [&] { return def.file + ": " + path; };
-        if (!o.use.empty()) {
-            if (std::find(chain.begin(), chain.end(), o.use) != chain.end()) {
-                std::string c;
-                for (auto& n : chain) c += n + " -> ";
-                return Status::failure(objectAt() + ": template \"" + o.use + "\" contains itself (" + c + o.use + ")");
-            }
+        if (!o.use.empty())
             if (Status s = templateRef(o.use, objectAt); !s) return s;
-            auto t = files.templ(o.use);
-            chain.push_back(o.use);
-            Status s = nestedUses(t.value()->roots[0], chain, objectAt());
-            chain.pop_back();
-            if (!s) return s;
-        }
         for (const ComponentDef& c : o.components)
             for (const FieldDef& f : c.fields) {
                 auto fieldAt = [&] { return objectAt() + ": " + c.type->name + "." + f.desc->name; };
                 if (Status s = value(f.value, o, fieldAt); !s) return s;
             }
         for (const ObjectDef& ch : o.children)
-            if (Status s = object(ch, path + "/" + ch.name, chain); !s) return s;
-        return {};
-    }
-
-    // Follows "use" inside a used template, so that a template containing itself is found.
-    Status nestedUses(const ObjectDef& o, std::vector<std::string>& chain, const std::string& where) {
-        if (!o.use.empty()) {
-            if (std::find(chain.begin(), chain.end(), o.use) != chain.end()) {
-                std::string c;
-                for (auto& n : chain) c += n + " -> ";
-                return Status::failure(where + ": template \"" + chain.front() + "\" contains itself (" + c + o.use + ")");
-            }
-            auto t = files.templ(o.use);
-            if (!t) return Status::failure(where + ": " + t.error());
-            chain.push_back(o.use);
-            Status s = nestedUses(t.value()->roots[0], chain, where);
-            chain.pop_back();
-            if (!s) return s;
-        }
-        for (const ObjectDef& ch : o.children)
-            if (Status s = nestedUses(ch, chain, where); !s) return s;
+            if (Status s = object(ch, path + "/" + ch.name); !s) return s;
         return {};
     }
 };
@@ -191,6 +160,8 @@ struct Checker {
 struct Maker {
     SceneFiles& files;
     const FileDef& def;
+    // The stored copy of a template a field names; its own fields may be set later.
+    std::function<Result<GameObject*>(const std::string&)> templateCopy;
     std::vector<GameObject*> roots;
     std::vector<std::tuple<Component*, const ComponentDef*, GameObject*, std::string>> pending;
 
@@ -262,7 +233,7 @@ struct Maker {
             return FieldValue{c};
         }
         case ValueDef::Kind::Template: {
-            auto p = files.prototype(v.text);
+            auto p = templateCopy(v.text);
             if (!p) return R::failure(at() + ": " + p.error());
             return FieldValue{p.value()};
         }
@@ -395,53 +366,203 @@ Result<std::shared_ptr<const FileDef>> SceneFiles::templ(const std::string& name
     return def;
 }
 
-Status SceneFiles::checkReferences(const FileDef& def, LoadProgress* progress) {
-    std::set<std::string> checked;
-    Checker c{*this, def, checked, progress};
-    for (const ObjectDef& r : def.roots) {
-        std::vector<std::string> chain;
-        if (def.isTemplate) chain.push_back(def.name);
-        if (Status s = c.object(r, r.name, chain); !s) return s;
+namespace {
+std::string chainText(const std::vector<std::string>& chain, const std::string& last = "") {
+    std::string c;
+    for (auto& n : chain) c += (c.empty() ? "" : " -> ") + n;
+    if (!last.empty()) c += " -> " + last;
+    return c;
+}
+} // namespace
+
+Status SceneFiles::expand(const ObjectDef& o, int level, std::vector<std::string>& chain, const std::string& where,
+                          Expansion& out) {
+    if (level > kMaxDepth)
+        return Status::failure(where + ": objects nest more than " + std::to_string(kMaxDepth) +
+                               " levels deep, counting those of the templates they use" +
+                               (chain.empty() ? "" : " (" + chainText(chain) + ")"));
+    Expansion e{1, 1, 0};
+    if (!o.use.empty()) {
+        if (std::find(chain.begin(), chain.end(), o.use) != chain.end())
+            return Status::failure(where + ": template \"" + o.use + "\" contains itself (" + chainText(chain, o.use) +
+                                   ")");
+        auto t = expandTemplate(o.use, level, chain, where);
+        if (!t) return Status::failure(t.error());
+        e = t.value();
     }
+    for (const ObjectDef& ch : o.children) {
+        Expansion c;
+        if (Status s = expand(ch, level + 1, chain, where + "/" + ch.name, c); !s) return s;
+        e.objects += c.objects;
+        e.depth = std::max(e.depth, c.depth + 1);
+        e.nesting = std::max(e.nesting, c.nesting);
+        if (e.objects > kMaxObjects)
+            return Status::failure(where + ": makes more than " + std::to_string(kMaxObjects) +
+                                   " objects with the templates it uses");
+    }
+    out = e;
+    return {};
+}
+
+Result<SceneFiles::Expansion> SceneFiles::expandTemplate(const std::string& name, int level,
+                                                         std::vector<std::string>& chain, const std::string& where) {
+    using R = Result<Expansion>;
+    auto fits = [&](const Expansion& e) -> Status {
+        if (static_cast<int>(chain.size()) + e.nesting > kMaxTemplateNesting)
+            return Status::failure(where + ": templates are nested more than " + std::to_string(kMaxTemplateNesting) +
+                                   " deep (" + chainText(chain, name) + " -> ...)");
+        if (level + e.depth - 1 > kMaxDepth)
+            return Status::failure(where + ": objects nest more than " + std::to_string(kMaxDepth) +
+                                   " levels deep, counting those of the templates they use (" + chainText(chain, name) +
+                                   ")");
+        return {};
+    };
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = expansions_.find(name); it != expansions_.end()) {
+            if (Status s = fits(it->second); !s) return R::failure(s.error());
+            return it->second;
+        }
+    }
+    if (static_cast<int>(chain.size()) >= kMaxTemplateNesting) return R::failure(fits(Expansion{0, 0, 1}).error());
+    auto def = templ(name);
+    if (!def) return R::failure(where + ": " + def.error());
+    const ObjectDef& root = def.value()->roots[0];
+    chain.push_back(name);
+    Expansion e;
+    Status s = expand(root, level, chain, def.value()->file + ": " + root.name, e);
+    chain.pop_back();
+    if (!s) return R::failure(s.error());
+    e.nesting += 1;
+    std::lock_guard lock(mutex_);
+    expansions_[name] = e;
+    return e;
+}
+
+Status SceneFiles::checkReferences(const FileDef& def, LoadProgress* progress) {
+    if (def.isTemplate) {
+        std::lock_guard lock(mutex_);
+        if (checked_.count(def.name)) return {};
+    }
+    // The bounds first: nothing after this walks deeper or makes more than they allow.
+    std::vector<std::string> chain;
+    if (def.isTemplate) chain.push_back(def.name);
+    int64_t objects = 0;
+    for (const ObjectDef& r : def.roots) {
+        Expansion e;
+        if (Status s = expand(r, 1, chain, def.file + ": " + r.name, e); !s) return s;
+        objects += e.objects;
+    }
+    std::set<std::string> seen;
+    if (def.isTemplate) seen.insert(def.name);
+    std::vector<std::string> queue;
+    Checker c{*this, def, seen, queue, progress};
+    for (const ObjectDef& r : def.roots)
+        if (Status s = c.object(r, r.name); !s) return s;
+    // Every template the file leads to, through `use` or a field, gets a stored copy: check each
+    // once, and count its objects.
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const std::string name = queue[i];
+        std::vector<std::string> none;
+        auto e = expandTemplate(name, 1, none, def.file);
+        if (!e) return Status::failure(e.error());
+        objects += e.value().objects;
+        if (objects > kMaxObjects)
+            return Status::failure(def.file + ": makes more than " + std::to_string(kMaxObjects) +
+                                   " objects with the templates it uses");
+        {
+            std::lock_guard lock(mutex_);
+            if (checked_.count(name)) continue;
+        }
+        auto t = templ(name);
+        if (!t) return Status::failure(def.file + ": " + t.error());
+        Checker sub{*this, *t.value(), seen, queue, nullptr};
+        if (Status s = sub.object(t.value()->roots[0], t.value()->roots[0].name); !s) return s;
+    }
+    std::lock_guard lock(mutex_);
+    if (def.isTemplate) checked_.insert(def.name);
+    checked_.insert(queue.begin(), queue.end());
     return {};
 }
 
 Result<std::vector<std::unique_ptr<GameObject>>> SceneFiles::make(const FileDef& def) {
     using R = Result<std::vector<std::unique_ptr<GameObject>>>;
-    Maker m{*this, def, {}, {}};
+    bool outermost = making_++ == 0;
+    Maker m{*this, def, [this](const std::string& n) { return prototypeTree(n); }, {}, {}};
     std::vector<std::unique_ptr<GameObject>> roots;
+    Status s;
     for (const ObjectDef& r : def.roots) {
         auto t = m.tree(r, r.name);
-        if (!t) return R::failure(t.error());
+        if (!t) {
+            s = Status::failure(t.error());
+            break;
+        }
         m.roots.push_back(t.value().get());
         roots.push_back(std::move(t.value()));
     }
-    if (Status s = m.fields(); !s) return R::failure(s.error());
+    if (s) s = m.fields();
+    if (s) s = setWaitingFields();
+    --making_;
+    if (outermost) endBatch(s);
+    if (!s) return R::failure(s.error());
     return roots;
 }
 
 Result<GameObject*> SceneFiles::prototype(const std::string& name) {
+    using R = Result<GameObject*>;
+    bool outermost = making_++ == 0;
+    auto root = prototypeTree(name);
+    Status s = root ? setWaitingFields() : Status::failure(root.error());
+    --making_;
+    if (outermost) endBatch(s);
+    if (!s) return R::failure(s.error());
+    return root;
+}
+
+Result<GameObject*> SceneFiles::prototypeTree(const std::string& name) {
     using R = Result<GameObject*>;
     if (auto it = prototypes_.find(name); it != prototypes_.end()) return it->second.get();
     if (building_.count(name)) return R::failure("template \"" + name + "\" contains itself");
     auto def = templ(name);
     if (!def) return R::failure(def.error());
     if (Status s = checkReferences(*def.value()); !s) return R::failure(s.error());
+    std::shared_ptr<const FileDef> file = def.value();
     building_.insert(name);
-    Maker m{*this, *def.value(), {}, {}};
-    auto tree = m.tree(def.value()->roots[0], def.value()->roots[0].name);
+    auto m = std::make_shared<Maker>(Maker{*this, *file, [this](const std::string& n) { return prototypeTree(n); }, {}, {}});
+    auto tree = m->tree(file->roots[0], file->roots[0].name);
     building_.erase(name);
     if (!tree) return R::failure(tree.error());
     GameObject* root = tree.value().get();
-    m.roots.push_back(root);
+    m->roots.push_back(root);
     // Stored before its fields are set, so that templates referring to each other find each other.
     prototypes_[name] = std::move(tree.value());
-    if (Status s = m.fields(); !s) {
-        retired_.push_back(std::move(prototypes_[name]));
-        prototypes_.erase(name);
-        return R::failure(s.error());
-    }
+    batch_.push_back(name);
+    waitingFields_.emplace_back([m, file] { return m->fields(); });
     return root;
+}
+
+Status SceneFiles::setWaitingFields() {
+    // One after the other, not one inside the other: a template's fields may name the next.
+    while (!waitingFields_.empty()) {
+        auto set = std::move(waitingFields_.front());
+        waitingFields_.pop_front();
+        if (Status s = set(); !s) return s;
+    }
+    return {};
+}
+
+void SceneFiles::endBatch(const Status& made) {
+    if (!made) {
+        // Nothing half-made stays in store: every copy this call made goes (kept alive for
+        // whatever already points at it), and a later load makes them again.
+        for (const std::string& n : batch_)
+            if (auto it = prototypes_.find(n); it != prototypes_.end()) {
+                retired_.push_back(std::move(it->second));
+                prototypes_.erase(it);
+            }
+        waitingFields_.clear();
+    }
+    batch_.clear();
 }
 
 std::shared_ptr<const SceneSource> SceneFiles::sourceFor(std::string_view name) {
@@ -473,7 +594,11 @@ void SceneFiles::reload() {
     std::lock_guard lock(mutex_);
     scenes_.clear();
     templates_.clear();
+    expansions_.clear();
+    checked_.clear();
     for (auto& [n, p] : prototypes_) retired_.push_back(std::move(p));
     prototypes_.clear();
+    waitingFields_.clear();
+    batch_.clear();
     engine_.content().clearCache();
 }

@@ -7,11 +7,15 @@
 // References are checked across files before any object exists: object paths ("Canvas/Panel",
 // from a root of the same file, or "." for the object itself), templates (which must exist and
 // must not contain themselves), and operations bound to buttons (the target must have one).
+// Before that, what a file expands to through the templates it uses is bounded: how deep its
+// objects nest, how deep templates nest in templates, and how many objects one load makes.
 #include "engine/Result.h"
 #include "engine/SceneDefs.h"
 #include "engine/SceneManager.h"
 
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -57,16 +61,41 @@ public:
     /// Forgets everything read and made, so the next load reads the files again.
     void reload();
 
+    static constexpr int kMaxDepth = 64;           ///< objects nest at most this deep, templates included
+    static constexpr int kMaxTemplateNesting = 32; ///< a template in a template in ..., at most this deep
+    static constexpr int kMaxObjects = 20000;      ///< objects one load makes, templates' stored copies included
+
 private:
+    /// What an object or a template turns into once made: objects, levels, templates in templates.
+    struct Expansion {
+        int64_t objects = 0;
+        int depth = 0;
+        int nesting = 0;
+    };
+    Status expand(const ObjectDef& o, int level, std::vector<std::string>& chain, const std::string& where,
+                  Expansion& out);
+    Result<Expansion> expandTemplate(const std::string& name, int level, std::vector<std::string>& chain,
+                                     const std::string& where);
+    /// A template's stored copy without its fields, which wait in `waitingFields_`: a chain of
+    /// templates naming the next in a field is then made one after the other, not recursively.
+    Result<GameObject*> prototypeTree(const std::string& name);
+    Status setWaitingFields();
+    /// After the outermost `make` or `prototype`: on failure, drops every copy it made.
+    void endBatch(const Status& made);
+
     Result<std::shared_ptr<const FileDef>> readFile(const std::filesystem::path& file, const std::string& name,
                                                     bool isTemplate);
-    Status checkTemplateUse(const std::string& name, std::vector<std::string>& chain, LoadProgress* progress);
 
     Engine& engine_;
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const FileDef>, std::less<>> scenes_;
     std::map<std::string, std::shared_ptr<const FileDef>, std::less<>> templates_;
     std::map<std::string, std::unique_ptr<GameObject>, std::less<>> prototypes_;
+    std::map<std::string, Expansion, std::less<>> expansions_; // of templates, once worked out
+    std::set<std::string, std::less<>> checked_;               // templates whose references hold
     std::set<std::string, std::less<>> building_;
-    std::vector<std::unique_ptr<GameObject>> retired_; // prototypes from before a reload
+    std::vector<std::unique_ptr<GameObject>> retired_; // prototypes from before a reload, or half made
+    std::deque<std::function<Status()>> waitingFields_; // fields of stored copies, still to set
+    std::vector<std::string> batch_;                    // stored copies made by the current call
+    int making_ = 0;                                    // depth of make/prototype calls
 };

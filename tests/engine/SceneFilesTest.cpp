@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 struct Spawner : Behaviour {
@@ -184,6 +185,72 @@ TEST_F(FilesTest, DeeplyNestedFilesAreRefused) {
     write("scenes/Tall.json", objects + " ] }");
     EXPECT_FALSE(e->scenes().loadNow("Tall"));
     EXPECT_EQ(errors.size(), 2u);
+}
+
+// Chains of templates are bounded as a whole, not file by file: each of these is refused at once
+// with a message, where unbounded they would overflow the stack or take gigabytes.
+TEST_F(FilesTest, TemplateChainsAreBoundedInDepthNestingAndObjects) {
+    struct Case {
+        const char* name;
+        std::function<std::string(int)> templ; // the text of template T<i>, using T<i+1>
+        int count;
+        const char* message;
+    };
+    auto nested = [](int i, int levels, const std::string& inner) {
+        std::string s = "{ \"name\": \"T" + std::to_string(i) + "\", \"children\": [ ";
+        for (int l = 1; l < levels; ++l) s += "{ \"name\": \"L\", \"children\": [ ";
+        s += inner;
+        for (int l = 1; l < levels; ++l) s += " ] }";
+        return s + " ] }";
+    };
+    std::vector<Case> cases{
+        {"Deep", [&](int i) { return nested(i, 28, R"({ "name": "Next", "use": "T)" + std::to_string(i + 1) + "\" }"); },
+         1000, "nest more than 64 levels deep"},
+        {"Doubling",
+         [&](int i) {
+             std::string next = "T" + std::to_string(i + 1);
+             return "{ \"name\": \"T" + std::to_string(i) + "\", \"children\": [ { \"name\": \"A\", \"use\": \"" +
+                    next + "\" }, { \"name\": \"B\", \"use\": \"" + next + "\" } ] }";
+         },
+         24, "makes more than 20000 objects"},
+        {"Nested", [](int i) { return "{ \"name\": \"T" + std::to_string(i) + "\", \"use\": \"T" + std::to_string(i + 1) + "\" }"; },
+         400, "templates are nested more than 32 deep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "templates");
+        std::filesystem::create_directories(dir / "templates");
+        e->sceneFiles().reload();
+        for (int i = 0; i < c.count; ++i) write("templates/T" + std::to_string(i) + ".json", c.templ(i));
+        write("templates/T" + std::to_string(c.count) + ".json", "{ \"name\": \"T" + std::to_string(c.count) + "\" }");
+        write("scenes/Chain.json", R"({ "objects": [ { "name": "Root", "use": "T0" } ] })");
+        errors.clear();
+        EXPECT_FALSE(e->scenes().loadNow("Chain"));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+        Status all = e->sceneFiles().checkAll();
+        ASSERT_FALSE(all);
+        EXPECT_NE(all.error().find(c.message), std::string::npos) << all.error();
+    }
+}
+
+TEST_F(FilesTest, ALongChainOfTemplatesNamingTheNextInAFieldIsMadeOneAfterTheOther) {
+    constexpr int kCount = 5000;
+    for (int i = 0; i < kCount; ++i)
+        write("templates/T" + std::to_string(i) + ".json",
+              "{ \"name\": \"T" + std::to_string(i) + "\", \"components\": [ { \"type\": \"Spawner\", \"count\": " +
+                  std::to_string(i) + ", \"prefab\": { \"template\": \"T" + std::to_string(i + 1) + "\" } } ] }");
+    write("templates/T" + std::to_string(kCount) + ".json", "{ \"name\": \"T" + std::to_string(kCount) + "\" }");
+    write("scenes/Chain.json",
+          R"({ "objects": [ { "name": "Root", "components": [ { "type": "Spawner", "prefab": { "template": "T0" } } ] } ] })");
+    ASSERT_TRUE(e->scenes().loadNow("Chain")) << (errors.empty() ? "" : errors[0]);
+    const GameObject* t = e->scene().findPath("Root")->getComponent<Spawner>()->prefab.get();
+    int steps = 0;
+    for (; t && t->getComponent<Spawner>(); ++steps) {
+        EXPECT_EQ(t->getComponent<Spawner>()->count, steps);
+        t = t->getComponent<Spawner>()->prefab.get();
+    }
+    EXPECT_EQ(steps, kCount); // every copy has its fields
 }
 
 TEST_F(FilesTest, AsyncLoadReadsFilesOnTheWorkerAndHoldsAtNineTenths) {
