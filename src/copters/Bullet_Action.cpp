@@ -57,7 +57,8 @@ void Bullet_Action::explode(const Ref<GameObject>& explosion, const GameObject& 
 void Bullet_Action::playerHit(GameObject& enemy) {
     GameObject* hero = has(enemy.name(), duel::Cannon) ? enemy.parent() : &enemy;
     if (!hero) return;
-    if (auto* anim = hero->getComponent<Animator>()) anim->play(setName(hero->name()) + std::string(duel::SkyHit));
+    if (auto* anim = hero->getComponent<Animator>())
+        anim->play(setName(hero->name()) + std::string(duel::SkyHit));
     bool missile = has(gameObject().name(), duel::Missile);
     if (GameObject* effect = hero->child(missile ? 2 : 1)) effect->setActive(true);
     // The bullet-hit effect goes to the point of impact, for missiles too.
@@ -88,7 +89,9 @@ void Bullet_Action::mobHit(GameObject& enemy) {
     }
 }
 
-std::string Bullet_Action::setName(const std::string& goName) { return heroes::heroNameOf(goName); }
+std::string Bullet_Action::setName(const std::string& goName) {
+    return heroes::heroNameOf(goName);
+}
 
 void Bullet_Action::describe(Describe<Bullet_Action>& d) {
     d.FIELD(speed).FIELD(rb).FIELD(bulletExplosion).FIELD(missileExplosion);

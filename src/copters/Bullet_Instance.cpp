@@ -14,8 +14,8 @@
 #include <string>
 
 namespace {
-constexpr float kShotSpeed = 30;    // world units per second; Tasi's shots fly the other way
-constexpr float kShotLifetime = 5;  // seconds, for a shot that meets nothing
+constexpr float kShotSpeed = 30;   // world units per second; Tasi's shots fly the other way
+constexpr float kShotLifetime = 5; // seconds, for a shot that meets nothing
 constexpr Vec3 kShotScale{0.8f, 0.8f, 1};
 
 void switchOn(Component* c, bool on) {
@@ -42,7 +42,8 @@ void Bullet_Instance::shootBullet() {
         switchOn(shot->getComponent<PolygonCollider2D>(), true);
         if (GameObject* picture = shot->child(0)) {
             picture->setActive(true);
-            if (auto* anim = picture->getComponent<Animator>()) anim->play(ruvo ? "Missile_Line_R" : "Missile_Line");
+            if (auto* anim = picture->getComponent<Animator>())
+                anim->play(ruvo ? "Missile_Line_R" : "Missile_Line");
         }
         missile = false; // one power-up, one missile
     } else {
@@ -59,5 +60,11 @@ void Bullet_Instance::shootBullet() {
 }
 
 void Bullet_Instance::describe(Describe<Bullet_Instance>& d) {
-    d.FIELD(bullet).FIELD(firePoint).FIELD(gamePanel).FIELD(missile).FIELD(bulletShot).FIELD(missileShot).OP(shootBullet);
+    d.FIELD(bullet)
+        .FIELD(firePoint)
+        .FIELD(gamePanel)
+        .FIELD(missile)
+        .FIELD(bulletShot)
+        .FIELD(missileShot)
+        .OP(shootBullet);
 }

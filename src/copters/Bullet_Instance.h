@@ -11,11 +11,11 @@ class SoundClip;
 
 class Bullet_Instance : public Behaviour {
 public:
-    Ref<GameObject> bullet;                      ///< the shot template (bullets and missiles alike)
-    Ref<GameObject> firePoint;                   ///< the muzzle, with the shot's sound source
-    Ref<GameObject> gamePanel;                   ///< the sky panel the shots fly in
-    bool missile = false;                        ///< the next shot is a missile
-    std::shared_ptr<const SoundClip> bulletShot; ///< sound of a bullet shot
+    Ref<GameObject> bullet;                       ///< the shot template (bullets and missiles alike)
+    Ref<GameObject> firePoint;                    ///< the muzzle, with the shot's sound source
+    Ref<GameObject> gamePanel;                    ///< the sky panel the shots fly in
+    bool missile = false;                         ///< the next shot is a missile
+    std::shared_ptr<const SoundClip> bulletShot;  ///< sound of a bullet shot
     std::shared_ptr<const SoundClip> missileShot; ///< sound of a missile shot
 
     /// Fires one shot.

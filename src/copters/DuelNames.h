@@ -4,14 +4,14 @@
 #include <string_view>
 
 namespace duel {
-inline constexpr std::string_view Bullet = "Bullet";   ///< a bullet: "Bullet_Ruvo", "Bullet_Tasi"
-inline constexpr std::string_view Missile = "Missile"; ///< a missile: "Missile_Ruvo", "Missile_Tasi"
-inline constexpr std::string_view Cannon = "Cannon";   ///< a hero's cannon, child 0 of the hero body
-inline constexpr std::string_view RuvoPart = "Ruvo_";  ///< Ruvo's body or cannon
-inline constexpr std::string_view TasiPart = "Tasi_";  ///< Tasi's body or cannon
-inline constexpr std::string_view Witch = "Witch";     ///< the witch mob and its hit part
-inline constexpr std::string_view Pirate = "Pirate";   ///< the pirate mob and its hit part
-inline constexpr std::string_view Robot = "Robot";     ///< the robot mob and its hit part
+inline constexpr std::string_view Bullet = "Bullet";       ///< a bullet: "Bullet_Ruvo", "Bullet_Tasi"
+inline constexpr std::string_view Missile = "Missile";     ///< a missile: "Missile_Ruvo", "Missile_Tasi"
+inline constexpr std::string_view Cannon = "Cannon";       ///< a hero's cannon, child 0 of the hero body
+inline constexpr std::string_view RuvoPart = "Ruvo_";      ///< Ruvo's body or cannon
+inline constexpr std::string_view TasiPart = "Tasi_";      ///< Tasi's body or cannon
+inline constexpr std::string_view Witch = "Witch";         ///< the witch mob and its hit part
+inline constexpr std::string_view Pirate = "Pirate";       ///< the pirate mob and its hit part
+inline constexpr std::string_view Robot = "Robot";         ///< the robot mob and its hit part
 inline constexpr std::string_view GamePanel = "GamePanel"; ///< the sky panel, found by name
 
 inline constexpr std::string_view SkyHit = "_Sky_Hit";         ///< hero state ending: took a hit

@@ -14,9 +14,13 @@ constexpr float kBetweenMobs = 12;
 constexpr Vec3 kWitchPlace{0, 782, 0};
 } // namespace
 
-void Instance_Mobs::start() { routine = startRoutine(spawnNpc()); }
+void Instance_Mobs::start() {
+    routine = startRoutine(spawnNpc());
+}
 
-void Instance_Mobs::onDisable() { routine.stop(); }
+void Instance_Mobs::onDisable() {
+    routine.stop();
+}
 
 Routine Instance_Mobs::spawnNpc() {
     co_await seconds(kFirstMob);
@@ -27,7 +31,8 @@ Routine Instance_Mobs::spawnNpc() {
 }
 
 void Instance_Mobs::spawn(int kind) {
-    const GameObject* tmpl = static_cast<size_t>(kind) < npc.size() ? npc[static_cast<size_t>(kind)].get() : nullptr;
+    const GameObject* tmpl =
+        static_cast<size_t>(kind) < npc.size() ? npc[static_cast<size_t>(kind)].get() : nullptr;
     if (!tmpl) {
         scene().log().error("Instance_Mobs on " + gameObject().path() + " has no mob template at npc[" +
                             std::to_string(kind) + "]; give it three mob templates");
@@ -40,4 +45,6 @@ void Instance_Mobs::spawn(int kind) {
     if (has(mob->name(), duel::Witch)) mob->setLocalPosition(kWitchPlace);
 }
 
-void Instance_Mobs::describe(Describe<Instance_Mobs>& d) { d.FIELD(npc); }
+void Instance_Mobs::describe(Describe<Instance_Mobs>& d) {
+    d.FIELD(npc);
+}

@@ -17,7 +17,9 @@ void look(GameObject& part, float speed, const std::shared_ptr<const Sprite>& pi
 }
 } // namespace
 
-void Pirate_Hit::restartPirate() { startRoutine(restartPirateSprite(Ref<GameObject>(&gameObject()))); }
+void Pirate_Hit::restartPirate() {
+    startRoutine(restartPirateSprite(Ref<GameObject>(&gameObject())));
+}
 
 Routine Pirate_Hit::restartPirateSprite(Ref<GameObject> enemy) {
     if (!enemy) co_return;
@@ -29,4 +31,6 @@ Routine Pirate_Hit::restartPirateSprite(Ref<GameObject> enemy) {
     if (enemy) look(*enemy, kIdleSpeed, pirateIdle);
 }
 
-void Pirate_Hit::describe(Describe<Pirate_Hit>& d) { d.FIELD(pirateIdle).FIELD(pirateHit).OP(restartPirate); }
+void Pirate_Hit::describe(Describe<Pirate_Hit>& d) {
+    d.FIELD(pirateIdle).FIELD(pirateHit).OP(restartPirate);
+}

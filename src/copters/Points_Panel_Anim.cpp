@@ -8,4 +8,6 @@ void Points_Panel_Anim::startAnimation() {
     if (auto* anim = pointsPanel->getComponent<Animator>()) anim->setEnabled(true);
 }
 
-void Points_Panel_Anim::describe(Describe<Points_Panel_Anim>& d) { d.FIELD(pointsPanel).OP(startAnimation); }
+void Points_Panel_Anim::describe(Describe<Points_Panel_Anim>& d) {
+    d.FIELD(pointsPanel).OP(startAnimation);
+}

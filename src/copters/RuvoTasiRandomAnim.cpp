@@ -6,18 +6,23 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 
-void RuvoTasiRandomAnim::start() { startRoutine(playRandomAnimations()); }
+void RuvoTasiRandomAnim::start() {
+    startRoutine(playRandomAnimations());
+}
 
 Routine RuvoTasiRandomAnim::playRandomAnimations() {
     for (;;) {
         size_t i = static_cast<size_t>(scene().random().range(0, 3));
         if (i >= animNames.size())
-            scene().log().error("RuvoTasiRandomAnim on " + gameObject().path() + " has no animation name at animNames[" +
-                                std::to_string(i) + "]; give it three");
+            scene().log().error("RuvoTasiRandomAnim on " + gameObject().path() +
+                                " has no animation name at animNames[" + std::to_string(i) +
+                                "]; give it three");
         else if (auto* anim = gameObject().getComponent<Animator>())
             anim->play(animNames[i]);
         co_await seconds(2);
     }
 }
 
-void RuvoTasiRandomAnim::describe(Describe<RuvoTasiRandomAnim>& d) { d.FIELD(animNames); }
+void RuvoTasiRandomAnim::describe(Describe<RuvoTasiRandomAnim>& d) {
+    d.FIELD(animNames);
+}

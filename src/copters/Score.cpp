@@ -6,7 +6,9 @@
 
 #include <string>
 
-void Score::start() { getScore(); }
+void Score::start() {
+    getScore();
+}
 
 void Score::getScore() {
     PreferenceStore& prefs = scene().prefs();
@@ -19,4 +21,6 @@ void Score::getScore() {
     if (tasiScore) tasiScore->text = std::to_string(prefs.getInt("TasiScore"));
 }
 
-void Score::describe(Describe<Score>& d) { d.FIELD(ruvoScore).FIELD(tasiScore).FIELD(ad).OP(getScore); }
+void Score::describe(Describe<Score>& d) {
+    d.FIELD(ruvoScore).FIELD(tasiScore).FIELD(ad).OP(getScore);
+}

@@ -37,7 +37,9 @@ void SetDifficult::LoadCopters() {
     loader->LoadScene("Cannon_Copters");
 }
 
-void SetDifficult::closePanel() { gameObject().setActive(false); }
+void SetDifficult::closePanel() {
+    gameObject().setActive(false);
+}
 
 void SetDifficult::describe(Describe<SetDifficult>& d) {
     d.FIELD(loadSceneM).OP(setDifficultEasy).OP(setDifficultHard).OP(LoadCopters).OP(closePanel);

@@ -21,7 +21,9 @@ bool sameAngles(const Vec3& a, const Vec3& b) {
 }
 } // namespace
 
-float Shot_Action::sweepSpeed() const { return scene().prefs().getFloat("cannonRotation"); }
+float Shot_Action::sweepSpeed() const {
+    return scene().prefs().getFloat("cannonRotation");
+}
 
 bool Shot_Action::missileLoaded() const {
     if (!playerCannon) return false;
@@ -69,7 +71,8 @@ void Shot_Action::onRelease() {
     playOnButton("Button_Bullet");
     if (missileLoaded()) playOnButton("Button_Missile_Hit");
     if (player && playerCannon)
-        if (auto* anim = playerCannon->getComponent<Animator>()) anim->play(player->name() + std::string(duel::CannonShot));
+        if (auto* anim = playerCannon->getComponent<Animator>())
+            anim->play(player->name() + std::string(duel::CannonShot));
     startRoutine(reloadingAmmo());
 }
 

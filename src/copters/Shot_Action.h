@@ -10,12 +10,12 @@ class Bullet_Instance;
 
 class Shot_Action : public Behaviour {
 public:
-    Ref<GameObject> player;          ///< an object of this button's hero; names the firing state
-    Ref<GameObject> playerCannon;    ///< the hero's cannon: animation player and Bullet_Instance
-    Ref<GameObject> buttonReloading; ///< the overlay shown over the button while it reloads
-    bool buttonTouched = false;      ///< held, from press to release
-    bool up = false;                 ///< swinging towards upRotation
-    bool down = false;               ///< swinging towards downRotation
+    Ref<GameObject> player;                     ///< an object of this button's hero; names the firing state
+    Ref<GameObject> playerCannon;               ///< the hero's cannon: animation player and Bullet_Instance
+    Ref<GameObject> buttonReloading;            ///< the overlay shown over the button while it reloads
+    bool buttonTouched = false;                 ///< held, from press to release
+    bool up = false;                            ///< swinging towards upRotation
+    bool down = false;                          ///< swinging towards downRotation
     Quat upRotation = Quat::euler(0, 0, 40);    ///< upper end of the sweep
     Quat downRotation = Quat::euler(0, 0, -40); ///< lower end of the sweep
 

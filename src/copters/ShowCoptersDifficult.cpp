@@ -6,4 +6,6 @@ void ShowCoptersDifficult::showDifficultyPanel() {
     if (dPanel) dPanel->setActive(true);
 }
 
-void ShowCoptersDifficult::describe(Describe<ShowCoptersDifficult>& d) { d.FIELD(dPanel).OP(showDifficultyPanel); }
+void ShowCoptersDifficult::describe(Describe<ShowCoptersDifficult>& d) {
+    d.FIELD(dPanel).OP(showDifficultyPanel);
+}

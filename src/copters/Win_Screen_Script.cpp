@@ -11,7 +11,8 @@ void Win_Screen_Script::start() {
     if (GamePanel)
         for (size_t i = 0; i < GamePanel->childCount(); ++i) {
             GameObject* leftover = GamePanel->child(i);
-            if (!has(leftover->name(), heroes::Ruvo) && !has(leftover->name(), heroes::Tasi)) scene().remove(leftover);
+            if (!has(leftover->name(), heroes::Ruvo) && !has(leftover->name(), heroes::Tasi))
+                scene().remove(leftover);
         }
     if (pointPanel)
         if (auto* score = pointPanel->getComponent<Score>()) score->getScore();

@@ -8,4 +8,6 @@ void Win_Script::showWinScreen(std::string winner) {
     if (auto* anim = winScreen->getComponent<Animator>()) anim->play("Win_Screen_" + winner);
 }
 
-void Win_Script::describe(Describe<Win_Script>& d) { d.FIELD(winScreen).OP(showWinScreen); }
+void Win_Script::describe(Describe<Win_Script>& d) {
+    d.FIELD(winScreen).OP(showWinScreen);
+}

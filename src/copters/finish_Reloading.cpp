@@ -8,4 +8,6 @@ void finish_Reloading::finishReloading() {
     if (auto* image = button->getComponent<Image>()) image->setEnabled(true);
 }
 
-void finish_Reloading::describe(Describe<finish_Reloading>& d) { d.FIELD(button).OP(finishReloading); }
+void finish_Reloading::describe(Describe<finish_Reloading>& d) {
+    d.FIELD(button).OP(finishReloading);
+}

@@ -129,7 +129,8 @@ inline const File kFiles[] = {
                                                              { "type": "PolygonCollider2D", "points": [[-1, -1], [1, -1], [1, 1], [-1, 1]] },
                                                              { "type": "Pirate_Hit", "pirateIdle": "idle", "pirateHit": "hit" } ] },
                     { "name": "Pirate_Hit_Effect", "active": false } ] })"},
-    {"templates/Robot.json", R"({ "name": "Robot", "components": [ { "type": "Animator", "controller": "flight" } ],
+    {"templates/Robot.json",
+     R"({ "name": "Robot", "components": [ { "type": "Animator", "controller": "flight" } ],
       "children": [ { "name": "Robot_Body", "components": [ { "type": "PolygonCollider2D", "points": [[-1, -1], [1, -1], [1, 1], [-1, 1]] } ] },
                     { "name": "Robot_Hit", "active": false } ] })"},
     {"animations/hero.json", R"({ "default": "Idle", "states": { "Idle": { "duration": 1, "loop": true },
@@ -137,16 +138,21 @@ inline const File kFiles[] = {
     {"animations/cannon.json", R"({ "default": "Idle", "states": { "Idle": { "duration": 1, "loop": true },
       "Ruvo_Cannon_Shot": { "duration": 0.3, "next": "Idle", "events": [ { "t": 0, "op": "shootBullet" } ] },
       "Tasi_Cannon_Shot": { "duration": 0.3, "next": "Idle", "events": [ { "t": 0, "op": "shootBullet" } ] } } })"},
-    {"animations/fire_button.json", R"({ "default": "Button_Ready", "states": { "Button_Ready": { "duration": 1, "loop": true },
+    {"animations/fire_button.json",
+     R"({ "default": "Button_Ready", "states": { "Button_Ready": { "duration": 1, "loop": true },
       "Button_Bullet": { "duration": 1.2, "next": "Button_Ready", "events": [ { "t": 0, "op": "reloadAmmo" } ] },
       "Button_Missile_Hit": { "duration": 1.2, "next": "Button_Ready", "events": [ { "t": 0, "op": "reloadAmmo" } ] },
       "Button_Missile": { "duration": 1, "loop": true } } })"},
-    {"animations/shot.json", R"({ "default": "Spin", "states": { "Spin": { "duration": 1, "loop": true } } })"},
+    {"animations/shot.json",
+     R"({ "default": "Spin", "states": { "Spin": { "duration": 1, "loop": true } } })"},
     {"animations/missile.json", R"({ "default": "Idle", "states": { "Idle": { "duration": 1, "loop": true },
       "Missile_Line": { "duration": 1, "loop": true }, "Missile_Line_R": { "duration": 1, "loop": true } } })"},
-    {"animations/flight.json", R"({ "default": "Fly", "states": { "Fly": { "duration": 10, "loop": true } } })"},
-    {"animations/witch.json", R"({ "default": "Ride", "states": { "Ride": { "duration": 1, "loop": true }, "Witch_Dying": { "duration": 2 } } })"},
-    {"animations/broom.json", R"({ "default": "Idle", "states": { "Idle": { "duration": 1, "loop": true }, "Witch_Broom": { "duration": 2 } } })"},
+    {"animations/flight.json",
+     R"({ "default": "Fly", "states": { "Fly": { "duration": 10, "loop": true } } })"},
+    {"animations/witch.json",
+     R"({ "default": "Ride", "states": { "Ride": { "duration": 1, "loop": true }, "Witch_Dying": { "duration": 2 } } })"},
+    {"animations/broom.json",
+     R"({ "default": "Idle", "states": { "Idle": { "duration": 1, "loop": true }, "Witch_Broom": { "duration": 2 } } })"},
     {"animations/pirate.json", R"({ "parameters": { "speed": 0.5 }, "default": "Spin",
       "states": { "Spin": { "duration": 1, "loop": true, "speedParameter": "speed" } } })"},
     {"animations/points.json", R"({ "default": "Show", "states": { "Show": { "duration": 1 } } })"},
@@ -157,7 +163,8 @@ inline const File kFiles[] = {
     {"sounds/aim.json", R"({ "parts": [ { "wave": "square", "duration": 0.5, "frequency": 90 } ] })"},
 };
 
-inline const char* kSprite = R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><rect width="32" height="32"/></svg>)";
+inline const char* kSprite =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><rect width="32" height="32"/></svg>)";
 } // namespace duelfixture
 
 /// The small duel sky, loaded and one frame in; the log's warnings and errors are collected and
@@ -173,8 +180,10 @@ struct DuelSky : testing::Test {
         for (const char* f : {"scenes", "templates", "animations", "sounds", "sprites"})
             std::filesystem::create_directories(dir / f);
         std::ofstream(dir / "scenes" / "Sky.json") << kSky;
-        for (const File& f : kFiles) std::ofstream(dir / f.path) << f.text;
-        for (const char* s : {"dot", "idle", "hit"}) std::ofstream(dir / "sprites" / (std::string(s) + ".svg")) << kSprite;
+        for (const File& f : kFiles)
+            std::ofstream(dir / f.path) << f.text;
+        for (const char* s : {"dot", "idle", "hit"})
+            std::ofstream(dir / "sprites" / (std::string(s) + ".svg")) << kSprite;
         EngineConfig cfg;
         cfg.contentRoot = dir.path();
         e = makeEngine(cfg);
@@ -213,8 +222,7 @@ struct DuelSky : testing::Test {
         std::vector<GameObject*> out;
         GameObject* panel = s().findPath("GamePanel");
         for (size_t i = 0; i < panel->childCount(); ++i)
-            if (panel->child(i)->name().find(word) != std::string::npos)
-                out.push_back(panel->child(i));
+            if (panel->child(i)->name().find(word) != std::string::npos) out.push_back(panel->child(i));
         return out;
     }
     /// Keys "a" (Ruvo's button) and "l" (Tasi's), held or let go before the next frame.

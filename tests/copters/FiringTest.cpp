@@ -131,7 +131,8 @@ TEST_F(Firing, TheReloadLocksTheButtonAndShowsTheOverlayUntilItEnds) {
     EXPECT_EQ(buttonState(), "Button_Bullet");
     EXPECT_TRUE(overlay.activeSelf()) << "the reload display shows it";
     double released = e->time().timeAsDouble();
-    while (!comp<Button>(kRuvoButton).enabled() && e->time().timeAsDouble() - released < 2) frames(1);
+    while (!comp<Button>(kRuvoButton).enabled() && e->time().timeAsDouble() - released < 2)
+        frames(1);
     EXPECT_NEAR(e->time().timeAsDouble() - released, 1.2, 1.0 / 60 + 1e-6);
     // Each release hides the overlay, and the reload display shows it again in the same frame.
     trace.clear();
@@ -141,7 +142,8 @@ TEST_F(Firing, TheReloadLocksTheButtonAndShowsTheOverlayUntilItEnds) {
     frames(1);
     std::vector<bool> shown;
     for (auto& j : trace)
-        if (j["ev"] == "active" && j["path"] == "Canvas/Fire Ruvo/Reload") shown.push_back(j["value"].get<bool>());
+        if (j["ev"] == "active" && j["path"] == "Canvas/Fire Ruvo/Reload")
+            shown.push_back(j["value"].get<bool>());
     EXPECT_EQ(shown, (std::vector<bool>{false, true}));
 }
 
@@ -193,7 +195,8 @@ TEST_F(Firing, AMissileIsOneShotWithItsOwnShapePictureAndSound) {
         const char* name;
         const char* state;
     };
-    for (Case c : {Case{kRuvoCannon, "Missile_Ruvo", "Missile_Line_R"}, Case{kTasiCannon, "Missile_Tasi", "Missile_Line"}}) {
+    for (Case c : {Case{kRuvoCannon, "Missile_Ruvo", "Missile_Line_R"},
+                   Case{kTasiCannon, "Missile_Tasi", "Missile_Line"}}) {
         auto& gun = comp<Bullet_Instance>(c.cannon);
         gun.missile = true;
         gun.shootBullet();
@@ -214,7 +217,8 @@ TEST_F(Firing, AMissileIsOneShotWithItsOwnShapePictureAndSound) {
         gun.shootBullet();
         EXPECT_EQ(inSky(std::string("Bullet_") + (c.name + 8)).size(), 1u) << "the next shot is a bullet";
         EXPECT_EQ(sound.volume, 1);
-        for (GameObject* g : inSky("_")) s().remove(g);
+        for (GameObject* g : inSky("_"))
+            s().remove(g);
     }
 }
 

@@ -59,7 +59,8 @@ struct MatchSetup : DuelSky {
         return comp<Text>("Canvas/Points/Ruvo").text + ":" + comp<Text>("Canvas/Points/Tasi").text;
     }
     std::string stored() {
-        return std::to_string(prefs().getInt("RuvoScore")) + ":" + std::to_string(prefs().getInt("TasiScore"));
+        return std::to_string(prefs().getInt("RuvoScore")) + ":" +
+               std::to_string(prefs().getInt("TasiScore"));
     }
 };
 
@@ -68,8 +69,9 @@ TEST_F(MatchSetup, EachLevelStoresItsValuesInOrderClearsTheMatchKeysAndLoadsTheD
         const char* op;
         std::vector<std::string> writes;
     };
-    for (const Case& c : {Case{"setDifficultEasy", {"cannonRotation=0", "bulletDamage=0.2", "missileDamage=0.45"}},
-                          Case{"setDifficultHard", {"cannonRotation=80", "bulletDamage=0.1", "missileDamage=0.4"}}}) {
+    for (const Case& c :
+         {Case{"setDifficultEasy", {"cannonRotation=0", "bulletDamage=0.2", "missileDamage=0.45"}},
+          Case{"setDifficultHard", {"cannonRotation=80", "bulletDamage=0.1", "missileDamage=0.4"}}}) {
         loadMenu();
         tallies(4, 2, 2);
         prefs().setInt("oneTimeRuvo", 1);
@@ -78,7 +80,8 @@ TEST_F(MatchSetup, EachLevelStoresItsValuesInOrderClearsTheMatchKeysAndLoadsTheD
         EXPECT_TRUE(at("Canvas/Difficulty").activeSelf());
         ASSERT_TRUE(s().callOperation("Canvas/Difficulty", c.op, ""));
         std::vector<std::string> want = c.writes;
-        for (const char* k : {"oneTimeRuvo=0", "oneTimeTasi=0", "isTie=0"}) want.push_back(k);
+        for (const char* k : {"oneTimeRuvo=0", "oneTimeTasi=0", "isTie=0"})
+            want.push_back(k);
         EXPECT_EQ(writes(), want) << c.op;
         EXPECT_TRUE(at("Canvas/Loading").activeSelf()) << "behind the loading screen";
         e->runSeconds(1);
@@ -148,12 +151,14 @@ TEST_F(MatchSetup, TheWinScreenClearsTheSkyButKeepsWhatIsNamedAfterAHero) {
     at("Canvas/Win Screen").setActive(true);
     frames(1);
     std::vector<std::string> left;
-    for (size_t i = 0; i < at("GamePanel").childCount(); ++i) left.push_back(at("GamePanel").child(i)->name());
+    for (size_t i = 0; i < at("GamePanel").childCount(); ++i)
+        left.push_back(at("GamePanel").child(i)->name());
     EXPECT_EQ(left, (std::vector<std::string>{"Ruvo", "Tasi", "Bullet_Ruvo", "Missile_Tasi"}));
     EXPECT_EQ(s().findPath("GamePanel/PowerUps"), nullptr);
     EXPECT_FALSE(mobs.enabled());
     e->runSeconds(5);
-    EXPECT_TRUE(inSky("Witch").empty() && inSky("Pirate").empty() && inSky("Robot").empty()) << "no mob comes";
+    EXPECT_TRUE(inSky("Witch").empty() && inSky("Pirate").empty() && inSky("Robot").empty())
+        << "no mob comes";
 }
 
 TEST_F(MatchSetup, TheWinnersPageAndThePointsPanelsAnimation) {

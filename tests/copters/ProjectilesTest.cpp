@@ -40,9 +40,9 @@ TEST_F(DuelSky, AProjectileFliesAlongItsOwnXAxisAtItsSpeed) {
 // the hit shows; the projectile is gone afterwards except on a bubble.
 TEST_F(DuelSky, HeroesShowTheHitOnTheBodyWhereverTheShotLands) {
     struct Case {
-        const char* target;  // what the shot is put on
-        const char* shot;    // its name
-        bool missileEffect;  // child 2 shows (else child 1)
+        const char* target; // what the shot is put on
+        const char* shot;   // its name
+        bool missileEffect; // child 2 shows (else child 1)
     };
     for (Case c : {Case{"GamePanel/Tasi/Tasi_Copter", "Bullet_Ruvo", false},
                    Case{"GamePanel/Tasi/Tasi_Copter/Tasi_Cannon", "Bullet_Ruvo", false},
@@ -55,7 +55,8 @@ TEST_F(DuelSky, HeroesShowTheHitOnTheBodyWhereverTheShotLands) {
         Ref<GameObject> shot(&put("Shot", impact, c.shot));
         frames(1);
         EXPECT_FALSE(shot) << c.target;
-        EXPECT_EQ(body.getComponent<Animator>()->stateName(), heroes::heroNameOf(body.name()) + "_Sky_Hit") << c.target;
+        EXPECT_EQ(body.getComponent<Animator>()->stateName(), heroes::heroNameOf(body.name()) + "_Sky_Hit")
+            << c.target;
         EXPECT_EQ(body.child(1)->activeSelf(), !c.missileEffect) << c.target;
         EXPECT_EQ(body.child(2)->activeSelf(), c.missileEffect) << c.target;
         expectNear(body.child(1)->position(), impact); // the bullet-hit effect marks the spot either way
@@ -179,7 +180,8 @@ TEST_F(DuelSky, MobsComeAtThreeFifteenAndTwentySevenSecondsUntilTheScheduleIsSwi
         }
     }
     ASSERT_EQ(spawned.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(spawned[i], 3 + 12.0 * i, 1.0 / 60 + 1e-6) << i;
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(spawned[i], 3 + 12.0 * i, 1.0 / 60 + 1e-6) << i;
     for (const char* kind : {"Pirate", "Robot"})
         for (GameObject* m : inSky(kind)) {
             expectNear(m->localPosition(), Vec3::zero());
@@ -228,6 +230,7 @@ TEST_F(DuelSky, TheHeroesFigurePlaysARandomIdleEveryTwoSeconds) {
     for (auto& j : trace)
         if (j["ev"] == "anim" && j["path"] == "Figure") at.push_back(j["t"].get<double>());
     ASSERT_GE(at.size(), 5u);
-    for (size_t i = 1; i < at.size(); ++i) EXPECT_NEAR(at[i] - at[i - 1], 2, 1.0 / 60 + 1e-6);
+    for (size_t i = 1; i < at.size(); ++i)
+        EXPECT_NEAR(at[i] - at[i - 1], 2, 1.0 / 60 + 1e-6);
 }
 } // namespace

@@ -17,7 +17,8 @@ public:
     int press(int64_t key) {
         if (auto it = ids_.find(key); it != ids_.end()) return it->second;
         int id = 0;
-        while (taken(id)) ++id;
+        while (taken(id))
+            ++id;
         ids_[key] = id;
         return id;
     }
