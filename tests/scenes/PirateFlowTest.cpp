@@ -79,10 +79,4 @@ TEST(PirateFlow, FromTheMenuToTheWaterAndBack) {
     EXPECT_EQ(run.e().log().errorCount(), 0);
 }
 
-TEST(PirateFlow, TheDuelButtonLogsAndTheMenuStaysUsable) {
-    PlayerRun run("0.3 click Canvas/Play\n1.2 click Canvas/Copters\n2.0 click Canvas/Back\n");
-    run.until(3.0);
-    EXPECT_EQ(run.e().scenes().activeSceneName(), "Principal_Menu");
-    EXPECT_EQ(run.e().log().errorCount(), 1); // no duel scene yet: logged, and the player went back
-}
 } // namespace

@@ -1,0 +1,102 @@
+// The duel's real scene and templates: shots from the real shot template land on the real mobs
+// and heroes and meet each other, and the win screen's pages are ready for the end of a match.
+#include "app/Game.h"
+#include "copters/Instance_Mobs.h"
+#include "engine/Animator.h"
+#include "engine/Log.h"
+#include "engine/PolygonCollider2D.h"
+#include "support/TempDir.h"
+#include "support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct DuelScene : testing::Test {
+    TempDir dir;
+    std::unique_ptr<Game> game;
+    std::vector<std::string> problems;
+
+    void SetUp() override {
+        Options o;
+        o.headless = true;
+        o.scene = "Cannon_Copters";
+        o.dataDir = (dir / "data").string();
+        game = std::make_unique<Game>(o);
+        ASSERT_TRUE(game->init());
+        e().log().toStderr = false;
+        e().log().onLine = [this](Log::Level l, const std::string& t) {
+            if (l != Log::Level::Info) problems.push_back(t);
+        };
+        e().runFrames(1);
+    }
+    void TearDown() override { EXPECT_TRUE(problems.empty()) << problems.front(); }
+    Engine& e() { return game->engine(); }
+    Scene& s() { return e().scene(); }
+    GameObject& at(const std::string& path) { return *s().findPath(path); }
+    GameObject& put(const char* templ, Vec3 world, const char* name = nullptr) {
+        GameObject* g = s().instantiate(*e().sceneFiles().prototype(templ).value(), world, Quat::identity());
+        g->setParent(&at("GamePanel"), true);
+        if (name) g->setName(name);
+        return *g;
+    }
+    size_t named(std::string_view word) {
+        size_t n = 0;
+        for (size_t i = 0; i < at("GamePanel").childCount(); ++i)
+            n += at("GamePanel").child(i)->name().find(word) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(DuelScene, ShotsShowTheirHitsOnTheRealMobsAndHeroes) {
+    at("GamePanel").getComponent<Instance_Mobs>()->setEnabled(false); // only the mobs put here
+    GameObject& witch = put("Mob_Witch", {0, 5, 0});
+    GameObject& pirate = put("Mob_Pirate", {-10, -8, 0});
+    GameObject& robot = put("Mob_Robot", {10, 8, 0});
+    e().runFrames(1);
+    for (GameObject* mob : {&witch, &pirate, &robot})
+        put("Copter_Shot", mob->child(mob == &witch ? 1 : 0)->position(), "Bullet_Ruvo");
+    put("Copter_Shot", at("GamePanel/Tasi/Tasi_Copter").position(), "Missile_Ruvo");
+    e().runFrames(1);
+    EXPECT_EQ(witch.child(1)->getComponent<Animator>()->stateName(), "Witch_Dying");
+    EXPECT_FALSE(witch.child(1)->getComponent<PolygonCollider2D>()->enabled());
+    EXPECT_TRUE(witch.child(0)->activeSelf()) << "the broom falls";
+    EXPECT_TRUE(witch.child(2)->activeSelf());
+    EXPECT_TRUE(pirate.child(1)->activeSelf());
+    EXPECT_TRUE(robot.child(1)->activeSelf());
+    EXPECT_EQ(at("GamePanel/Tasi/Tasi_Copter").getComponent<Animator>()->stateName(), "Tasi_Sky_Hit");
+    EXPECT_TRUE(at("GamePanel/Tasi/Tasi_Copter/Hit_Blast").activeSelf());
+    EXPECT_EQ(named("Bullet_"), 0u);
+    e().runSeconds(12);
+    EXPECT_FALSE(at("GamePanel/Tasi/Tasi_Copter/Hit_Blast").activeSelf()) << "hit effects hide themselves";
+    EXPECT_EQ(named("Mob_"), 0u) << "even a shot witch leaves the sky in the end";
+}
+
+TEST_F(DuelScene, ABulletAndAMissileMeetInTwoExplosionsThatRemoveThemselves) {
+    put("Copter_Shot", {0, 5, 0}, "Bullet_Tasi");
+    put("Copter_Shot", {0.5f, 5, 0}, "Missile_Ruvo");
+    e().runFrames(1);
+    EXPECT_EQ(named("Sky_Pop"), 1u);
+    EXPECT_EQ(named("Sky_Blast"), 1u);
+    e().runSeconds(1);
+    EXPECT_EQ(named("Sky_"), 0u);
+}
+
+TEST_F(DuelScene, TheWinScreenShowsTheWinnersPageAndBringsThePointsPanelForward) {
+    put("Mob_Robot", {0, 8, 0});
+    at("Canvas/Win Screen").setActive(true);
+    e().runFrames(1);
+    EXPECT_EQ(named("Mob_"), 0u);
+    EXPECT_EQ(s().findPath("GamePanel/PowerUps"), nullptr);
+    ASSERT_TRUE(s().callOperation("GamePanel/Tasi/Tasi_Copter", "showWinScreen", "Tasi"));
+    e().runSeconds(0.6);
+    EXPECT_TRUE(at("Canvas/Win Screen/Tasi Page").activeSelf());
+    EXPECT_FALSE(at("Canvas/Win Screen/Ruvo Page").activeSelf());
+    EXPECT_TRUE(at("Canvas/Points Panel").getComponent<Animator>()->enabled());
+    // The tie display is the win screen's last child, its animation switched off until a tie.
+    GameObject& tie = *at("Canvas/Win Screen").child(at("Canvas/Win Screen").childCount() - 1);
+    EXPECT_FALSE(tie.getComponent<Animator>()->enabled());
+    tie.getComponent<Animator>()->setEnabled(true);
+    e().runSeconds(0.1);
+    EXPECT_TRUE(at("Canvas/Win Screen/Tie/Tie Page").activeSelf());
+}
+} // namespace
