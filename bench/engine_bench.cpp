@@ -4,6 +4,7 @@
 // - one frame of 10^4 behaviours with an empty update against loops of the same virtual calls
 //   (update and lateUpdate).
 #include "engine/Engine.h"
+#include "engine/internal/Scheduler.h"
 
 #include <benchmark/benchmark.h>
 

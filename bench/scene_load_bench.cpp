@@ -6,6 +6,7 @@
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "engine/internal/SceneFiles.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

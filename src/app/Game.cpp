@@ -33,13 +33,13 @@ void Game::registerTypes(Registry& registry) {
 
 int Game::checkContent() {
     Engine& e = *engine_;
-    Status s = e.sceneFiles().checkAll();
+    Status s = e.checkContent();
     if (!s) {
         std::fprintf(stderr, "game: %s\n", s.error().c_str());
         return 1;
     }
     std::printf("content in %s is fine: %zu scenes, %zu templates\n", e.content().root().c_str(),
-                e.sceneFiles().sceneNames().size(), e.sceneFiles().templateNames().size());
+                e.sceneFileNames().size(), e.templateFileNames().size());
     return 0;
 }
 
@@ -71,7 +71,7 @@ Status Game::init() {
     if (options_.checkContent) return {};
 
     if (!options_.traceFile.empty())
-        if (Status s = e.trace().open(options_.traceFile); !s) return s;
+        if (Status s = e.openTrace(options_.traceFile); !s) return s;
 
     std::filesystem::path dir = options_.dataDir.empty() ? PreferenceStore::defaultDirectory()
                                                          : std::filesystem::path(options_.dataDir);
@@ -102,7 +102,8 @@ Status Game::init() {
     std::string first = options_.scene.empty() ? firstScene(e.scenes()) : options_.scene;
     if (!e.scenes().has(first)) {
         std::string known;
-        for (auto& n : e.sceneFiles().sceneNames()) known += (known.empty() ? "" : ", ") + n;
+        for (auto& n : e.sceneFileNames())
+            known += (known.empty() ? "" : ", ") + n;
         return Status::failure("there is no scene named \"" + first + "\" (scenes: " + known + ")");
     }
     if (!options_.headless || !options_.screenshots.empty()) {
@@ -139,7 +140,7 @@ int Game::finish() {
     // is said here, since the log would write to it.
     Engine& e = *engine_;
     Status s = e.shutdown();
-    if (!e.trace().ok()) std::fprintf(stderr, "game: %s\n", e.trace().flush().error().c_str());
+    if (Status t = e.traceStatus(); !t) std::fprintf(stderr, "game: %s\n", t.error().c_str());
     return s ? 0 : 1;
 }
 

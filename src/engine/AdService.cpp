@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Sprite.h"
+#include "engine/internal/Trace.h"
 
 #include <algorithm>
 #include <cassert>

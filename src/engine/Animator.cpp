@@ -6,7 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Tintable.h"
-#include "engine/Trace.h"
+#include "engine/internal/Trace.h"
 
 #include <algorithm>
 #include <cmath>

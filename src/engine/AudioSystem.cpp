@@ -3,9 +3,10 @@
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/NullAudioBackend.h"
 #include "engine/Scene.h"
 #include "engine/SoundClip.h"
+#include "engine/internal/NullAudioBackend.h"
+#include "engine/internal/Trace.h"
 
 #include <algorithm>
 #include <cassert>

@@ -4,13 +4,13 @@
 // non-looping source stops being "playing" once its clip's length has run, the same in a window
 // and headless. The listener pause holds every source where it is (also sources started while
 // paused) and resuming lets them go on from there.
-#include "engine/AudioBackend.h"
 #include "engine/EngineSystem.h"
 #include "engine/Handle.h"
 
 #include <memory>
 #include <vector>
 
+class AudioBackend;
 class AudioSource;
 class SoundClip;
 class Scene;

@@ -23,7 +23,6 @@
 #include "engine/Contacts.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
-#include "engine/Scheduler.h"
 
 #include <string>
 #include <string_view>

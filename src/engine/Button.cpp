@@ -3,8 +3,14 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ScreenInterface.h"
+#include "engine/internal/BoundCall.h"
 
 #include <algorithm>
+
+// Out of line: the bound calls are the engine's own type.
+Button::Button() = default;
+Button::Button(const Button& o) = default;
+Button::~Button() = default;
 
 bool Button::holds(int finger) const {
     return std::find(fingers_.begin(), fingers_.end(), finger) != fingers_.end();

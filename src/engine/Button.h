@@ -8,16 +8,21 @@
 // finger of its own. A disabled button, or one on an inactive object, ignores presses (a press
 // under way then ends without a release); one that is not `interactable` still takes the press
 // away from what lies beneath it but notifies nothing.
-#include "engine/BoundCall.h"
 #include "engine/Component.h"
 #include "engine/Listeners.h"
 
 #include <string>
 #include <vector>
 
+struct BoundCall;
+
 /// A pressable, tappable screen control.
 class Button : public Component {
 public:
+    Button();
+    Button(const Button& o);
+    ~Button() override;
+
     bool interactable = true;
     std::string action;               ///< input action that presses it; empty: none
     std::vector<BoundCall> onClick;   ///< a press lifted over the button

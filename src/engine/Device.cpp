@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ScreenInterface.h"
+#include "engine/internal/Trace.h"
 
 #include <cassert>
 #include <charconv>

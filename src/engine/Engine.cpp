@@ -5,31 +5,34 @@
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/AudioSystem.h"
+#include "engine/BoxCollider.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/CameraNoise.h"
 #include "engine/Canvas.h"
-#include "engine/Device.h"
-#include "engine/Image.h"
-#include "engine/BoxCollider.h"
 #include "engine/CapsuleCollider.h"
 #include "engine/CircleCollider2D.h"
+#include "engine/Device.h"
+#include "engine/Image.h"
+#include "engine/Mask.h"
 #include "engine/MeshCollider.h"
 #include "engine/Physics2D.h"
 #include "engine/Physics3D.h"
 #include "engine/PolygonCollider2D.h"
+#include "engine/RectTransform.h"
 #include "engine/Rigidbody.h"
 #include "engine/Rigidbody2D.h"
-#include "engine/SphereCollider.h"
-#include "engine/Mask.h"
-#include "engine/RectTransform.h"
 #include "engine/ScreenInterface.h"
 #include "engine/ScrollRect.h"
 #include "engine/SoundClip.h"
+#include "engine/SphereCollider.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "engine/VirtualCamera.h"
+#include "engine/internal/SceneFiles.h"
+#include "engine/internal/Scheduler.h"
+#include "engine/internal/Trace.h"
 
 #include <cmath>
 
@@ -41,16 +44,17 @@ nlohmann::ordered_json prefJson(const PreferenceStore::Value& v) {
 }
 } // namespace
 
-Engine::Engine(EngineConfig config) : config_(config), random_(config.seed), content_(config.contentRoot) {
+Engine::Engine(EngineConfig config)
+    : config_(config), random_(config.seed), trace_(std::make_unique<Trace>()), content_(config.contentRoot) {
     time_.setStep(config.step);
-    trace_.setClock(&time_);
-    time_.onTimeScale = [this](float s) { trace_.event("timescale", {{"value", s}}); };
+    trace_->setClock(&time_);
+    time_.onTimeScale = [this](float s) { trace_->event("timescale", {{"value", s}}); };
     prefs_.onWrite = [this](const std::string& key, const PreferenceStore::Value& v) {
-        trace_.event("pref", {{"key", key}, {"value", prefJson(v)}});
+        trace_->event("pref", {{"key", key}, {"value", prefJson(v)}});
     };
     log_.onLine = [this](Log::Level level, const std::string& text) {
         const char* lv = level == Log::Level::Error ? "error" : level == Log::Level::Warning ? "warning" : "info";
-        trace_.event("log", {{"level", lv}, {"text", text}});
+        trace_->event("log", {{"level", lv}, {"text", text}});
     };
     content_.addKind<Sprite>("sprites", {".svg", ".png"}, &Sprite::load);
     content_.addKind<AnimatorController>("animations", {".json"}, [this](const std::filesystem::path& f, const std::string& n) {
@@ -90,8 +94,28 @@ Engine::~Engine() {
 
 Status Engine::shutdown() {
     Status saved = prefs_.close(); // says what was lost, in one line
-    Status traced = trace_.flush();
+    Status traced = trace_->flush();
     return !traced ? traced : saved;
+}
+
+Status Engine::openTrace(const std::string& target) {
+    return trace_->open(target);
+}
+
+Status Engine::traceStatus() {
+    return trace_->ok() ? Status{} : trace_->flush();
+}
+
+Status Engine::checkContent() {
+    return sceneFiles_->checkAll();
+}
+
+std::vector<std::string> Engine::sceneFileNames() const {
+    return sceneFiles_->sceneNames();
+}
+
+std::vector<std::string> Engine::templateFileNames() const {
+    return sceneFiles_->templateNames();
 }
 
 void Engine::reloadScene() {

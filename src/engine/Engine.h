@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game: the services, the running scene and the frame loop. The same engine runs
 // in a window or headless; what differs is which systems are added (drawing, audio, devices).
+// The app and the tests hold an engine; game code reaches the services through its scene.
 #include "engine/Content.h"
 #include "engine/EngineSystem.h"
 #include "engine/Input.h"
@@ -8,13 +9,12 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "engine/SceneFiles.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
-#include "engine/Trace.h"
 #include "engine/TypeDesc.h"
 
 #include <memory>
+#include <string>
 #include <typeindex>
 #include <vector>
 
@@ -25,6 +25,8 @@ class AudioSystem;
 class ScreenInterface;
 class Device;
 class AdService;
+class SceneFiles;
+class Trace;
 
 /// Settings of a run.
 struct EngineConfig {
@@ -45,11 +47,13 @@ public:
     Random& random() { return random_; }
     PreferenceStore& prefs() { return prefs_; }
     Log& log() { return log_; }
-    Trace& trace() { return trace_; }
+    /// The event trace (the engine's own; the app opens it with `openTrace`).
+    Trace& trace() { return *trace_; }
     Registry& registry() { return registry_; }
     Input& input() { return input_; }
     Content& content() { return content_; }
     SceneManager& scenes() { return *scenes_; }
+    /// The scene and template files (the engine's own; the app uses the content calls below).
     SceneFiles& sceneFiles() { return *sceneFiles_; }
     /// Reads the active scene's files again and reloads it (keeps the run going).
     void reloadScene();
@@ -64,6 +68,17 @@ public:
     ScreenInterface& screen() { return *screen_; }
     Device& device() { return *device_; }
     AdService& ads() { return *ads_; }
+
+    // ---- for the app ----
+    /// Writes the trace to a file, or to standard output for "-".
+    Status openTrace(const std::string& target);
+    /// Fails once a trace line could not be written (a full disk), saying why.
+    Status traceStatus();
+    /// Loads every asset, and reads, checks and makes every scene and template; the first error.
+    Status checkContent();
+    /// The names of the scene files and of the template files under the content folder.
+    std::vector<std::string> sceneFileNames() const;
+    std::vector<std::string> templateFileNames() const;
 
     /// Adds a frame system; the engine owns it. Systems run in the order they were added.
     template <class T> T& addSystem(std::unique_ptr<T> s) {
@@ -88,7 +103,7 @@ private:
     EngineConfig config_;
     Time time_;
     Random random_;
-    Trace trace_;
+    std::unique_ptr<Trace> trace_;
     Log log_;
     PreferenceStore prefs_;
     Registry registry_;

@@ -2,7 +2,8 @@
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/Trace.h"
+#include "engine/internal/FieldValue.h"
+#include "engine/internal/Trace.h"
 
 #include <cassert>
 #include <unordered_map>

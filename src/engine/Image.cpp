@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
+#include "engine/internal/FieldValue.h"
 
 #include <array>
 #include <string_view>

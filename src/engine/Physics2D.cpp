@@ -1,6 +1,6 @@
 #include "engine/Physics2D.h"
 
-#include "engine/ContactDelivery.h"
+#include "engine/internal/ContactDelivery.h"
 
 #include "engine/Behaviour.h"
 #include "engine/Collider2D.h"

@@ -1,6 +1,6 @@
 #include "engine/Physics3D.h"
 
-#include "engine/ContactDelivery.h"
+#include "engine/internal/ContactDelivery.h"
 
 #include "engine/Behaviour.h"
 #include "engine/Collider.h"

@@ -1,11 +1,13 @@
 #include "engine/Scene.h"
 
 #include "engine/Engine.h"
+#include "engine/internal/Scheduler.h"
+#include "engine/internal/Trace.h"
 
 #include <algorithm>
 #include <cassert>
 
-Scene::Scene(Engine& engine) : engine_(engine) {}
+Scene::Scene(Engine& engine) : engine_(engine), scheduler_(std::make_unique<Scheduler>()) {}
 
 Scene::~Scene() {
     // Objects go before the scheduler and the services their destructors may reach.
@@ -326,7 +328,9 @@ void Scene::runUpdate() {
     }
 }
 
-void Scene::runRoutines() { scheduler_.resumeDue(); }
+void Scene::runRoutines() {
+    scheduler_->resumeDue();
+}
 
 void Scene::runLateUpdate() {
     size_t n = behaviours_.size();

@@ -4,7 +4,6 @@
 // services. Lists are never changed while they are walked: objects and behaviours added during a
 // phase join at its end, removals take effect at the end of the frame.
 #include "engine/GameObject.h"
-#include "engine/Scheduler.h"
 
 #include <memory>
 #include <string>
@@ -28,6 +27,7 @@ class AudioSystem;
 class ScreenInterface;
 class Device;
 class AdService;
+class Scheduler;
 
 /// The objects of the running scene and the engine's services.
 class Scene {
@@ -53,7 +53,8 @@ public:
     ScreenInterface& screen() const;
     Device& device() const;
     AdService& ads() const;
-    Scheduler& scheduler() { return scheduler_; }
+    /// The timed sequences (the engine's own).
+    Scheduler& scheduler() { return *scheduler_; }
 
     /// The active scene's name.
     const std::string& name() const { return name_; }
@@ -147,7 +148,7 @@ private:
         double at;
     };
     std::vector<PendingRemoval> removals_;
-    Scheduler scheduler_;
+    std::unique_ptr<Scheduler> scheduler_;
     uint64_t nextId_ = 1;
     size_t objectCount_ = 0;
     bool clearing_ = false;

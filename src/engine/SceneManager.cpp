@@ -2,7 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/Trace.h"
+#include "engine/internal/Trace.h"
 
 #include <algorithm>
 #include <chrono>

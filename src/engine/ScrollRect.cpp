@@ -4,8 +4,14 @@
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/ScreenInterface.h"
+#include "engine/internal/BoundCall.h"
 
 #include <cmath>
+
+// Out of line: the bound calls are the engine's own type.
+ScrollRect::ScrollRect() = default;
+ScrollRect::ScrollRect(const ScrollRect& o) = default;
+ScrollRect::~ScrollRect() = default;
 
 namespace {
 float axisOf(Vec2 v, int axis) {

@@ -6,7 +6,6 @@
 // the position, by a drag, by code or by the content changing size, sends the value-changed
 // notification once, in the frame it happens: bound operations first, then code listeners with
 // the new position. The position the scroll view first sees is not a change.
-#include "engine/BoundCall.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Listeners.h"
@@ -15,10 +14,15 @@
 #include <vector>
 
 class RectTransform;
+struct BoundCall;
 
 /// Content dragged inside a viewport, with a normalized position.
 class ScrollRect : public Component {
 public:
+    ScrollRect();
+    ScrollRect(const ScrollRect& o);
+    ~ScrollRect() override;
+
     Ref<RectTransform> content;  ///< the moved rectangle (a child of the viewport)
     Ref<RectTransform> viewport; ///< the visible window; empty: the scroll view's own rectangle
     bool horizontal = false;

@@ -1,5 +1,7 @@
 #include "engine/Text.h"
 
+#include "engine/internal/FieldValue.h"
+
 #include <array>
 #include <string_view>
 #include <utility>

@@ -1,10 +1,92 @@
 #include "engine/TypeDesc.h"
 
+#include "engine/internal/FieldValue.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
+
+// ---- reading field values --------------------------------------------------------------------------
+
+namespace {
+template <class T> bool plain(const FieldValue& v, T& out) {
+    if (auto p = std::get_if<T>(&v.v)) {
+        out = *p;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool FieldTraits<bool>::assign(bool& m, const FieldValue& v) {
+    return plain(v, m);
+}
+bool FieldTraits<std::string>::assign(std::string& m, const FieldValue& v) {
+    return plain(v, m);
+}
+bool FieldTraits<Vec2>::assign(Vec2& m, const FieldValue& v) {
+    return plain(v, m);
+}
+bool FieldTraits<Vec3>::assign(Vec3& m, const FieldValue& v) {
+    return plain(v, m);
+}
+bool FieldTraits<Color>::assign(Color& m, const FieldValue& v) {
+    return plain(v, m);
+}
+bool FieldTraits<Quat>::assign(Quat& m, const FieldValue& v) {
+    return plain(v, m);
+}
+
+bool FieldTraits<int>::assign(int& m, const FieldValue& v) {
+    if (auto p = std::get_if<int64_t>(&v.v); p && *p >= INT32_MIN && *p <= INT32_MAX) {
+        m = static_cast<int>(*p);
+        return true;
+    }
+    return false;
+}
+
+bool FieldTraits<float>::assign(float& m, const FieldValue& v) {
+    if (auto p = std::get_if<double>(&v.v)) {
+        m = static_cast<float>(*p);
+        return true;
+    }
+    if (auto p = std::get_if<int64_t>(&v.v)) {
+        m = static_cast<float>(*p);
+        return true;
+    }
+    return false;
+}
+
+bool fielddetail::componentIn(const FieldValue& v, Component*& out) {
+    if (std::holds_alternative<std::monostate>(v.v)) {
+        out = nullptr;
+        return true;
+    }
+    return plain(v, out);
+}
+
+bool fielddetail::assetIn(const FieldValue& v, std::shared_ptr<const Asset>& out) {
+    if (std::holds_alternative<std::monostate>(v.v)) {
+        out.reset();
+        return true;
+    }
+    return plain(v, out);
+}
+
+bool fielddetail::listSize(const FieldValue& v, size_t& out) {
+    auto list = std::get_if<std::vector<FieldValue>>(&v.v);
+    if (!list) return false;
+    out = list->size();
+    return true;
+}
+
+const FieldValue& fielddetail::listItem(const FieldValue& v, size_t i) {
+    return std::get<std::vector<FieldValue>>(v.v)[i];
+}
+
+// ---- names -----------------------------------------------------------------------------------------
 
 const char* fieldKindName(FieldKind k) {
     switch (k) {

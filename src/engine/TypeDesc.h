@@ -7,8 +7,8 @@
 //     void Timer::describe(Describe<Timer>& d) { d.FIELD(timer).OP(stopTimer); }
 //
 // Fields and operations inherited from a base class are described the same way.
-#include "engine/FieldValue.h"
 #include "engine/Handle.h"
+#include "engine/Math.h"
 
 #include <functional>
 #include <type_traits>
@@ -20,13 +20,15 @@
 #include <variant>
 #include <vector>
 
+class Asset;
 class Component;
 class GameObject;
 
+struct FieldValue; // a value read from a scene file, ready to set (the engine's own)
 struct TypeDesc;
 
-/// Kinds of field a scene file can set. A `Call` (a button's or a scroll view's notification,
-/// see BoundCall.h) is set from a list value: the target object (or nothing), the operation's
+/// Kinds of field a scene file can set. A `Call` (a button's or a scroll view's notification) is
+/// set from a list value: the target object (or nothing), the operation's
 /// name as text, and optionally the argument (text, integer or number).
 enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Quat, Object, Component, Asset, Call };
 
@@ -93,47 +95,28 @@ struct TypeDesc {
 
 template <class M, class = void> struct FieldTraits;
 
+// What the traits below read from a value. The values are the engine's own, so everything that
+// looks inside one is defined with it, out of line.
 namespace fielddetail {
-template <class T> bool get(const FieldValue& v, T& out) {
-    if (auto p = std::get_if<T>(&v.v)) {
-        out = *p;
-        return true;
-    }
-    return false;
-}
+/// A component, or nothing (null); false when the value is neither.
+bool componentIn(const FieldValue& v, Component*& out);
+/// An asset, or nothing (null); false when the value is neither.
+bool assetIn(const FieldValue& v, std::shared_ptr<const Asset>& out);
+/// The length of a list value; false when the value is not a list.
+bool listSize(const FieldValue& v, size_t& out);
+/// Item `i` of a list value.
+const FieldValue& listItem(const FieldValue& v, size_t i);
 } // namespace fielddetail
 
-template <> struct FieldTraits<bool> {
-    static constexpr FieldKind kind = FieldKind::Bool;
-    static bool assign(bool& m, const FieldValue& v) { return fielddetail::get(v, m); }
-};
-template <> struct FieldTraits<int> {
-    static constexpr FieldKind kind = FieldKind::Int;
-    static bool assign(int& m, const FieldValue& v) {
-        if (auto p = std::get_if<int64_t>(&v.v); p && *p >= INT32_MIN && *p <= INT32_MAX) {
-            m = static_cast<int>(*p);
-            return true;
-        }
-        return false;
-    }
-};
-template <> struct FieldTraits<float> {
-    static constexpr FieldKind kind = FieldKind::Float;
-    static bool assign(float& m, const FieldValue& v) {
-        if (auto p = std::get_if<double>(&v.v)) { m = static_cast<float>(*p); return true; }
-        if (auto p = std::get_if<int64_t>(&v.v)) { m = static_cast<float>(*p); return true; }
-        return false;
-    }
-};
-template <> struct FieldTraits<std::string> {
-    static constexpr FieldKind kind = FieldKind::Text;
-    static bool assign(std::string& m, const FieldValue& v) { return fielddetail::get(v, m); }
-};
-#define GAME_PLAIN_FIELD(Type, Kind)                                                                       \
-    template <> struct FieldTraits<Type> {                                                                 \
-        static constexpr FieldKind kind = FieldKind::Kind;                                                 \
-        static bool assign(Type& m, const FieldValue& v) { return fielddetail::get(v, m); }                \
+#define GAME_PLAIN_FIELD(Type, Kind)                                                                         \
+    template <> struct FieldTraits<Type> {                                                                   \
+        static constexpr FieldKind kind = FieldKind::Kind;                                                   \
+        static bool assign(Type& m, const FieldValue& v);                                                    \
     };
+GAME_PLAIN_FIELD(bool, Bool)
+GAME_PLAIN_FIELD(int, Int)
+GAME_PLAIN_FIELD(float, Float)
+GAME_PLAIN_FIELD(std::string, Text)
 GAME_PLAIN_FIELD(Vec2, Vec2)
 GAME_PLAIN_FIELD(Vec3, Vec3)
 GAME_PLAIN_FIELD(Color, Color)
@@ -154,11 +137,10 @@ template <class C>
 struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static constexpr FieldKind kind = FieldKind::Component;
     static bool assign(Ref<C>& m, const FieldValue& v) {
-        if (std::holds_alternative<std::monostate>(v.v)) { m.reset(); return true; }
-        auto p = std::get_if<Component*>(&v.v);
-        if (!p) return false;
-        auto c = dynamic_cast<C*>(*p);
-        if (*p && !c) return false;
+        Component* p = nullptr;
+        if (!fielddetail::componentIn(v, p)) return false;
+        auto c = dynamic_cast<C*>(p);
+        if (p && !c) return false;
         m.reset(c);
         return true;
     }
@@ -174,11 +156,10 @@ template <class A>
 struct FieldTraits<std::shared_ptr<const A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
     static constexpr FieldKind kind = FieldKind::Asset;
     static bool assign(std::shared_ptr<const A>& m, const FieldValue& v) {
-        if (std::holds_alternative<std::monostate>(v.v)) { m.reset(); return true; }
-        auto p = std::get_if<std::shared_ptr<const Asset>>(&v.v);
-        if (!p) return false;
-        auto a = std::dynamic_pointer_cast<const A>(*p);
-        if (*p && !a) return false;
+        std::shared_ptr<const Asset> p;
+        if (!fielddetail::assetIn(v, p)) return false;
+        auto a = std::dynamic_pointer_cast<const A>(p);
+        if (p && !a) return false;
         m = std::move(a);
         return true;
     }
@@ -187,11 +168,11 @@ struct FieldTraits<std::shared_ptr<const A>, std::enable_if_t<std::is_base_of_v<
 template <class E> struct FieldTraits<std::vector<E>, std::void_t<decltype(FieldTraits<E>::kind)>> {
     static constexpr FieldKind kind = FieldTraits<E>::kind;
     static bool assign(std::vector<E>& m, const FieldValue& v) {
-        auto list = std::get_if<std::vector<FieldValue>>(&v.v);
-        if (!list) return false;
-        std::vector<E> out(list->size());
-        for (size_t i = 0; i < list->size(); ++i)
-            if (!FieldTraits<E>::assign(out[i], (*list)[i])) return false;
+        size_t n = 0;
+        if (!fielddetail::listSize(v, n)) return false;
+        std::vector<E> out(n);
+        for (size_t i = 0; i < n; ++i)
+            if (!FieldTraits<E>::assign(out[i], fielddetail::listItem(v, i))) return false;
         m = std::move(out);
         return true;
     }

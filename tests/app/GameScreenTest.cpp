@@ -6,6 +6,7 @@
 #include "engine/RectTransform.h"
 #include "engine/ScreenInterface.h"
 
+#include "engine/internal/BoundCall.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
-#include "engine/Trace.h"
+#include "engine/internal/SceneFiles.h"
+#include "engine/internal/Trace.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
 

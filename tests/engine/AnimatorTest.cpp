@@ -1,9 +1,10 @@
 // The animation player: events at their times, speed and time scale, chaining, holding the pose
 // while disabled, parameters, tracks on children, and controllers refused with a useful message.
-#include "engine/AnimationSystem.h"
 #include "engine/Animator.h"
+#include "engine/AnimationSystem.h"
 #include "engine/Image.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/internal/Trace.h"
 #include "support/TempContent.h"
 #include "support/TestEngine.h"
 

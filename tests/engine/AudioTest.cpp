@@ -2,6 +2,8 @@
 // real time, play-on-awake at the end of the frame, and the listener pause that holds and resumes.
 #include "engine/AudioSource.h"
 #include "engine/AudioSystem.h"
+#include "engine/internal/AudioBackend.h"
+#include "engine/internal/Trace.h"
 #include "support/TempContent.h"
 #include "support/TestEngine.h"
 

@@ -2,6 +2,7 @@
 // safe area from the settings with desktop defaults.
 #include "engine/Device.h"
 #include "engine/ScreenInterface.h"
+#include "engine/internal/Trace.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>

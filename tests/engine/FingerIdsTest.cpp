@@ -1,6 +1,6 @@
 // The window's finger ids: touches and the held mouse each take the lowest free id, so the mouse
 // and a finger held together (two duel players) stay apart.
-#include "engine/sdl/FingerIds.h"
+#include "engine/internal/sdl/FingerIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 // Scene objects: hierarchy, transforms, finding, handles, templates.
+#include "engine/internal/FieldValue.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>

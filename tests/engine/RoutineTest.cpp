@@ -1,4 +1,5 @@
 // Timed sequences: first step at once, waits in scaled game time, ownership by the object.
+#include "engine/internal/Scheduler.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>

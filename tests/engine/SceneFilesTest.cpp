@@ -1,5 +1,5 @@
 // Scene and template files: written as a designer would, loaded, and refused when broken.
-#include "engine/SceneFiles.h"
+#include "engine/internal/SceneFiles.h"
 
 #include "support/TempDir.h"
 #include "support/TestEngine.h"

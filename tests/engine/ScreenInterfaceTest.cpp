@@ -9,6 +9,9 @@
 #include "engine/ScrollRect.h"
 #include "engine/Text.h"
 
+#include "engine/internal/BoundCall.h"
+#include "engine/internal/FieldValue.h"
+#include "engine/internal/Trace.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>

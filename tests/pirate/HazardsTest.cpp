@@ -10,6 +10,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/SphereCollider.h"
+#include "engine/internal/SceneFiles.h"
 #include "pirate/CannonBallScript.h"
 #include "pirate/Click_Position_Manager.h"
 #include "pirate/SpawnObjects.h"

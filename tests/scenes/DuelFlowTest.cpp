@@ -7,6 +7,7 @@
 #include "engine/Text.h"
 #include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
+#include "engine/internal/Trace.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "engine/PolygonCollider2D.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
+#include "engine/internal/SceneFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // player would: menus, the loading bar, the start, steering, the timer, a restart, and back.
 #include "app/Game.h"
 #include "engine/Text.h"
+#include "engine/internal/Trace.h"
 #include "pirate/Click_Position_Manager.h"
 #include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"

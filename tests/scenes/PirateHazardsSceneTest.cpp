@@ -1,6 +1,7 @@
 // The real pirate scene after the start: the ships fire, warnings show under the pirate, balls
 // fall onto them and splash, and nothing of a volley is left lying about.
 #include "app/Game.h"
+#include "engine/internal/Trace.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 // test that replays the files the fuzzer found. Whatever the bytes, the loader must refuse them
 // with a message or load them; it must never crash, hang or leak.
 #include "engine/Engine.h"
-#include "engine/SceneFileReader.h"
+#include "engine/internal/SceneFileReader.h"
+#include "engine/internal/SceneFiles.h"
 
 #include <filesystem>
 #include <fstream>

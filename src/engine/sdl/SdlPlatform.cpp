@@ -4,10 +4,10 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/ScreenInterface.h"
-#include "engine/sdl/FingerIds.h"
-#include "engine/sdl/SdlAudioBackend.h"
-#include "engine/sdl/SdlGamepads.h"
-#include "engine/sdl/SdlSceneDrawer.h"
+#include "engine/internal/sdl/FingerIds.h"
+#include "engine/internal/sdl/SdlAudioBackend.h"
+#include "engine/internal/sdl/SdlGamepads.h"
+#include "engine/internal/sdl/SdlSceneDrawer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Scene and template files once read and checked, before any object exists: plain data that a
 // worker thread can build, and that the game thread turns into objects in one go.
-#include "engine/FieldValue.h"
+#include "engine/internal/FieldValue.h"
 #include "engine/Math.h"
 #include "engine/TypeDesc.h"
 

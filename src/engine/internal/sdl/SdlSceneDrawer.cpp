@@ -1,4 +1,4 @@
-#include "engine/sdl/SdlSceneDrawer.h"
+#include "engine/internal/sdl/SdlSceneDrawer.h"
 
 #include "engine/Camera.h"
 #include "engine/Canvas.h"

@@ -1,4 +1,4 @@
-#include "engine/sdl/SdlAudioBackend.h"
+#include "engine/internal/sdl/SdlAudioBackend.h"
 
 #include "engine/Log.h"
 #include "engine/SoundClip.h"

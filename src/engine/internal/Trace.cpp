@@ -1,4 +1,4 @@
-#include "engine/Trace.h"
+#include "engine/internal/Trace.h"
 
 #include "engine/Time.h"
 

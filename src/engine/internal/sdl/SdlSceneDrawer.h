@@ -4,7 +4,7 @@
 // their distance), each far to near, then every screen canvas in canvas order. Sprite colours, flips,
 // material texture offsets and tiling are honoured; masks clip what they hold. It only reads
 // the scene. The renderer's viewport is the game's screen, `width` x `height` pixels.
-#include "engine/sdl/SdlTextureCache.h"
+#include "engine/internal/sdl/SdlTextureCache.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/sdl/SdlGamepads.h"
+#include "engine/internal/sdl/SdlGamepads.h"
 
 #include "engine/Input.h"
 

@@ -1,4 +1,4 @@
-#include "engine/BoundCall.h"
+#include "engine/internal/BoundCall.h"
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"

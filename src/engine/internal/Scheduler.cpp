@@ -1,4 +1,4 @@
-#include "engine/Scheduler.h"
+#include "engine/internal/Scheduler.h"
 
 #include <algorithm>
 #include <cassert>
@@ -14,6 +14,16 @@ void RoutineHandle::stop() {
 }
 
 bool RoutineHandle::running() const { return sched_ && sched_->running(slot_, order_); }
+
+void WaitSeconds::await_suspend(Routine::Handle h) const {
+    auto& p = h.promise();
+    p.scheduler->waitSeconds(p.slot, duration);
+}
+
+void WaitFrame::await_suspend(Routine::Handle h) const {
+    auto& p = h.promise();
+    p.scheduler->waitFrame(p.slot);
+}
 
 Scheduler::~Scheduler() {
     for (size_t i = 0; i < recs_.size(); ++i)

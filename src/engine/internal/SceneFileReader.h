@@ -8,7 +8,7 @@
 // Safe to run on a worker thread: it reads the registry and loads assets through `Content`,
 // and touches no scene object.
 #include "engine/Result.h"
-#include "engine/SceneDefs.h"
+#include "engine/internal/SceneDefs.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "engine/sdl/SdlTextureCache.h"
+#include "engine/internal/sdl/SdlTextureCache.h"
 
 #include "engine/Log.h"
 #include "engine/Sprite.h"

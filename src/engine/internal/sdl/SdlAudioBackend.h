@@ -4,7 +4,7 @@
 // can be opened it falls back on SDL's dummy driver, logs one line, and the game goes on
 // silently. A clip's samples are handed to the mixer without a copy, so the backend holds the
 // clip for as long as its chunk lives.
-#include "engine/AudioBackend.h"
+#include "engine/internal/AudioBackend.h"
 
 #include <map>
 #include <memory>

@@ -93,13 +93,3 @@ private:
     uint64_t nextOrder_ = 0;
     size_t alive_ = 0;
 };
-
-inline void WaitSeconds::await_suspend(Routine::Handle h) const {
-    auto& p = h.promise();
-    p.scheduler->waitSeconds(p.slot, duration);
-}
-
-inline void WaitFrame::await_suspend(Routine::Handle h) const {
-    auto& p = h.promise();
-    p.scheduler->waitFrame(p.slot);
-}

@@ -1,7 +1,7 @@
 #pragma once
 // The headless audio backend: nothing is heard. The audio system above it still keeps every
 // source's state and playback position, so a headless game behaves like a windowed one.
-#include "engine/AudioBackend.h"
+#include "engine/internal/AudioBackend.h"
 
 /// Plays nothing.
 class NullAudioBackend : public AudioBackend {

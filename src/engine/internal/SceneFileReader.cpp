@@ -1,4 +1,4 @@
-#include "engine/SceneFileReader.h"
+#include "engine/internal/SceneFileReader.h"
 
 #include "engine/Content.h"
 #include "engine/internal/JsonReading.h"

@@ -10,7 +10,7 @@
 // Before that, what a file expands to through the templates it uses is bounded: how deep its
 // objects nest, how deep templates nest in templates, and how many objects one load makes.
 #include "engine/Result.h"
-#include "engine/SceneDefs.h"
+#include "engine/internal/SceneDefs.h"
 #include "engine/SceneManager.h"
 
 #include <deque>

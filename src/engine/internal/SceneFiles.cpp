@@ -1,7 +1,7 @@
-#include "engine/SceneFiles.h"
+#include "engine/internal/SceneFiles.h"
 
 #include "engine/Engine.h"
-#include "engine/SceneFileReader.h"
+#include "engine/internal/SceneFileReader.h"
 
 #include <algorithm>
 #include <fstream>
