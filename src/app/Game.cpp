@@ -5,6 +5,8 @@
 #include "engine/Device.h"
 #include "engine/InputScript.h"
 #include "engine/ScreenInterface.h"
+#include "engine/Sprite.h"
+#include "engine/sdl/SdlPictures.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "pirate/PirateBehaviours.h"
 #include "pirate/PirateBot.h"
@@ -33,6 +35,13 @@ void Game::registerTypes(Registry& registry) {
 
 int Game::checkContent() {
     Engine& e = *engine_;
+    // A folder without the scene the game starts in is not the game's content, however clean.
+    std::string first = options_.scene.empty() ? "Principal_Menu" : options_.scene;
+    if (!e.scenes().has(first)) {
+        std::fprintf(stderr, "game: %s has no scenes/%s.json, the scene the game starts in: it is not the game's content\n",
+                     e.content().root().c_str(), first.c_str());
+        return 1;
+    }
     Status s = e.checkContent();
     if (!s) {
         std::fprintf(stderr, "game: %s\n", s.error().c_str());
@@ -68,7 +77,11 @@ Status Game::init() {
     AdService& ads = e.ads();
     if (!options_.adUnit.empty()) ads.settings.interstitialUnitId = options_.adUnit;
     ads.settings.failLoads = options_.adFail;
-    if (options_.checkContent) return {};
+    if (options_.checkContent) {
+        // The check decodes every picture in full, as drawing in a window would.
+        e.content().setVerifier<Sprite>(&decodeSpriteFully);
+        return {};
+    }
 
     if (!options_.traceFile.empty())
         if (Status s = e.openTrace(options_.traceFile); !s) return s;

@@ -41,11 +41,11 @@ class Reader {
 public:
     explicit Reader(Content& content) : content_(content) {}
 
-    // True when `j` is a list of `n` finite numbers, which go to `out`.
+    // True when `j` is a list of `n` numbers within the content bounds, which go to `out`.
     bool numbers(const Json& j, size_t n, std::array<float, 4>& out) {
         if (!j.is_array() || j.size() != n) return false;
         for (size_t i = 0; i < n; ++i) {
-            if (!isFiniteNumber(j[i])) return false;
+            if (!isBoundedNumber(j[i])) return false;
             out[i] = j[i].get<float>();
         }
         return true;
@@ -54,18 +54,20 @@ public:
     void value(const Json& j, AnimatorController::Track& t, AnimatorController::Key& k,
                const std::string& where) {
         if (t.axis >= 0 && t.property != Property::Sprite && t.property != Property::Active) {
-            if (!isFiniteNumber(j)) throw JsonRefusal{where, "needs a number"};
+            if (!isBoundedNumber(j)) throw JsonRefusal{where, "needs a number from -1e9 to 1e9"};
             k.v[0] = j.get<float>();
+            if (t.property == Property::Color && !(k.v[0] >= 0 && k.v[0] <= 1))
+                throw JsonRefusal{where, "needs a colour component from 0 to 1"};
             return;
         }
         switch (t.property) {
         case Property::Position:
         case Property::Rotation:
         case Property::Scale:
-            if (!numbers(j, 3, k.v)) throw JsonRefusal{where, "needs [x, y, z]"};
+            if (!numbers(j, 3, k.v)) throw JsonRefusal{where, "needs [x, y, z], each from -1e9 to 1e9"};
             return;
         case Property::TextureOffset:
-            if (!numbers(j, 2, k.v)) throw JsonRefusal{where, "needs [x, y]"};
+            if (!numbers(j, 2, k.v)) throw JsonRefusal{where, "needs [x, y], each from -1e9 to 1e9"};
             return;
         case Property::Color:
             if (j.is_string())
@@ -74,7 +76,9 @@ public:
                     return;
                 }
             k.v[3] = 1;
-            if (numbers(j, 3, k.v) || numbers(j, 4, k.v)) return;
+            if ((numbers(j, 3, k.v) || numbers(j, 4, k.v)) &&
+                std::all_of(k.v.begin(), k.v.end(), [](float c) { return c >= 0 && c <= 1; }))
+                return;
             throw JsonRefusal{where, "needs a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#rrggbb\""};
         case Property::Active:
             if (!j.is_boolean()) throw JsonRefusal{where, "needs true or false"};
@@ -116,11 +120,15 @@ public:
         }
         if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty())
             throw JsonRefusal{where + ".keys", "needs a list of [time, value] pairs"};
+        if (j["keys"].size() > AnimatorController::kMaxKeysPerTrack)
+            throw JsonRefusal{where + ".keys",
+                              "has more than " + std::to_string(AnimatorController::kMaxKeysPerTrack) + " keys"};
+
         float last = -1;
         for (size_t i = 0; i < j["keys"].size(); ++i) {
             const Json& kj = j["keys"][i];
             std::string kw = where + ".keys[" + std::to_string(i) + "]";
-            if (!kj.is_array() || kj.size() != 2 || !isFiniteNumber(kj[0]))
+            if (!kj.is_array() || kj.size() != 2 || !isBoundedNumber(kj[0]))
                 throw JsonRefusal{kw, "needs to be a [time, value] pair"};
             AnimatorController::Key k;
             k.time = kj[0].get<float>();
@@ -133,7 +141,7 @@ public:
     }
 
     void event(const Json& j, AnimatorController::Event& e, float duration, const std::string& where) {
-        if (!j.is_object() || !j.contains("t") || !isFiniteNumber(j["t"]) || !j.contains("op") ||
+        if (!j.is_object() || !j.contains("t") || !isBoundedNumber(j["t"]) || !j.contains("op") ||
             !j["op"].is_string() || j["op"].get<std::string>().empty())
             throw JsonRefusal{where,
                               "needs {\"t\": seconds, \"op\": \"operationName\"} and optionally \"arg\""};
@@ -145,8 +153,8 @@ public:
         if (j.contains("arg")) {
             const Json& a = j["arg"];
             if (a.is_string()) e.arg = a.get<std::string>();
-            else if (a.is_number_integer()) e.arg = a.get<int>();
-            else if (isFiniteNumber(a))
+            else if (a.is_number_integer() && std::fabs(a.get<double>()) <= 2147483647.0) e.arg = a.get<int>();
+            else if (isBoundedNumber(a))
                 e.arg = a.get<float>();
             else
                 throw JsonRefusal{where + ".arg", "needs a text or a number"};
@@ -157,7 +165,7 @@ public:
         std::string where = "state \"" + sname + "\"";
         if (!j.is_object()) throw JsonRefusal{where, "needs to be an object with a \"duration\""};
         s.name = sname;
-        if (!j.contains("duration") || !isFiniteNumber(j["duration"]) || j["duration"].get<double>() < 0)
+        if (!j.contains("duration") || !isBoundedNumber(j["duration"]) || j["duration"].get<double>() < 0)
             throw JsonRefusal{where + ".duration", "needs a length in seconds from 0"};
         s.duration = j["duration"].get<float>();
         if (j.contains("loop")) {
@@ -174,7 +182,7 @@ public:
             }
         }
         if (j.contains("speed")) {
-            if (!isFiniteNumber(j["speed"]) || j["speed"].get<double>() < 0)
+            if (!isBoundedNumber(j["speed"]) || j["speed"].get<double>() < 0)
                 throw JsonRefusal{where + ".speed", "needs a number from 0"};
             s.speed = j["speed"].get<float>();
         }
@@ -185,6 +193,9 @@ public:
         }
         if (j.contains("tracks")) {
             if (!j["tracks"].is_array()) throw JsonRefusal{where + ".tracks", "needs a list of tracks"};
+            if (j["tracks"].size() > AnimatorController::kMaxTracks)
+                throw JsonRefusal{where + ".tracks", "has more than " +
+                                                         std::to_string(AnimatorController::kMaxTracks) + " tracks"};
             for (size_t i = 0; i < j["tracks"].size(); ++i) {
                 AnimatorController::Track t;
                 track(j["tracks"][i], t, where + ".tracks[" + std::to_string(i) + "]");
@@ -193,6 +204,9 @@ public:
         }
         if (j.contains("events")) {
             if (!j["events"].is_array()) throw JsonRefusal{where + ".events", "needs a list of events"};
+            if (j["events"].size() > AnimatorController::kMaxEvents)
+                throw JsonRefusal{where + ".events", "has more than " +
+                                                         std::to_string(AnimatorController::kMaxEvents) + " events"};
             for (size_t i = 0; i < j["events"].size(); ++i) {
                 AnimatorController::Event e;
                 event(j["events"][i], e, s.duration, where + ".events[" + std::to_string(i) + "]");
@@ -206,6 +220,16 @@ public:
 private:
     Content& content_;
 };
+
+// Keys in the whole file, counted before any is read.
+size_t keyCount(const Json& states) {
+    size_t n = 0;
+    for (auto& s : states)
+        if (s.is_object() && s.contains("tracks") && s["tracks"].is_array())
+            for (auto& t : s["tracks"])
+                if (t.is_object() && t.contains("keys") && t["keys"].is_array()) n += t["keys"].size();
+    return n;
+}
 } // namespace
 
 bool AnimatorController::State::hasTag(std::string_view t) const {
@@ -237,14 +261,20 @@ Result<std::shared_ptr<const AnimatorController>> AnimatorController::parse(std:
         if (j.contains("parameters")) {
             const Json& p = j["parameters"];
             if (!p.is_object()) throw JsonRefusal{"parameters", "needs an object of name: default value"};
+            if (p.size() > kMaxParameters)
+                throw JsonRefusal{"parameters", "has more than " + std::to_string(kMaxParameters) + " parameters"};
             for (auto it = p.begin(); it != p.end(); ++it) {
-                if (!isFiniteNumber(it.value()))
+                if (!isBoundedNumber(it.value()))
                     throw JsonRefusal{"parameter \"" + it.key() + "\"", "needs a number"};
                 c->parameters_.push_back({it.key(), it.value().get<float>()});
             }
         }
         if (!j.contains("states") || !j["states"].is_object() || j["states"].empty())
             throw JsonRefusal{"states", "needs an object of named states"};
+        if (j["states"].size() > kMaxStates)
+            throw JsonRefusal{"states", "has more than " + std::to_string(kMaxStates) + " states"};
+        if (keyCount(j["states"]) > kMaxKeys)
+            throw JsonRefusal{"states", "have more than " + std::to_string(kMaxKeys) + " keys in all"};
         std::vector<std::string> nexts;
         for (auto it = j["states"].begin(); it != j["states"].end(); ++it) {
             State s;
@@ -295,11 +325,9 @@ Result<std::shared_ptr<const AnimatorController>> AnimatorController::parse(std:
 Result<std::shared_ptr<const Asset>> AnimatorController::load(const std::filesystem::path& file,
                                                               const std::string& name, Content& content) {
     using R = Result<std::shared_ptr<const Asset>>;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return R::failure("cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto c = parse(ss.str(), name, content);
+    auto text = Content::readFile(file, kMaxFileBytes);
+    if (!text) return R::failure(text.error());
+    auto c = parse(text.value(), name, content);
     if (!c) return R::failure(c.error());
     return std::shared_ptr<const Asset>(c.value());
 }

@@ -19,7 +19,8 @@
 // Track properties: position, rotation (Euler degrees), scale (each also .x/.y/.z), color
 // (.r/.g/.b/.a), alpha, sprite (content names, stepped), active (true/false, stepped) and
 // textureOffset (.x/.y). Track paths name a child of the animated object ("" is the object).
-// Loading checks everything and names the state, track and key of any fault.
+// Loading checks everything and names the state, track and key of any fault. Numbers are finite
+// and at most 1e9 either way, colour components from 0 to 1, and the counts below are bounded.
 #include "engine/Asset.h"
 #include "engine/Result.h"
 #include "engine/TypeDesc.h"
@@ -79,6 +80,15 @@ public:
     };
 
     explicit AnimatorController(std::string name) : Asset(std::move(name)) {}
+
+    // What one controller file may hold; more is refused.
+    static constexpr size_t kMaxFileBytes = 4u << 20; ///< checked before the file is read
+    static constexpr size_t kMaxStates = 1000;
+    static constexpr size_t kMaxParameters = 256;
+    static constexpr size_t kMaxTracks = 256;          ///< per state
+    static constexpr size_t kMaxEvents = 1000;         ///< per state
+    static constexpr size_t kMaxKeysPerTrack = 10000;
+    static constexpr size_t kMaxKeys = 100000;         ///< in the whole controller
 
     const std::vector<State>& states() const { return states_; }
     /// The state of that name, or -1.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 #ifndef GAME_CONTENT_DIR
 #define GAME_CONTENT_DIR "content"
@@ -25,7 +26,60 @@ void Content::setRoot(std::filesystem::path root) {
 
 void Content::addKind(std::type_index type, std::string folder, std::vector<std::string> extensions, Loader loader) {
     std::lock_guard lock(mutex_);
-    kinds_[type] = Kind{std::move(folder), std::move(extensions), std::move(loader)};
+    kinds_[type] = Kind{std::move(folder), std::move(extensions), std::move(loader), {}};
+}
+
+void Content::setVerifier(std::type_index type, Verifier verifier) {
+    std::lock_guard lock(mutex_);
+    if (auto it = kinds_.find(type); it != kinds_.end()) it->second.verifier = std::move(verifier);
+}
+
+Status Content::verify(std::type_index type, std::string_view name) {
+    auto asset = get(type, name);
+    if (!asset) return Status::failure(asset.error());
+    Verifier verifier;
+    std::optional<std::filesystem::path> file = fileOf(type, name);
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = kinds_.find(type); it != kinds_.end()) verifier = it->second.verifier;
+    }
+    if (!verifier) return {};
+    if (Status s = verifier(*asset.value()); !s)
+        return Status::failure((file ? file->string() : std::string(name)) + ": " + s.error());
+    return {};
+}
+
+Status Content::checkInside(const std::filesystem::path& file) const {
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::weakly_canonical(root_, ec);
+    if (ec) return Status::failure("the content folder " + root_.string() + " cannot be read: " + ec.message());
+    std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return Status::failure(file.string() + " cannot be read: " + ec.message());
+    auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    if (r != root.end())
+        return Status::failure(file.string() + " leads outside the content folder (to " + real.string() + ")");
+    return {};
+}
+
+Result<std::string> Content::readFile(const std::filesystem::path& file, size_t maxBytes) {
+    using R = Result<std::string>;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return R::failure("is not a file");
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec) return R::failure("cannot be read (" + ec.message() + ")");
+    auto limit = [&] {
+        return maxBytes >= (1u << 20) ? std::to_string(maxBytes >> 20) + " MB" : std::to_string(maxBytes >> 10) + " kB";
+    };
+    if (size > maxBytes) return R::failure("is larger than " + limit());
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return R::failure("cannot be read");
+    // At most one byte more than allowed, in case the file grew since its size was taken.
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return R::failure("cannot be read");
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > maxBytes) return R::failure("is larger than " + limit());
+    return text;
 }
 
 bool Content::knows(std::type_index type) const {
@@ -70,6 +124,7 @@ Result<std::shared_ptr<const Asset>> Content::get(std::type_index type, std::str
     if (!validName(name)) return R::failure(std::string("\"").append(name).append("\" is not a valid content name"));
     auto file = fileOf(type, name);
     if (!file) return R::failure("there is no " + folder + " file named \"" + std::string(name) + "\" in " + root_.string());
+    if (Status inside = checkInside(*file); !inside) return R::failure(inside.error());
     R loaded = loader(*file, std::string(name));
     if (!loaded) return R::failure(file->string() + ": " + loaded.error());
     std::lock_guard lock(mutex_);

@@ -22,6 +22,8 @@ class Content {
 public:
     using Loader = std::function<Result<std::shared_ptr<const Asset>>(const std::filesystem::path& file,
                                                                       const std::string& name)>;
+    /// A deeper look at a loaded asset than loading takes (a picture decoded in full).
+    using Verifier = std::function<Status(const Asset& asset)>;
 
     explicit Content(std::filesystem::path root = defaultRoot()) : root_(std::move(root)) {}
     /// The project's content folder (or the installed one).
@@ -35,6 +37,9 @@ public:
         addKind(typeid(T), std::move(folder), std::move(extensions), std::move(loader));
     }
     void addKind(std::type_index type, std::string folder, std::vector<std::string> extensions, Loader loader);
+    /// Sets the deeper look `verify` takes at assets of class T.
+    template <class T> void setVerifier(Verifier verifier) { setVerifier(typeid(T), std::move(verifier)); }
+    void setVerifier(std::type_index type, Verifier verifier);
 
     /// The asset of class T named `name`, loaded on first use.
     template <class T> Result<std::shared_ptr<const T>> get(std::string_view name) {
@@ -45,6 +50,8 @@ public:
         return p;
     }
     Result<std::shared_ptr<const Asset>> get(std::type_index type, std::string_view name);
+    /// Loads the asset and takes the kind's deeper look at it (`--check-content`).
+    Status verify(std::type_index type, std::string_view name);
     /// The file an asset of that kind and name would come from, if it exists.
     std::optional<std::filesystem::path> fileOf(std::type_index type, std::string_view name) const;
     /// True when that kind is registered.
@@ -57,12 +64,17 @@ public:
     void clearCache();
     /// Names are plain: letters, digits, '_', '-', '.', ' ' and '/' between folders, no "..".
     static bool validName(std::string_view name);
+    /// Fails for a file that, through links, lies outside the content folder.
+    Status checkInside(const std::filesystem::path& file) const;
+    /// A content file's bytes; a file larger than `maxBytes` is refused before it is read.
+    static Result<std::string> readFile(const std::filesystem::path& file, size_t maxBytes);
 
 private:
     struct Kind {
         std::string folder;
         std::vector<std::string> extensions;
         Loader loader;
+        Verifier verifier;
     };
     std::filesystem::path root_;
     mutable std::mutex mutex_;

@@ -74,7 +74,8 @@ public:
     Status openTrace(const std::string& target);
     /// Fails once a trace line could not be written (a full disk), saying why.
     Status traceStatus();
-    /// Loads every asset, and reads, checks and makes every scene and template; the first error.
+    /// Loads and decodes every asset, and reads, checks and makes every scene and template, also
+    /// looking up the scenes that operations name; the first error.
     Status checkContent();
     /// The names of the scene files and of the template files under the content folder.
     std::vector<std::string> sceneFileNames() const;

@@ -1,5 +1,6 @@
 #include "engine/SoundClip.h"
 
+#include "engine/Content.h"
 #include "engine/internal/JsonReading.h"
 
 #include <nlohmann/json.hpp>
@@ -109,6 +110,8 @@ public:
             const Json& n = j["notes"];
             if (!n.is_array() || n.empty())
                 throw JsonRefusal{where + ".notes", "needs a list of [pitch, beats]"};
+            if (n.size() > SoundClip::kMaxNotes)
+                throw JsonRefusal{where + ".notes", "has more than " + std::to_string(SoundClip::kMaxNotes) + " notes"};
             double t = start, beat = 60.0 / tempo;
             for (size_t i = 0; i < n.size(); ++i) {
                 std::string nw = where + ".notes[" + std::to_string(i) + "]";
@@ -135,6 +138,7 @@ public:
         if (!j.contains("duration"))
             throw JsonRefusal{where + ".duration", "needs a length in seconds (or give \"notes\")"};
         number(j, "duration", dur, 0.001, kMaxSeconds, where);
+        if (start + dur > kMaxSeconds) throw JsonRefusal{where, "ends more than 60 seconds into the sound"};
         p.tones.push_back({start, dur, freq, sweep});
     }
 };
@@ -212,11 +216,9 @@ Result<std::shared_ptr<const SoundClip>> SoundClip::synthesize(std::string_view 
 
 Result<std::shared_ptr<const Asset>> SoundClip::load(const std::filesystem::path& file, const std::string& name) {
     using R = Result<std::shared_ptr<const Asset>>;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return R::failure("cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto c = synthesize(ss.str(), name);
+    auto text = Content::readFile(file, kMaxFileBytes);
+    if (!text) return R::failure(text.error());
+    auto c = synthesize(text.value(), name);
     if (!c) return R::failure(c.error());
     return std::shared_ptr<const Asset>(c.value());
 }

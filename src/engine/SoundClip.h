@@ -32,6 +32,8 @@
 class SoundClip : public Asset {
 public:
     static constexpr int kSampleRate = 44100;
+    static constexpr size_t kMaxFileBytes = 1u << 20; ///< larger definitions are refused unread
+    static constexpr size_t kMaxNotes = 10000;        ///< notes in one part, at most
 
     SoundClip(std::string name, std::vector<int16_t> samples) : Asset(std::move(name)), samples_(std::move(samples)) {}
 

@@ -28,6 +28,12 @@ public:
     /// Reads a sprite file's header (size); the pixels are decoded later, by whoever draws.
     static Result<std::shared_ptr<const Asset>> load(const std::filesystem::path& file, const std::string& name);
 
+    // Pictures larger than these are refused when loaded, before anything decodes them.
+    static constexpr size_t kMaxPngBytes = 32u << 20;
+    static constexpr size_t kMaxSvgBytes = 8u << 20;
+    static constexpr int kMaxSide = 16384;
+    static constexpr double kMaxPixels = 4096.0 * 4096.0;
+
 private:
     std::filesystem::path file_;
     int width_, height_;

@@ -70,6 +70,7 @@ struct OpDesc {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const OpArg&)> invoke;
+    bool namesScene = false; ///< its text argument is a scene's name (content checks look it up)
 };
 
 /// Converts a text (from a script or a file) to the argument an operation wants.
@@ -225,6 +226,12 @@ public:
     Describe& op(std::string n, void (T::*f)(float)) {
         return addOp(std::move(n), ArgKind::Float,
                      [f](Component& c, const OpArg& a) { (static_cast<T&>(c).*f)(std::get<float>(a)); });
+    }
+
+    /// Marks the operation described last as taking a scene's name, which content checks look up.
+    Describe& takesSceneName() {
+        d_.ops.back().namesScene = true;
+        return *this;
     }
 
 private:

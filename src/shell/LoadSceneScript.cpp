@@ -47,5 +47,5 @@ Routine LoadSceneScript::loading(std::string scene) {
 }
 
 void LoadSceneScript::describe(Describe<LoadSceneScript>& d) {
-    d.FIELD(loadingScreen).FIELD(filler).FIELD(ad).FIELD(oneTime).OP(LoadScene);
+    d.FIELD(loadingScreen).FIELD(filler).FIELD(ad).FIELD(oneTime).OP(LoadScene).takesSceneName();
 }

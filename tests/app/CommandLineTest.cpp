@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -47,9 +48,10 @@ TEST(CommandLine, RefusesBadArguments) {
     }
 }
 
-// Runs the game binary and returns its standard output and exit status.
-std::pair<std::string, int> runGame(const std::string& args) {
-    std::string cmd = std::string(GAME_BINARY) + " " + args + " 2>/dev/null";
+// Runs the game binary and returns its standard output (and error output, if asked) and exit
+// status.
+std::pair<std::string, int> runGame(const std::string& args, bool withErrors = false) {
+    std::string cmd = std::string(GAME_BINARY) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
     std::FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
@@ -93,15 +95,9 @@ TEST(Runner, BadArgumentsExitWithStatusTwo) {
 
 TEST(Runner, ATraceThatCannotBeWrittenFailsTheRun) {
     TempDir dir;
-    std::string cmd = std::string(GAME_BINARY) + " --headless --frames 200 --scene Empty --trace /dev/full --data-dir " +
-                      dir.path().string() + " 2>&1";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    auto [out, status] =
+        runGame("--headless --frames 200 --scene Empty --trace /dev/full --data-dir " + dir.path().string(), true);
+    EXPECT_EQ(status, 1) << out;
     EXPECT_NE(out.find("the trace could not be written to /dev/full: No space left on device"), std::string::npos)
         << out;
 }
@@ -143,10 +139,49 @@ TEST(Runner, ChecksTheProjectsContentAndRefusesBrokenContent) {
     EXPECT_EQ(status, 0) << out;
     TempDir dir;
     std::filesystem::create_directories(dir / "scenes");
-    std::FILE* f = std::fopen((dir / "scenes" / "Broken.json").c_str(), "w");
+    std::FILE* f = std::fopen((dir / "scenes" / "Principal_Menu.json").c_str(), "w");
     std::fputs(R"({ "objects": [ { "name": "A", "components": [ { "type": "NoSuchThing" } ] } ] })", f);
     std::fclose(f);
-    EXPECT_EQ(runGame("--check-content --content " + dir.path().string()).second, 1);
+    auto [why, broken] = runGame("--check-content --content " + dir.path().string(), true);
+    EXPECT_EQ(broken, 1);
+    EXPECT_NE(why.find("unknown component \"NoSuchThing\""), std::string::npos) << why;
+}
+
+// Content that reads well file by file but that the game cannot use.
+TEST(Runner, CheckContentRefusesWhatTheGameCannotUse) {
+    auto menu = [](const std::string& target) {
+        return R"({ "objects": [ { "name": "Loader", "components": [ { "type": "LoadSceneScript" } ] },
+          { "name": "Play", "components": [ { "type": "Button", "onClick": [ { "target": "Loader", "op": "LoadScene",
+            "arg": ")" + target + R"(" } ] } ] } ] })";
+    };
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        const char* message; // empty: the content is fine
+    };
+    const std::string headerOnly("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10", 24);
+    for (const Case& c : std::vector<Case>{
+             {"Fine", {{"scenes/Principal_Menu.json", menu("Other")}, {"scenes/Other.json", R"({ "objects": [] })"}}, ""},
+             {"Empty", {}, "has no scenes/Principal_Menu.json"},
+             {"Foreign", {{"scenes/Level1.json", R"({ "objects": [] })"}}, "has no scenes/Principal_Menu.json"},
+             {"TypoInATarget",
+              {{"scenes/Principal_Menu.json", menu("Othr")}, {"scenes/Other.json", R"({ "objects": [] })"}},
+              "Play: Button.onClick: LoadScene names the scene \"Othr\", which has no file scenes/Othr.json"},
+             {"HeaderOnlyPicture",
+              {{"scenes/Principal_Menu.json", menu("Principal_Menu")}, {"sprites/icon.png", headerOnly}},
+              "icon.png: cannot be decoded as a picture"},
+         }) {
+        TempDir dir;
+        for (auto& [rel, text] : c.files) {
+            std::filesystem::create_directories((dir / rel).parent_path());
+            std::ofstream(dir / rel, std::ios::binary) << text;
+        }
+        auto [out, status] = runGame("--check-content --content " + dir.path().string(), true);
+        EXPECT_EQ(status, *c.message ? 1 : 0) << c.name << ": " << out;
+        if (*c.message) {
+            EXPECT_NE(out.find(c.message), std::string::npos) << c.name << ": " << out;
+        }
+    }
 }
 } // namespace
 

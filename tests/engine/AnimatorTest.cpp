@@ -253,6 +253,20 @@ TEST(AnimatorControllerTest, BadControllersAreRefusedWithTheFaultNamed) {
         {R"({"states": {"A": {"duration": 1, "speedParameter": "speed"}}})", "not declared"},
         {R"({"default": "B", "states": {"A": {"duration": 1}}})", "default: there is no state"},
         {"{", "not valid JSON"},
+        // Values a float turns into infinity (and positions into NaN), bounded as scene files are.
+        {R"({"states": {"A": {"duration": 1, "tracks": [{"property": "position", "keys": [[0, [0, 1e300, 0]]]}]}}})",
+         "keys[0]: needs [x, y, z], each from -1e9 to 1e9"},
+        {R"({"states": {"A": {"duration": 1, "tracks": [{"property": "rotation.y", "keys": [[0, -1e300]]}]}}})",
+         "keys[0]: needs a number from -1e9 to 1e9"},
+        {R"({"states": {"A": {"duration": 1, "tracks": [{"property": "position.x", "keys": [[1e300, 0]]}]}}})",
+         "keys[0]: needs to be a [time, value] pair"},
+        {R"({"states": {"A": {"duration": 1, "tracks": [{"property": "color", "keys": [[0, [2, 0, 0]]]}]}}})",
+         "keys[0]: needs a colour"},
+        {R"({"states": {"A": {"duration": 1, "tracks": [{"property": "alpha", "keys": [[0, -1]]}]}}})",
+         "keys[0]: needs a colour component from 0 to 1"},
+        {R"({"states": {"A": {"duration": 1e300}}})", "state \"A\".duration"},
+        {R"({"states": {"A": {"duration": 1, "speed": 1e300}}})", "state \"A\".speed"},
+        {R"({"parameters": {"p": 1e300}, "states": {"A": {"duration": 1}}})", "parameter \"p\""},
     };
     TempContent content;
     Content c(content.root());

@@ -66,8 +66,15 @@ TEST(SoundClipTest, BadDefinitionsAreRefusedWithTheFaultNamed) {
         {R"({"parts": [{"wave": "sine", "notes": [["H4", 1]]}]})", "parts[0].notes[0]"},
         {R"({"parts": [{"wave": "sine", "notes": [["A4", 1]], "duration": 1}]})", "not both"},
         {R"({"parts": [{"wave": "sine", "duration": 61}]})", "parts[0].duration"},
+        {R"({"parts": [{"wave": "sine", "start": 50, "duration": 50}]})", "ends more than 60 seconds"},
         {"[1]", "JSON object"},
     };
+    std::string manyNotes = R"({"parts": [{"wave": "sine", "notes": [)";
+    for (int i = 0; i < 10001; ++i) manyNotes += std::string(i ? "," : "") + R"(["A4", 0.001])";
+    manyNotes += "]}]}";
+    auto many = SoundClip::synthesize(manyNotes, "bad");
+    ASSERT_FALSE(many);
+    EXPECT_NE(many.error().find("parts[0].notes: has more than 10000 notes"), std::string::npos) << many.error();
     for (const Case& k : cases) {
         auto r = SoundClip::synthesize(k.json, "bad");
         ASSERT_FALSE(r) << k.json;

@@ -23,5 +23,14 @@ template <class Json> bool isFiniteNumber(const Json& j) {
     return j.is_number() && std::isfinite(j.template get<double>());
 }
 
+/// The largest magnitude a number in a content file may have: a float carries it, and the
+/// positions, times and speeds made from it stay finite.
+constexpr double kMaxContentNumber = 1e9;
+
+/// A finite JSON number no larger than `kMaxContentNumber` either way.
+template <class Json> bool isBoundedNumber(const Json& j) {
+    return isFiniteNumber(j) && std::fabs(j.template get<double>()) <= kMaxContentNumber;
+}
+
 /// "#rrggbb" or "#rrggbbaa" (alpha 1 when left out); nothing when the text is neither.
 std::optional<Color> parseHexColor(std::string_view text);

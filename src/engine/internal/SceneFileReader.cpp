@@ -88,7 +88,7 @@ private:
     template <class W> static double number(const Json& v, const W& where, const char* what) {
         if (!v.is_number()) throw JsonRefusal{where, std::string(what) + " needs numbers"};
         double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > 1e9)
+        if (!std::isfinite(d) || std::fabs(d) > kMaxContentNumber)
             throw JsonRefusal{where, std::string(what) + ": number out of range"};
         return d;
     }

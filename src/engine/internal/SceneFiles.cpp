@@ -66,6 +66,7 @@ struct Checker {
     std::set<std::string>& checkedTemplates;
     std::vector<std::string>& queue;
     LoadProgress* progress;
+    bool sceneNames; // also look up the scenes operations name (a content check)
 
     // The children an object will have once made: its template's first, then its own.
     std::vector<const ObjectDef*> children(const ObjectDef& o) {
@@ -124,7 +125,13 @@ struct Checker {
             std::vector<const TypeDesc*> types;
             components(*target, types);
             for (const TypeDesc* t : types)
-                if (t->op(v.op)) return {};
+                if (const OpDesc* op = t->op(v.op)) {
+                    auto scene = std::get_if<std::string>(&v.arg);
+                    if (sceneNames && op->namesScene && scene && !files.hasScene(*scene))
+                        return Status::failure(at() + ": " + v.op + " names the scene \"" + *scene +
+                                               "\", which has no file scenes/" + *scene + ".json");
+                    return {};
+                }
             return Status::failure(at() + ": nothing on \"" + v.text + "\" has an operation \"" + v.op + "\"");
         }
         }
@@ -303,14 +310,11 @@ Result<std::shared_ptr<const FileDef>> SceneFiles::readFile(const std::filesyste
                                                             bool isTemplate) {
     using R = Result<std::shared_ptr<const FileDef>>;
     std::string rel = file.lexically_relative(engine_.content().root()).generic_string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return R::failure(rel + ": cannot be read");
-    std::string text;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    if (Status inside = engine_.content().checkInside(file); !inside) return R::failure(rel + ": " + inside.error());
+    auto text = Content::readFile(file, SceneFileReader::kMaxBytes);
+    if (!text) return R::failure(rel + ": " + text.error());
     SceneFileReader reader(engine_.registry(), engine_.content());
-    auto def = reader.read(text, rel, name, isTemplate);
+    auto def = reader.read(text.value(), rel, name, isTemplate);
     if (!def) return R::failure(def.error());
     return std::shared_ptr<const FileDef>(std::make_shared<FileDef>(std::move(def.value())));
 }
@@ -456,7 +460,7 @@ Status SceneFiles::checkReferences(const FileDef& def, LoadProgress* progress) {
     std::set<std::string> seen;
     if (def.isTemplate) seen.insert(def.name);
     std::vector<std::string> queue;
-    Checker c{*this, def, seen, queue, progress};
+    Checker c{*this, def, seen, queue, progress, checkSceneNames_};
     for (const ObjectDef& r : def.roots)
         if (Status s = c.object(r, r.name); !s) return s;
     // Every template the file leads to, through `use` or a field, gets a stored copy: check each
@@ -476,7 +480,7 @@ Status SceneFiles::checkReferences(const FileDef& def, LoadProgress* progress) {
         }
         auto t = templ(name);
         if (!t) return Status::failure(def.file + ": " + t.error());
-        Checker sub{*this, *t.value(), seen, queue, nullptr};
+        Checker sub{*this, *t.value(), seen, queue, nullptr, checkSceneNames_};
         if (Status s = sub.object(t.value()->roots[0], t.value()->roots[0].name); !s) return s;
     }
     std::lock_guard lock(mutex_);
@@ -571,11 +575,18 @@ std::shared_ptr<const SceneSource> SceneFiles::sourceFor(std::string_view name) 
 }
 
 Status SceneFiles::checkAll() {
-    // Every sprite, sound and animation, also those no scene names yet.
+    // Checked afresh, with the scenes that operations name looked up too.
+    reload();
+    checkSceneNames_ = true;
+    struct Off {
+        bool& flag;
+        ~Off() { flag = false; }
+    } off{checkSceneNames_};
+    // Every sprite, sound and animation, also those no scene names yet, decoded in full.
     Content& content = engine_.content();
     for (std::type_index kind : content.kinds())
         for (const std::string& name : content.list(kind))
-            if (auto a = content.get(kind, name); !a) return Status::failure(a.error());
+            if (Status s = content.verify(kind, name); !s) return s;
     for (const std::string& t : templateNames()) {
         auto p = prototype(t);
         if (!p) return Status::failure(p.error());

@@ -55,8 +55,8 @@ public:
 
     /// A source the scene manager can load the named scene from, or null if there is no file.
     std::shared_ptr<const SceneSource> sourceFor(std::string_view name);
-    /// Loads every asset, and reads, checks and makes every scene and template; the first error
-    /// found, if any.
+    /// Loads and decodes every asset, and reads, checks and makes every scene and template, also
+    /// looking up the scenes operations name; the first error found, if any.
     Status checkAll();
     /// Forgets everything read and made, so the next load reads the files again.
     void reload();
@@ -98,4 +98,5 @@ private:
     std::deque<std::function<Status()>> waitingFields_; // fields of stored copies, still to set
     std::vector<std::string> batch_;                    // stored copies made by the current call
     int making_ = 0;                                    // depth of make/prototype calls
+    bool checkSceneNames_ = false;                      // during checkAll
 };
