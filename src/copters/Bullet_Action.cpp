@@ -57,7 +57,9 @@ void Bullet_Action::explode(const Ref<GameObject>& explosion, const GameObject& 
 void Bullet_Action::playerHit(GameObject& enemy) {
     GameObject* hero = has(enemy.name(), duel::Cannon) ? enemy.parent() : &enemy;
     if (!hero) return;
-    if (auto* anim = hero->getComponent<Animator>())
+    // A defeated hero keeps its defeat state: the flinch would end it.
+    if (auto* anim = hero->getComponent<Animator>();
+        anim && !anim->stateIs(setName(hero->name()) + std::string(duel::SkyHitDead)))
         anim->play(setName(hero->name()) + std::string(duel::SkyHit));
     bool missile = has(gameObject().name(), duel::Missile);
     if (GameObject* effect = hero->child(missile ? 2 : 1)) effect->setActive(true);

@@ -3,8 +3,10 @@
 #include "copters/Bullet_Action.h"
 #include "copters/Bullet_Instance.h"
 #include "copters/Delete_Copters_Score.h"
+#include "copters/Health.h"
 #include "copters/Instance_Mobs.h"
 #include "copters/Pirate_Hit.h"
+#include "copters/Player.h"
 #include "copters/Points_Panel_Anim.h"
 #include "copters/RuvoTasiRandomAnim.h"
 #include "copters/Score.h"
@@ -24,4 +26,6 @@ void registerCoptersBehaviours(Registry& r) {
     r.add<Win_Screen_Script>().add<Win_Script>().add<Points_Panel_Anim>();
     // Aiming, firing and reloading.
     r.add<Shot_Action>().add<Bullet_Instance>().add<finish_Reloading>();
+    // Health and the end of a match.
+    r.add<Player>().add<Health>();
 }

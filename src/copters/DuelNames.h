@@ -14,6 +14,8 @@ inline constexpr std::string_view Pirate = "Pirate";       ///< the pirate mob a
 inline constexpr std::string_view Robot = "Robot";         ///< the robot mob and its hit part
 inline constexpr std::string_view GamePanel = "GamePanel"; ///< the sky panel, found by name
 
-inline constexpr std::string_view SkyHit = "_Sky_Hit";         ///< hero state ending: took a hit
-inline constexpr std::string_view CannonShot = "_Cannon_Shot"; ///< cannon state ending: fires
+inline constexpr std::string_view SkyHit = "_Sky_Hit";          ///< hero state ending: took a hit
+inline constexpr std::string_view SkyHitDead = "_Sky_Hit_Dead"; ///< hero state ending: defeated
+inline constexpr std::string_view SkyWin = "_Sky_Win";          ///< hero state ending: celebrates the win
+inline constexpr std::string_view CannonShot = "_Cannon_Shot";  ///< cannon state ending: fires
 } // namespace duel

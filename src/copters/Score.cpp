@@ -7,7 +7,7 @@
 #include <string>
 
 void Score::start() {
-    getScore();
+    show();
 }
 
 void Score::getScore() {
@@ -17,6 +17,11 @@ void Score::getScore() {
         if (int ruvo = prefs.getInt("RuvoScore"); ruvo >= 1) prefs.setInt("RuvoScore", ruvo - 1);
         if (int tasi = prefs.getInt("TasiScore"); tasi >= 1) prefs.setInt("TasiScore", tasi - 1);
     }
+    show();
+}
+
+void Score::show() {
+    PreferenceStore& prefs = scene().prefs();
     if (ruvoScore) ruvoScore->text = std::to_string(prefs.getInt("RuvoScore"));
     if (tasiScore) tasiScore->text = std::to_string(prefs.getInt("TasiScore"));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The points panel of the duel: both heroes' win tallies. Shown when the panel starts and again
 // when the win screen asks. A tie credited both heroes; showing the tallies after it takes those
-// two credits back, so a tie leaves the tallies as they were.
+// two credits back, so a tie leaves the tallies as they were. That happens once, when the win
+// screen asks: a match that starts with "isTie" still at 2 (a tie whose display never came)
+// had its credits taken back already, so the panel's own first display corrects nothing.
 #include "engine/Behaviour.h"
 
 class Text;
@@ -17,4 +19,7 @@ public:
     void getScore();
 
     static void describe(Describe<Score>& d);
+
+private:
+    void show();
 };

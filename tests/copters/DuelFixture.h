@@ -26,12 +26,12 @@ inline const char* kSky = R"({ "objects": [
     "components": [ { "type": "Instance_Mobs", "enabled": false,
                       "npc": [ { "template": "Witch" }, { "template": "Pirate" }, { "template": "Robot" } ] } ],
     "children": [
-      { "name": "Ruvo", "position": [-20, 0, 0], "children": [
+      { "name": "Ruvo", "position": [-20, 0, 0], "components": [ { "type": "Animator", "controller": "flight" } ], "children": [
         { "name": "Ruvo_Copter",
           "components": [ { "type": "Animator", "controller": "hero" },
                           { "type": "Rigidbody2D", "gravityScale": 0, "freezePositionX": true, "freezePositionY": true, "freezeRotation": true },
                           { "type": "PolygonCollider2D", "points": [[-2, -1], [2, -1], [2, 1], [-2, 1]] },
-                          { "type": "Win_Script", "winScreen": "Canvas/Win Screen" } ],
+                          { "type": "Win_Script", "winScreen": "Canvas/Win Screen" }@RUVO@ ],
           "children": [
             { "name": "Ruvo_Cannon", "position": [3, 0, 0],
               "components": [ { "type": "PolygonCollider2D", "points": [[0, -0.3], [1, -0.3], [1, 0.3], [0, 0.3]] },
@@ -43,11 +43,11 @@ inline const char* kSky = R"({ "objects": [
             { "name": "Spark", "active": false },
             { "name": "Blast", "active": false },
             { "name": "Aim" } ] } ] },
-      { "name": "Tasi", "position": [20, 0, 0], "children": [
+      { "name": "Tasi", "position": [20, 0, 0], "components": [ { "type": "Animator", "controller": "flight" } ], "children": [
         { "name": "Tasi_Copter",
           "components": [ { "type": "Animator", "controller": "hero" },
                           { "type": "Rigidbody2D", "gravityScale": 0, "freezePositionX": true, "freezePositionY": true, "freezeRotation": true },
-                          { "type": "PolygonCollider2D", "points": [[-2, -1], [2, -1], [2, 1], [-2, 1]] } ],
+                          { "type": "PolygonCollider2D", "points": [[-2, -1], [2, -1], [2, 1], [-2, 1]] }@TASI@ ],
           "children": [
             { "name": "Tasi_Cannon", "position": [-3, 0, 0],
               "components": [ { "type": "PolygonCollider2D", "points": [[-1, -0.3], [0, -0.3], [0, 0.3], [-1, 0.3]] },
@@ -94,7 +94,7 @@ inline const char* kSky = R"({ "objects": [
       "components": [ { "type": "RectTransform" }, { "type": "Animator", "controller": "win_screen" },
                       { "type": "Win_Screen_Script", "GamePanel": "GamePanel", "powerUpSpawner": "GamePanel/PowerUps",
                         "pointPanel": "Canvas/Points" },
-                      { "type": "Points_Panel_Anim", "pointsPanel": "Canvas/Points" } ] } ] }
+                      { "type": "Points_Panel_Anim", "pointsPanel": "Canvas/Points" } ]@WIN@ }@CANVAS@ ] }
 ] })";
 
 struct File {
@@ -114,6 +114,7 @@ inline const File kFiles[] = {
                         "missileExplosion": { "template": "MissileExplosion" } } ],
       "children": [ { "name": "Missile Picture", "active": false,
                       "components": [ { "type": "SpriteRenderer", "sprite": "dot" }, { "type": "Animator", "controller": "missile" } ] } ] })"},
+    {"templates/Boom.json", R"({ "name": "Boom", "components": [ { "type": "DeleteObject" } ] })"},
     {"templates/BulletExplosion.json", R"({ "name": "BulletExplosion" })"},
     {"templates/MissileExplosion.json", R"({ "name": "MissileExplosion" })"},
     {"templates/Witch.json", R"({ "name": "Witch",
@@ -135,7 +136,10 @@ inline const File kFiles[] = {
       "children": [ { "name": "Robot_Body", "components": [ { "type": "PolygonCollider2D", "points": [[-1, -1], [1, -1], [1, 1], [-1, 1]] } ] },
                     { "name": "Robot_Hit", "active": false } ] })"},
     {"animations/hero.json", R"({ "default": "Idle", "states": { "Idle": { "duration": 1, "loop": true },
-      "Ruvo_Sky_Hit": { "duration": 0.5, "next": "Idle" }, "Tasi_Sky_Hit": { "duration": 0.5, "next": "Idle" } } })"},
+      "Ruvo_Sky_Hit": { "duration": 0.5, "next": "Idle" }, "Tasi_Sky_Hit": { "duration": 0.5, "next": "Idle" },
+      "Ruvo_Sky_Hit_Dead": { "duration": 1, "loop": true }, "Tasi_Sky_Hit_Dead": { "duration": 1, "loop": true },
+      "Ruvo_Sky_Win": { "duration": 1, "events": [ { "t": 0.5, "op": "showWinScreen", "arg": "Ruvo" } ] },
+      "Tasi_Sky_Win": { "duration": 1, "events": [ { "t": 0.5, "op": "showWinScreen", "arg": "Tasi" } ] } } })"},
     {"animations/cannon.json", R"({ "default": "Idle", "states": { "Idle": { "duration": 1, "loop": true },
       "Ruvo_Cannon_Shot": { "duration": 0.3, "next": "Idle", "events": [ { "t": 0, "op": "shootBullet" } ] },
       "Tasi_Cannon_Shot": { "duration": 0.3, "next": "Idle", "events": [ { "t": 0, "op": "shootBullet" } ] } } })"},
@@ -144,6 +148,12 @@ inline const File kFiles[] = {
       "Button_Bullet": { "duration": 1.2, "next": "Button_Ready", "events": [ { "t": 0, "op": "reloadAmmo" } ] },
       "Button_Missile_Hit": { "duration": 1.2, "next": "Button_Ready", "events": [ { "t": 0, "op": "reloadAmmo" } ] },
       "Button_Missile": { "duration": 1, "loop": true } } })"},
+    {"animations/bar.json",
+     R"({ "default": "Bar_Idle", "states": { "Bar_Idle": { "duration": 1, "loop": true },
+      "BulletDamaged": { "duration": 0.6, "next": "Bar_Idle", "events": [ { "t": 0, "op": "bulletOn" }, { "t": 0.55, "op": "bulletOff" } ] },
+      "missileDamaged": { "duration": 1.1, "next": "Bar_Idle", "events": [ { "t": 0, "op": "missileOn" }, { "t": 1.05, "op": "missileOff" } ] },
+      "healthAdd": { "duration": 0.6, "next": "Bar_Idle", "events": [ { "t": 0, "op": "healthPowerUpOn" }, { "t": 0.55, "op": "healthPowerUpOff" } ] } } })"},
+    {"animations/tie.json", R"({ "default": "Tie_Show", "states": { "Tie_Show": { "duration": 1 } } })"},
     {"animations/shot.json",
      R"({ "default": "Spin", "states": { "Spin": { "duration": 1, "loop": true } } })"},
     {"animations/missile.json", R"({ "default": "Idle", "states": { "Idle": { "duration": 1, "loop": true },
@@ -175,15 +185,25 @@ struct DuelSky : testing::Test {
     std::unique_ptr<Engine> e;
     std::vector<std::string> problems;
     std::vector<Trace::Json> trace;
+    // Scene text a test fixture adds: components after the heroes' own, children of the win
+    // screen, objects after it on the canvas (each with its leading comma).
+    std::string ruvoExtra, tasiExtra, winExtra, canvasExtra;
 
     void SetUp() override {
         using namespace duelfixture;
         for (const char* f : {"scenes", "templates", "animations", "sounds", "sprites"})
             std::filesystem::create_directories(dir / f);
-        std::ofstream(dir / "scenes" / "Sky.json") << kSky;
+        std::string sky = kSky;
+        for (auto [mark, text] : {std::pair<const char*, const std::string*>{"@RUVO@", &ruvoExtra},
+                                  {"@TASI@", &tasiExtra},
+                                  {"@WIN@", &winExtra},
+                                  {"@CANVAS@", &canvasExtra}})
+            sky.replace(sky.find(mark), std::string_view(mark).size(), *text);
+        std::ofstream(dir / "scenes" / "Sky.json") << sky;
         for (const File& f : kFiles)
             std::ofstream(dir / f.path) << f.text;
-        for (const char* s : {"dot", "idle", "hit"})
+        for (const char* s : {"dot", "idle", "hit", "health_full", "health_mid", "health_low", "head_win",
+                              "head_lose", "head_idle"})
             std::ofstream(dir / "sprites" / (std::string(s) + ".svg")) << kSprite;
         EngineConfig cfg;
         cfg.contentRoot = dir.path();
