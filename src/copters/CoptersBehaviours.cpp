@@ -3,14 +3,18 @@
 #include "copters/Bullet_Action.h"
 #include "copters/Bullet_Instance.h"
 #include "copters/Delete_Copters_Score.h"
+#include "copters/DestroyShieldAudio.h"
 #include "copters/Health.h"
 #include "copters/Instance_Mobs.h"
 #include "copters/Pirate_Hit.h"
 #include "copters/Player.h"
 #include "copters/Points_Panel_Anim.h"
+#include "copters/PowerUp.h"
+#include "copters/PowerUp_Spawner.h"
 #include "copters/RuvoTasiRandomAnim.h"
 #include "copters/Score.h"
 #include "copters/SetDifficult.h"
+#include "copters/Shield.h"
 #include "copters/Shot_Action.h"
 #include "copters/ShowCoptersDifficult.h"
 #include "copters/Win_Screen_Script.h"
@@ -28,4 +32,6 @@ void registerCoptersBehaviours(Registry& r) {
     r.add<Shot_Action>().add<Bullet_Instance>().add<finish_Reloading>();
     // Health and the end of a match.
     r.add<Player>().add<Health>();
+    // Power-ups and shields.
+    r.add<PowerUp_Spawner>().add<PowerUp>().add<Shield>().add<DestroyShieldAudio>();
 }

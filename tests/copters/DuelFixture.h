@@ -42,7 +42,7 @@ inline const char* kSky = R"({ "objects": [
               "children": [ { "name": "Fire Point", "position": [2, 0, 0], "components": [ { "type": "AudioSource" } ] } ] },
             { "name": "Spark", "active": false },
             { "name": "Blast", "active": false },
-            { "name": "Aim" } ] } ] },
+            { "name": "Aim" }@RUVOKIDS@ ] } ] },
       { "name": "Tasi", "position": [20, 0, 0], "components": [ { "type": "Animator", "controller": "flight" } ], "children": [
         { "name": "Tasi_Copter",
           "components": [ { "type": "Animator", "controller": "hero" },
@@ -58,10 +58,10 @@ inline const char* kSky = R"({ "objects": [
               "children": [ { "name": "Fire Point", "position": [-2, 0, 0], "components": [ { "type": "AudioSource" } ] } ] },
             { "name": "Spark", "active": false },
             { "name": "Blast", "active": false },
-            { "name": "Aim" } ] } ] },
+            { "name": "Aim" }@TASIKIDS@ ] } ] },
       { "name": "PowerUps", "position": [0, 30, 0], "children": [
         { "name": "Bubble", "components": [ { "type": "CircleCollider2D", "isTrigger": true, "radius": 1 } ] } ] },
-      { "name": "Cloud", "position": [0, -30, 0], "components": [ { "type": "CircleCollider2D", "radius": 1 } ] } ] },
+      { "name": "Cloud", "position": [0, -30, 0], "components": [ { "type": "CircleCollider2D", "radius": 1 } ] }@SKY@ ] },
   { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
     { "name": "Fire Ruvo", "position": [-700, -350, 0],
       "components": [ { "type": "RectTransform", "sizeDelta": [200, 200] }, { "type": "Image" },
@@ -115,6 +115,22 @@ inline const File kFiles[] = {
       "children": [ { "name": "Missile Picture", "active": false,
                       "components": [ { "type": "SpriteRenderer", "sprite": "dot" }, { "type": "Animator", "controller": "missile" } ] } ] })"},
     {"templates/Boom.json", R"({ "name": "Boom", "components": [ { "type": "DeleteObject" } ] })"},
+    {"templates/TestBubble.json", R"({ "name": "TestBubble",
+      "components": [ { "type": "SpriteRenderer", "sprite": "dot" }, { "type": "Animator", "controller": "bubble" } ],
+      "children": [ { "name": "Bubble", "components": [ { "type": "CircleCollider2D", "isTrigger": true, "radius": 1 },
+                                                          { "type": "AudioSource", "clip": "pop" },
+                                                          { "type": "Animator", "controller": "shot", "enabled": false },
+                                                          { "type": "PowerUp" } ] } ] })"},
+    {"templates/RocketAudio.json",
+     R"({ "name": "RocketAudio", "components": [ { "type": "AudioSource", "clip": "whoosh", "playOnAwake": true } ] })"},
+    {"templates/ShieldAudio.json",
+     R"({ "name": "ShieldAudio", "components": [ { "type": "AudioSource", "clip": "pop", "playOnAwake": true },
+                                                                              { "type": "DestroyShieldAudio" } ] })"},
+    {"animations/bubble.json", R"({ "default": "Wait", "states": { "Wait": { "duration": 1, "loop": true },
+      "Bubble_Up": { "duration": 100 }, "Power_Up_Dissapear": { "duration": 100 } } })"},
+    {"animations/shield.json", R"({ "default": "Shield_Up", "states": {
+      "Shield_Up": { "duration": 1, "loop": true, "events": [ { "t": 0, "op": "disablePlayerCollider" } ] },
+      "Shield_Explode": { "duration": 0.5, "events": [ { "t": 0.4, "op": "enablePlayerCollider" }, { "t": 0.45, "op": "disableMe" } ] } } })"},
     {"templates/BulletExplosion.json", R"({ "name": "BulletExplosion" })"},
     {"templates/MissileExplosion.json", R"({ "name": "MissileExplosion" })"},
     {"templates/Witch.json", R"({ "name": "Witch",
@@ -188,6 +204,8 @@ struct DuelSky : testing::Test {
     // Scene text a test fixture adds: components after the heroes' own, children of the win
     // screen, objects after it on the canvas (each with its leading comma).
     std::string ruvoExtra, tasiExtra, winExtra, canvasExtra;
+    // Further children of the hero bodies (after child 3) and of the sky panel.
+    std::string ruvoKids, tasiKids, skyExtra;
 
     void SetUp() override {
         using namespace duelfixture;
@@ -195,6 +213,9 @@ struct DuelSky : testing::Test {
             std::filesystem::create_directories(dir / f);
         std::string sky = kSky;
         for (auto [mark, text] : {std::pair<const char*, const std::string*>{"@RUVO@", &ruvoExtra},
+                                  {"@RUVOKIDS@", &ruvoKids},
+                                  {"@TASIKIDS@", &tasiKids},
+                                  {"@SKY@", &skyExtra},
                                   {"@TASI@", &tasiExtra},
                                   {"@WIN@", &winExtra},
                                   {"@CANVAS@", &canvasExtra}})
@@ -203,7 +224,7 @@ struct DuelSky : testing::Test {
         for (const File& f : kFiles)
             std::ofstream(dir / f.path) << f.text;
         for (const char* s : {"dot", "idle", "hit", "health_full", "health_mid", "health_low", "head_win",
-                              "head_lose", "head_idle"})
+                              "head_lose", "head_idle", "shield", "health", "rocket"})
             std::ofstream(dir / "sprites" / (std::string(s) + ".svg")) << kSprite;
         EngineConfig cfg;
         cfg.contentRoot = dir.path();

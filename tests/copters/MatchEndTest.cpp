@@ -1,6 +1,6 @@
 // Health and the end of a match: the bars' arithmetic, the defeat, the credit once per match,
 // the winner's page and the tie.
-#include "DuelFixture.h"
+#include "MatchFixture.h"
 #include "copters/Health.h"
 #include "copters/HealthRounding.h"
 #include "copters/Player.h"
@@ -9,54 +9,6 @@
 #include "engine/PolygonCollider2D.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
-
-namespace {
-std::string player(const char* hero, const char* enemy) {
-    std::string h = hero, o = enemy;
-    return R"(, { "type": "Player", "healthBar": "Canvas/Health )" + h + R"(", "headEnemy": "Canvas/Head )" +
-           o + R"(", "headPlayer": "Canvas/Head )" + h +
-           R"(", "explosion": { "template": "Boom" }, "enemy": "GamePanel/)" + o + "/" + o +
-           R"(_Copter", "winScreen": "Canvas/Win Screen", "GUI": "Canvas/GUI", "gamePanel": "GamePanel",
-           "headWin": "head_win", "headLose": "head_lose", "headIdle": "head_idle",
-           "healthFull": "health_full", "healthMid": "health_mid", "healthLow": "health_low" })";
-}
-std::string bar(const char* hero) {
-    return std::string(R"(, { "name": "Health )") + hero + R"(", "components": [ { "type": "RectTransform" },
-      { "type": "Image", "sprite": "health_full", "imageType": "filled", "fillAmount": 1 },
-      { "type": "Animator", "controller": "bar" }, { "type": "Health" } ] },
-      { "name": "Head )" +
-           hero + R"(", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] })";
-}
-
-struct DuelMatch : DuelSky {
-    DuelMatch() {
-        ruvoExtra = player("Ruvo", "Tasi");
-        tasiExtra =
-            player("Tasi", "Ruvo") + R"(, { "type": "Win_Script", "winScreen": "Canvas/Win Screen" })";
-        winExtra = R"(, "children": [ { "name": "Tie", "components": [ { "type": "RectTransform" },
-                       { "type": "Animator", "controller": "tie", "enabled": false } ] } ])";
-        canvasExtra = bar("Ruvo") + bar("Tasi") +
-                      R"(, { "name": "GUI", "components": [ { "type": "RectTransform" } ] })";
-    }
-    void level(float bullet, float missile) {
-        prefs().setFloat("bulletDamage", bullet);
-        prefs().setFloat("missileDamage", missile);
-    }
-    Image& barOf(const char* hero) { return comp<Image>(std::string("Canvas/Health ") + hero); }
-    Player& playerOf(const char* hero) {
-        return comp<Player>(std::string("GamePanel/") + hero + "/" + hero + "_Copter");
-    }
-    GameObject& body(const char* hero) {
-        return at(std::string("GamePanel/") + hero + "/" + hero + "_Copter");
-    }
-    /// A shot named `name` put on the hero, with one frame for it to land.
-    void shoot(const char* hero, const char* name) {
-        put("Shot", body(hero).position(), name);
-        frames(1);
-    }
-    std::string spriteOf(const char* hero) { return barOf(hero).sprite ? barOf(hero).sprite->name() : ""; }
-};
-} // namespace
 
 TEST(HealthRounding, RoundsTheSinglePrecisionValueHalfToEven) {
     struct Case {
