@@ -1,0 +1,83 @@
+#include "pirate/SharkInstatiation.h"
+
+#include "engine/AudioSource.h"
+#include "engine/GameObject.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "pirate/SharkDoor.h"
+#include "pirate/SignLookShark.h"
+
+#include <algorithm>
+
+namespace {
+constexpr float kWarning = 4;   // seconds the sign warns before the shark moves
+constexpr float kSwim = 9;      // seconds a run lasts
+constexpr float kFade = 0.1f;   // volume the swimming sound loses per second of swimming
+} // namespace
+
+void SharkInstatiation::start() {
+    // The first release: the shark is active for the first time.
+    announce();
+    co = startRoutine(run());
+    firstTime = true;
+}
+
+void SharkInstatiation::onEnable() {
+    // Later releases; the first one is handled before the first frame.
+    if (!firstTime) return;
+    announce();
+    startRoutine(run());
+}
+
+void SharkInstatiation::announce() {
+    startPosition = gameObject().position();
+    GameObject* sign = signRef.get();
+    if (!sign) return;
+    sign->setActive(true);
+    // The lane's sign follows whichever of its two sharks was released last.
+    if (GameObject* holder = sign->parent())
+        if (SignLookShark* look = holder->getComponent<SignLookShark>()) look->sharkType = SharkDoor::mirrored(gameObject()) ? 1 : 0;
+}
+
+Routine SharkInstatiation::run() {
+    co_await seconds(kWarning);
+    go = true;
+    if (AudioSource* sound = gameObject().getComponent<AudioSource>()) sound->play();
+    co_await seconds(kSwim);
+    go = false;
+    if (AudioSource* sound = gameObject().getComponent<AudioSource>()) sound->stop();
+    // Back behind the gate; the sign was hidden by the gate as the shark came through.
+    gameObject().setPosition(startPosition);
+    gameObject().setActive(false);
+}
+
+void SharkInstatiation::update() {
+    if (!go) return;
+    float dt = scene().time().deltaTime();
+    // The ramp may speed the sharks up during a run.
+    float speed = scene().prefs().getFloat("sharkVelocity");
+    if (GameObject* to = point.get())
+        gameObject().setPosition(Vec3::moveTowards(gameObject().position(), to->position(), speed * dt));
+    // Nothing turns the sound up again, so the fade carries over to the shark's later runs.
+    if (AudioSource* sound = gameObject().getComponent<AudioSource>())
+        sound->volume = std::max(0.0f, sound->volume - kFade * dt);
+}
+
+void SharkInstatiation::restartShark() {
+    co.stop();
+    if (GameObject* sign = signRef.get()) sign->setActive(false);
+    go = false;
+    gameObject().setPosition(startPosition);
+    // Deactivating also ends the run of a later release that is still under way.
+    gameObject().setActive(false);
+}
+
+void SharkInstatiation::closeDoors() {
+    SharkDoor::playOnLeaves(door1.get(), door2.get(), "Shark Door Close");
+}
+
+void SharkInstatiation::describe(Describe<SharkInstatiation>& d) {
+    d.FIELD(point).FIELD(signRef).FIELD(door1).FIELD(door2).FIELD(startPosition).FIELD(go).FIELD(firstTime);
+    d.OP(restartShark).OP(closeDoors);
+}

@@ -1,0 +1,34 @@
+#include "pirate/SignLookShark.h"
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+namespace {
+constexpr float kFarEdge = 1.1f; // the right and top bounds are the screen's size over this
+}
+
+Vec2 SignLookShark::clampToScreen(Vec2 screen, Vec2 signSize, Vec2 screenSize) {
+    // On a screen smaller than the sign the lower margin wins.
+    auto keep = [](float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); };
+    return {keep(screen.x, signSize.x * 0.5f, screenSize.x / kFarEdge),
+            keep(screen.y, signSize.y * 0.5f, screenSize.y / kFarEdge)};
+}
+
+void SignLookShark::update() {
+    GameObject* sign = imageSign.get();
+    if (!sign || !sign->activeInHierarchy()) return;
+    auto* rect = sign->getComponent<RectTransform>();
+    const Camera* cam = Camera::main(scene());
+    if (!rect || !cam || sharkType < 0 || static_cast<size_t>(sharkType) >= target.size()) return;
+    const GameObject* shark = target[static_cast<size_t>(sharkType)].get();
+    if (!shark) return;
+    Vec3 seen = cam->worldToScreenPoint(shark->position());
+    Vec2 screen{static_cast<float>(cam->pixelWidth()), static_cast<float>(cam->pixelHeight())};
+    rect->setScreenPosition(clampToScreen({seen.x, seen.y}, rect->size(), screen));
+}
+
+void SignLookShark::describe(Describe<SignLookShark>& d) { d.FIELD(imageSign).FIELD(target).FIELD(sharkType); }
