@@ -31,4 +31,6 @@ void BigWaveScript::meet(GameObject& other) {
     if (has(other.tag(), tags::Warning)) scene().remove(&other);
 }
 
-void BigWaveScript::describe(Describe<BigWaveScript>& d) { d.FIELD(bigSplash).FIELD(bigSplashPos); }
+void BigWaveScript::describe(Describe<BigWaveScript>& d) {
+    d.FIELD(bigSplash).FIELD(bigSplashPos);
+}

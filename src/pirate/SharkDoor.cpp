@@ -9,7 +9,9 @@ namespace {
 constexpr std::string_view kMirrored = "M"; // the name word of mirrored sharks and gates
 }
 
-bool SharkDoor::mirrored(const GameObject& g) { return has(g.name(), kMirrored); }
+bool SharkDoor::mirrored(const GameObject& g) {
+    return has(g.name(), kMirrored);
+}
 
 void SharkDoor::playOnLeaves(GameObject* leaf1, GameObject* leaf2, const char* state) {
     for (GameObject* leaf : {leaf1, leaf2}) {
@@ -38,4 +40,6 @@ void SharkDoor::onCollisionEnter(const Collision& c) {
     playOnLeaves(door1.get(), door2.get(), state);
 }
 
-void SharkDoor::describe(Describe<SharkDoor>& d) { d.FIELD(door1).FIELD(door2).FIELD(signRef); }
+void SharkDoor::describe(Describe<SharkDoor>& d) {
+    d.FIELD(door1).FIELD(door2).FIELD(signRef);
+}

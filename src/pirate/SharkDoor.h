@@ -7,10 +7,10 @@
 
 class SharkDoor : public Behaviour {
 public:
-    Ref<GameObject> door1;                  ///< a leaf; its child 0 plays "Shark Door" and "Shark Door Close"
-    Ref<GameObject> door2;                  ///< the other leaf
-    Ref<GameObject> signRef;                ///< this lane's warning sign
-    Vec3 signStartPosition{1765, 0, 0};     ///< where the sign is parked once its shark is out
+    Ref<GameObject> door1;              ///< a leaf; its child 0 plays "Shark Door" and "Shark Door Close"
+    Ref<GameObject> door2;              ///< the other leaf
+    Ref<GameObject> signRef;            ///< this lane's warning sign
+    Vec3 signStartPosition{1765, 0, 0}; ///< where the sign is parked once its shark is out
 
     void onCollisionEnter(const Collision& c) override;
 

@@ -11,9 +11,9 @@
 #include <algorithm>
 
 namespace {
-constexpr float kWarning = 4;   // seconds the sign warns before the shark moves
-constexpr float kSwim = 9;      // seconds a run lasts
-constexpr float kFade = 0.1f;   // volume the swimming sound loses per second of swimming
+constexpr float warningTime = 4;  // seconds the sign warns before the shark moves
+constexpr float swimTime = 9;     // seconds a run lasts
+constexpr float soundFade = 0.1f; // volume the swimming sound loses per second of swimming
 } // namespace
 
 void SharkInstatiation::start() {
@@ -37,14 +37,15 @@ void SharkInstatiation::announce() {
     sign->setActive(true);
     // The lane's sign follows whichever of its two sharks was released last.
     if (GameObject* holder = sign->parent())
-        if (SignLookShark* look = holder->getComponent<SignLookShark>()) look->sharkType = SharkDoor::mirrored(gameObject()) ? 1 : 0;
+        if (SignLookShark* look = holder->getComponent<SignLookShark>())
+            look->sharkType = SharkDoor::mirrored(gameObject()) ? 1 : 0;
 }
 
 Routine SharkInstatiation::run() {
-    co_await seconds(kWarning);
+    co_await seconds(warningTime);
     go = true;
     if (AudioSource* sound = gameObject().getComponent<AudioSource>()) sound->play();
-    co_await seconds(kSwim);
+    co_await seconds(swimTime);
     go = false;
     if (AudioSource* sound = gameObject().getComponent<AudioSource>()) sound->stop();
     // Back behind the gate; the sign was hidden by the gate as the shark came through.
@@ -61,7 +62,7 @@ void SharkInstatiation::update() {
         gameObject().setPosition(Vec3::moveTowards(gameObject().position(), to->position(), speed * dt));
     // Nothing turns the sound up again, so the fade carries over to the shark's later runs.
     if (AudioSource* sound = gameObject().getComponent<AudioSource>())
-        sound->volume = std::max(0.0f, sound->volume - kFade * dt);
+        sound->volume = std::max(0.0f, sound->volume - soundFade * dt);
 }
 
 void SharkInstatiation::restartShark() {
@@ -78,6 +79,14 @@ void SharkInstatiation::closeDoors() {
 }
 
 void SharkInstatiation::describe(Describe<SharkInstatiation>& d) {
-    d.FIELD(point).FIELD(signRef).FIELD(door1).FIELD(door2).FIELD(startPosition).FIELD(go).FIELD(firstTime);
-    d.OP(restartShark).OP(closeDoors);
+    d.FIELD(point)
+        .FIELD(signRef)
+        .FIELD(door1)
+        .FIELD(door2)
+        .FIELD(startPosition)
+        .FIELD(go)
+        .FIELD(firstTime)
+        .FIELD(warningTime)
+        .FIELD(swimTime);
+    d.FIELD(soundFade).OP(restartShark).OP(closeDoors);
 }

@@ -17,6 +17,9 @@ public:
     bool go = false;         ///< swimming
     bool firstTime = false;  ///< the first release has been handled
     RoutineHandle co;        ///< the run of the first release
+    float warningTime = 4;   ///< seconds the sign warns before the shark moves
+    float swimTime = 9;      ///< seconds a run lasts
+    float soundFade = 0.1f;  ///< volume the swimming sound loses per second of swimming
 
     void onEnable() override;
     void start() override;

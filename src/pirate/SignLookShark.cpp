@@ -7,15 +7,11 @@
 
 #include <algorithm>
 
-namespace {
-constexpr float kFarEdge = 1.1f; // the right and top bounds are the screen's size over this
-}
-
-Vec2 SignLookShark::clampToScreen(Vec2 screen, Vec2 signSize, Vec2 screenSize) {
+Vec2 SignLookShark::clampToScreen(Vec2 screen, Vec2 signSize, Vec2 screenSize) const {
     // On a screen smaller than the sign the lower margin wins.
     auto keep = [](float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); };
-    return {keep(screen.x, signSize.x * 0.5f, screenSize.x / kFarEdge),
-            keep(screen.y, signSize.y * 0.5f, screenSize.y / kFarEdge)};
+    return {keep(screen.x, signSize.x * 0.5f, screenSize.x / farEdge),
+            keep(screen.y, signSize.y * 0.5f, screenSize.y / farEdge)};
 }
 
 void SignLookShark::update() {
@@ -31,4 +27,6 @@ void SignLookShark::update() {
     rect->setScreenPosition(clampToScreen({seen.x, seen.y}, rect->size(), screen));
 }
 
-void SignLookShark::describe(Describe<SignLookShark>& d) { d.FIELD(imageSign).FIELD(target).FIELD(sharkType); }
+void SignLookShark::describe(Describe<SignLookShark>& d) {
+    d.FIELD(imageSign).FIELD(target).FIELD(sharkType).FIELD(farEdge);
+}

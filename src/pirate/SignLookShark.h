@@ -12,12 +12,13 @@ public:
     Ref<GameObject> imageSign;           ///< the sign image, a screen element
     std::vector<Ref<GameObject>> target; ///< the lane's sharks: 0 the plain one, 1 the mirrored one
     int sharkType = 0;                   ///< which of `target` the sign follows; set by the shark released
+    float farEdge = 1.1f;                ///< the right and top bounds are the screen's size over this
 
     void update() override;
 
     /// Where a sign of `signSize` goes for a shark shown at `screen` on a screen of `screenSize`
     /// pixels.
-    static Vec2 clampToScreen(Vec2 screen, Vec2 signSize, Vec2 screenSize);
+    Vec2 clampToScreen(Vec2 screen, Vec2 signSize, Vec2 screenSize) const;
 
     static void describe(Describe<SignLookShark>& d);
 };

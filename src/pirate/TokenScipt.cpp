@@ -15,16 +15,9 @@
 #include "shell/CanvasCamera.h"
 
 namespace {
-constexpr float kUntouched = 5;     // seconds before an untouched token's own animation starts
-constexpr float kPull = 0.7f;       // seconds the pirate is pulled and cannot be steered
-constexpr float kFlash = 0.1f;      // from the wave to the shake
-constexpr float kShield = 0.8f;     // then the pirate stays untouchable this long
-constexpr float kTurnSpeed = 300;   // degrees a second, as the steering turns
-constexpr float kPullSpeed = 50;    // units a second, as the steering sails
-constexpr float kSplashHeight = 26; // the wave's splash rises above the token
-constexpr float kUseLifetime = 2;   // the pick-up effect goes after this long
-
-GameObject* grandparent(GameObject& g) { return g.parent() ? g.parent()->parent() : nullptr; }
+GameObject* grandparent(GameObject& g) {
+    return g.parent() ? g.parent()->parent() : nullptr;
+}
 } // namespace
 
 void TokenScipt::start() {
@@ -40,7 +33,7 @@ void TokenScipt::start() {
 }
 
 Routine TokenScipt::deleteToken() {
-    co_await seconds(kUntouched);
+    co_await seconds(untouchedTime);
     if (Animator* own = gameObject().getComponent<Animator>()) own->setEnabled(true);
 }
 
@@ -55,7 +48,8 @@ void TokenScipt::onCollisionEnter(const Collision& c) {
     setHittable(false);
     pirateRoot.reset(grandparent(*body));
     startRoutine(activeWave());
-    if (Click_Position_Manager* steering = manager ? manager->getComponent<Click_Position_Manager>() : nullptr)
+    if (Click_Position_Manager* steering =
+            manager ? manager->getComponent<Click_Position_Manager>() : nullptr)
         steering->stopPirate();
     setSteering(false);
     if (Animator* bodyAnim = body->getComponent<Animator>()) bodyAnim->play("ESP-hit");
@@ -65,7 +59,7 @@ void TokenScipt::onCollisionEnter(const Collision& c) {
         rotateDirectionPirate = Quat::lookRotation(root->position() - tokenPos, Vec3::up());
     if (GameObject* root = pirateRoot.get()) pirateFoam(*root, false);
     goToToken = true;
-    if (use) scene().remove(use, kUseLifetime);
+    if (use) scene().remove(use, useLifetime);
 }
 
 void TokenScipt::update() {
@@ -80,22 +74,23 @@ void TokenScipt::update() {
         return;
     }
     float dt = scene().time().deltaTime();
-    root->setRotation(Quat::rotateTowards(root->rotation(), rotateDirectionPirate, kTurnSpeed * dt));
-    root->setPosition(Vec3::moveTowards(root->position(), tokenPos, kPullSpeed * dt));
+    root->setRotation(Quat::rotateTowards(root->rotation(), rotateDirectionPirate, turnSpeed * dt));
+    root->setPosition(Vec3::moveTowards(root->position(), tokenPos, pullSpeed * dt));
 }
 
 Routine TokenScipt::activeWave() {
-    co_await seconds(kPull);
+    co_await seconds(pullTime);
     goToToken = false;
     setSteering(true);
     Vec3 at = gameObject().position();
     if (bigWave) scene().instantiate(*bigWave, at, bigWave->localRotation());
     if (splash) {
-        GameObject* s = scene().instantiate(*splash, {at.x, kSplashHeight, at.z}, splash->localRotation());
-        if (auto* sound = s->getComponent<AudioSource>()) sound->setEnabled(false); // the wave is heard instead
+        GameObject* s = scene().instantiate(*splash, {at.x, splashHeight, at.z}, splash->localRotation());
+        if (auto* sound = s->getComponent<AudioSource>())
+            sound->setEnabled(false); // the wave is heard instead
     }
     if (GameObject* f = flash.get()) f->setActive(true);
-    co_await seconds(kFlash);
+    co_await seconds(flashTime);
     vibrateIfEnabled(scene());
     if (CanvasCamera* shake = canvas ? canvas->getComponent<CanvasCamera>() : nullptr) shake->ShakeCamera();
     if (auto* sphere = gameObject().getComponent<SphereCollider>()) sphere->setEnabled(false);
@@ -104,7 +99,7 @@ Routine TokenScipt::activeWave() {
         if (auto* look = picture->getComponent<SpriteRenderer>()) look->setEnabled(false);
     }
     if (GameObject* root = pirateRoot.get()) pirateFoam(*root, true);
-    co_await seconds(kShield);
+    co_await seconds(shieldTime);
     setHittable(true);
     scene().remove(&gameObject());
 }
@@ -116,16 +111,26 @@ void TokenScipt::pirateFoam(GameObject& root, bool active) {
 }
 
 void TokenScipt::setSteering(bool on) {
-    if (Click_Position_Manager* steering = manager ? manager->getComponent<Click_Position_Manager>() : nullptr)
+    if (Click_Position_Manager* steering =
+            manager ? manager->getComponent<Click_Position_Manager>() : nullptr)
         steering->setEnabled(on);
 }
 
 void TokenScipt::setHittable(bool on) {
     // With its capsule off nothing can hit the pirate.
-    if (auto* capsule = pirateChild ? pirateChild->getComponent<CapsuleCollider>() : nullptr) capsule->setEnabled(on);
+    if (auto* capsule = pirateChild ? pirateChild->getComponent<CapsuleCollider>() : nullptr)
+        capsule->setEnabled(on);
 }
 
 void TokenScipt::describe(Describe<TokenScipt>& d) {
-    d.FIELD(flash).FIELD(bigWave).FIELD(splash).FIELD(tokenUse).FIELD(manager).FIELD(pirate).FIELD(pirateChild);
+    d.FIELD(flash).FIELD(bigWave).FIELD(splash).FIELD(tokenUse).FIELD(manager).FIELD(pirate).FIELD(
+        pirateChild);
     d.FIELD(pirateRoot).FIELD(canvas).FIELD(goToToken).FIELD(tokenPos).FIELD(rotateDirectionPirate);
+    d.FIELD(untouchedTime)
+        .FIELD(pullTime)
+        .FIELD(flashTime)
+        .FIELD(shieldTime)
+        .FIELD(turnSpeed)
+        .FIELD(pullSpeed);
+    d.FIELD(splashHeight).FIELD(useLifetime);
 }

@@ -21,6 +21,14 @@ public:
     bool goToToken = false;      ///< the pirate is being pulled onto the token
     Vec3 tokenPos;               ///< the token's x and z at height 0
     Quat rotateDirectionPirate;  ///< the facing the pirate turns to while pulled
+    float untouchedTime = 5;     ///< seconds before an untouched token's own animation starts
+    float pullTime = 0.7f;       ///< seconds the pirate is pulled and cannot be steered
+    float flashTime = 0.1f;      ///< from the wave to the shake and the vibration
+    float shieldTime = 0.8f;     ///< then the pirate stays untouchable this long
+    float turnSpeed = 300;       ///< degrees a second the pulled pirate turns, as when steered
+    float pullSpeed = 50;        ///< units a second it is pulled, as it sails
+    float splashHeight = 26;     ///< the wave's splash rises above the token
+    float useLifetime = 2;       ///< the pick-up effect goes after this long
 
     void start() override;
     void update() override;
