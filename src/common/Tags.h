@@ -15,6 +15,7 @@ inline constexpr std::string_view Token = "Token";
 inline constexpr std::string_view Rock = "Rock";           ///< a rock in the water
 inline constexpr std::string_view GameZone = "Game Zone";  ///< the water, matched exactly
 inline constexpr std::string_view Foam = "Foam";           ///< a name word: a wake or foam piece
+inline constexpr std::string_view Mirrored = "M";          ///< a name word: a shark or gate of the other way
 inline constexpr std::string_view Bubble = "Bubble";       ///< a name word: a power-up bubble
 inline constexpr std::string_view Copters = "Copters";     ///< a scene-name word: the duel scenes
 } // namespace tags

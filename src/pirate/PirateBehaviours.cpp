@@ -1,6 +1,7 @@
 #include "pirate/PirateBehaviours.h"
 
 #include "engine/TypeDesc.h"
+#include "pirate/BigWaveScript.h"
 #include "pirate/CannonBallScript.h"
 #include "pirate/Click_Position_Manager.h"
 #include "pirate/DeathSounds.h"
@@ -10,11 +11,15 @@
 #include "pirate/Pirate.h"
 #include "pirate/Pirate_Sound_Delay.h"
 #include "pirate/RandomWaves.h"
+#include "pirate/SharkDoor.h"
+#include "pirate/SharkInstatiation.h"
 #include "pirate/Ship_Foam_Offset.h"
 #include "pirate/Show_EndGame.h"
+#include "pirate/SignLookShark.h"
 #include "pirate/SpawnObjects.h"
 #include "pirate/Start_Game.h"
 #include "pirate/Timer.h"
+#include "pirate/TokenScipt.h"
 #include "pirate/Wall.h"
 
 // Every behaviour of the pirate mode, and only here: a class missing from this list cannot be
@@ -24,6 +29,8 @@ void registerPirateBehaviours(Registry& r) {
     r.add<Click_Position_Manager>().add<Start_Game>().add<Timer>().add<Wall>();
     // the hazards
     r.add<SpawnObjects>().add<CannonBallScript>().add<ObjCollision>().add<MineBubbles>();
+    // the sharks and their gates and signs; tokens and the big wave
+    r.add<SharkInstatiation>().add<SharkDoor>().add<SignLookShark>().add<TokenScipt>().add<BigWaveScript>();
     // the pirate's hits and the end of a game
     r.add<Pirate>().add<DeathSounds>().add<Show_EndGame>().add<PanelPoints>().add<Pirate_Sound_Delay>();
     // the sea around it

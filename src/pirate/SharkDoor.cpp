@@ -5,12 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 
-namespace {
-constexpr std::string_view kMirrored = "M"; // the name word of mirrored sharks and gates
-}
-
 bool SharkDoor::mirrored(const GameObject& g) {
-    return has(g.name(), kMirrored);
+    return has(g.name(), tags::Mirrored);
 }
 
 void SharkDoor::playOnLeaves(GameObject* leaf1, GameObject* leaf2, const char* state) {

@@ -19,9 +19,9 @@
 #include <algorithm>
 
 namespace {
-// Walks the active scene objects depth first; stops at the first for which `f` is true.
+// Walks the scene objects depth first, inactive ones too; stops at the first for which `f` is
+// true.
 template <class F> GameObject* firstObject(GameObject& g, F& f) {
-    if (!g.activeInHierarchy()) return nullptr;
     if (f(g)) return &g;
     for (size_t i = 0; i < g.childCount(); ++i)
         if (GameObject* hit = firstObject(*g.child(i), f)) return hit;
@@ -37,9 +37,9 @@ void SpawnObjects::start() {
     if (clickManager && clickManager->pirate) clickManager->clickPosition = clickManager->pirate->position();
     if (!sharkSpeeds.empty()) scene().prefs().setFloat("sharkVelocity", sharkSpeeds[0]); // slow sharks first
     startRoutine(spawnObjInZoneCannon());
-    // The sharks' sequence starts here, between the volleys and the mines.
+    startRoutine(spawnShark());
     startRoutine(testNewMineSpawn(obj.size() > 1 ? obj[1] : Ref<GameObject>()));
-    // The token sequence starts here, last.
+    startRoutine(tokenAgain(token));
 }
 
 void SpawnObjects::update() { timer += scene().time().deltaTime(); }
@@ -155,7 +155,9 @@ Routine SpawnObjects::fireEffect(Ref<GameObject> ship) {
 }
 
 Vec3 SpawnObjects::candidate() {
-    Vec3 c = clickManager ? clickManager->clickPosition : Vec3{};
+    // Once the game is over the steering is gone and mines come around its last target point.
+    if (clickManager) lastTarget_ = clickManager->clickPosition;
+    Vec3 c = lastTarget_;
     float u1 = scene().random().range(-10.0f, 10.0f), u2 = scene().random().range(-10.0f, 10.0f);
     float x = scene().random().range(c.x + u1, c.x + u2);
     float u3 = scene().random().range(-10.0f, 10.0f), u4 = scene().random().range(-10.0f, 10.0f);
@@ -180,7 +182,14 @@ SpawnObjects::Search SpawnObjects::placeMine(const GameObject& mine) {
             }
         }
         if (rejected) continue;
-        scene().instantiate(mine, at, Quat::euler({0, scene().random().range(0.0f, 360.0f), 0}));
+        GameObject* placed =
+            scene().instantiate(mine, at, Quat::euler({0, scene().random().range(0.0f, 360.0f), 0}));
+        // Balls and searches meet the mine at once, the pirate only once it has come up.
+        GameObject* pirate = clickManager ? clickManager->pirate.get() : nullptr;
+        GameObject* body = pirate && pirate->child(0) ? pirate->child(0)->child(0) : nullptr;
+        Collider* hull = placed->getComponentInChildren<Collider>();
+        Collider* capsule = body ? body->getComponent<CapsuleCollider>() : nullptr;
+        if (hull && capsule) startRoutine(surfaceMine(Ref<Collider>(hull), Ref<Collider>(capsule)));
         return Search::Placed;
     }
     return Search::Failed;
@@ -202,6 +211,13 @@ bool SpawnObjects::placeWood(const GameObject& wood) {
     return false;
 }
 
+Routine SpawnObjects::surfaceMine(Ref<Collider> mine, Ref<Collider> pirate) {
+    scene().physics3D().ignoreCollision(*mine, *pirate);
+    co_await seconds(mineSurfacing);
+    // A pirate still over it now meets it.
+    if (mine && pirate) scene().physics3D().ignoreCollision(*mine, *pirate, false);
+}
+
 Routine SpawnObjects::testNewMineSpawn(Ref<GameObject> objToSpawn) {
     co_await seconds(2);
     for (;;) {
@@ -217,9 +233,94 @@ Routine SpawnObjects::testNewWoodSpawn(Ref<GameObject> objToSpawn) {
     if (objToSpawn) placeWood(*objToSpawn);
 }
 
+Routine SpawnObjects::spawnShark() {
+    static constexpr int kBurstA[] = {1, 3, 2, 4};
+    static constexpr int kBurstB[] = {1, 4, 3, 2};
+    for (;;) {
+        // Every draw is made, whatever the clock says.
+        const int* burst = nullptr;
+        bool pair = false;
+        if (timer > burstAAfter) {
+            if (scene().random().range(0, 3) != 0) burst = kBurstA;
+            else pair = true;
+        } else if (scene().random().range(0, 2) == 1 || timer < pairsFrom) {
+            // one shark
+        } else if (scene().random().range(0, 2) == 1 && timer > burstBAfter) {
+            burst = kBurstB;
+        } else {
+            pair = true;
+        }
+        if (burst) {
+            for (int i = 0; i < 3; ++i) {
+                releaseLane(burst[i]);
+                co_await seconds(sharkSpacing);
+            }
+            releaseLane(burst[3]);
+        } else if (pair) {
+            // One of the near lanes, then one of the far ones.
+            releaseLane(scene().random().range(1, 3));
+            co_await seconds(sharkSpacing);
+            releaseLane(scene().random().range(3, 5));
+        } else {
+            releaseLane(scene().random().range(1, 5));
+        }
+        co_await seconds(sharkRest);
+    }
+}
+
+void SpawnObjects::releaseLane(int lane) {
+    // The kind is drawn after the lane.
+    int kind = scene().random().range(0, 2);
+    enableShark(lane, kind);
+}
+
+void SpawnObjects::enableShark(int shark, int sharkType) {
+    std::vector<Ref<GameObject>>* lanes[] = {&shark1, &shark2, &shark3, &shark4};
+    if (shark < 1 || shark > 4) return;
+    std::vector<Ref<GameObject>>& lane = *lanes[shark - 1];
+    size_t which = sharkType == 0 ? 0 : 1;
+    GameObject* s = which < lane.size() ? lane[which].get() : nullptr;
+    // A shark still out on its previous run is left to finish it.
+    if (s && !s->activeSelf()) s->setActive(true);
+}
+
+Routine SpawnObjects::tokenAgain(Ref<GameObject> bonus) {
+    for (;;) {
+        co_await seconds(tokenWaits.x);
+        // Whether or not the last one is still lying there.
+        if (bonus) placeToken(*bonus);
+        co_await seconds(tokenWaits.y);
+    }
+}
+
+bool SpawnObjects::placeToken(const GameObject& bonus) {
+    Physics3D& physics = scene().physics3D();
+    for (int attempt = 0; attempt < searchTries; ++attempt) {
+        float x = scene().random().range(tokenAreaX.x, tokenAreaX.y);
+        float z = scene().random().range(tokenAreaZ.x, tokenAreaZ.y);
+        Vec3 at{x, bonus.localPosition().y, z};
+        bool rejected = false;
+        for (Collider* c : physics.overlapBox(at, tokenBox)) {
+            const GameObject& g = c->gameObject();
+            // Another token is no reason to look elsewhere.
+            if (has(g.tag(), tags::Obj) || g.layer() == layers::Pirate) rejected = true;
+        }
+        if (rejected) continue;
+        scene().instantiate(bonus, at, Quat());
+        return true;
+    }
+    return false;
+}
+
 void SpawnObjects::describe(Describe<SpawnObjects>& d) {
     d.FIELD(obj).FIELD(positionObj).FIELD(topWater).FIELD(shipRootRuvo).FIELD(shipRootTasi).FIELD(token);
     d.FIELD(shark1).FIELD(shark2).FIELD(shark3).FIELD(shark4).FIELD(walls).FIELD(rocks).FIELD(clickManager);
     d.FIELD(timer).FIELD(rampBands).FIELD(mineWaits).FIELD(sharkSpeeds).FIELD(mineBox).FIELD(woodBox);
-    d.FIELD(searchTries);
+    d.FIELD(searchTries).FIELD(mineSurfacing).FIELD(pairsFrom).FIELD(burstBAfter).FIELD(burstAAfter);
+    d.FIELD(sharkSpacing)
+        .FIELD(sharkRest)
+        .FIELD(tokenWaits)
+        .FIELD(tokenAreaX)
+        .FIELD(tokenAreaZ)
+        .FIELD(tokenBox);
 }

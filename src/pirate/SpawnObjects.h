@@ -1,8 +1,10 @@
 #pragma once
 // The hazard spawner of a pirate game. Switched on by the start control, it runs the game's
 // timed hazards side by side until the scene is left: the ships' cannon volleys (every ball
-// announced by a warning marker under the pirate), a mine near the pirate's target point at an
-// interval that shrinks as the game goes on, and a piece of floating wood after each later mine.
+// announced by a warning marker under the pirate), sharks released from their gates about every
+// 25 seconds in bursts that grow with the clock, a mine near the pirate's target point at an
+// interval that shrinks as the game goes on, a piece of floating wood after each later mine, and
+// a token on a free spot of the water at 15 seconds and every 40 after.
 // It keeps its own game clock, from which the difficulty ramp derives the mine interval and the
 // shark speed it publishes through the preference store.
 #include "engine/Behaviour.h"
@@ -11,6 +13,7 @@
 #include <vector>
 
 class BoxCollider;
+class Collider;
 class CapsuleCollider;
 class Click_Position_Manager;
 
@@ -36,7 +39,20 @@ public:
     std::vector<float> sharkSpeeds{80, 90, 100}; ///< published as "sharkVelocity"; the first at start-up
     Vec3 mineBox{17, 150, 18};                   ///< half extents of the free space a mine needs
     Vec3 woodBox{30, 150, 30};                   ///< and a piece of wood
-    int searchTries = 10;                        ///< spots tried for one mine or wood before giving up
+    int searchTries = 10;                        ///< spots tried for one mine, wood or token before giving up
+    float mineSurfacing = 0.8f;                  ///< seconds a new mine takes to come up, harmless to the pirate
+
+    // The shark schedule: a single shark until pairsFrom, bursts B (lanes 1, 4, 3, 2) above
+    // burstBAfter, bursts A (1, 3, 2, 4) above burstAAfter; sharkRest after each release.
+    float pairsFrom = 20;       ///< game seconds from which two sharks may come at once
+    float burstBAfter = 40;     ///< after this, four may come
+    float burstAAfter = 300;    ///< after this, no single shark any more
+    float sharkSpacing = 1;     ///< seconds between the sharks of one release
+    float sharkRest = 25;       ///< seconds after a release before the next decision
+    Vec2 tokenWaits{15, 25};    ///< seconds before each token is placed, and after it
+    Vec2 tokenAreaX{-85, 81};   ///< where a token may lie across the water
+    Vec2 tokenAreaZ{-4, 169};   ///< and along it
+    Vec3 tokenBox{13, 150, 13}; ///< half extents of the free space a token needs
 
     void start() override;
     void update() override;
@@ -57,6 +73,13 @@ public:
     Routine testNewMineSpawn(Ref<GameObject> objToSpawn);
     /// One wood placement, two seconds after a mine.
     Routine testNewWoodSpawn(Ref<GameObject> objToSpawn);
+    /// The endless shark schedule.
+    Routine spawnShark();
+    /// Releases a shark of a lane (1 to 4): the plain one for kind 0, the mirrored one otherwise.
+    /// A shark still on its previous run, or a lane out of range, is left alone.
+    void enableShark(int shark, int sharkType);
+    /// The endless token sequence, placing copies of `bonus`.
+    Routine tokenAgain(Ref<GameObject> bonus);
 
     static void describe(Describe<SpawnObjects>& d);
 
@@ -69,4 +92,8 @@ private:
     bool placeWood(const GameObject& wood);
     void dropBall(Ref<GameObject> warning);
     Routine fireEffect(Ref<GameObject> ship);
+    Routine surfaceMine(Ref<Collider> mine, Ref<Collider> pirate);
+    void releaseLane(int lane);
+    bool placeToken(const GameObject& bonus);
+    Vec3 lastTarget_; // the target point as last seen, for mines once the steering is gone
 };

@@ -237,6 +237,17 @@ TEST_F(Hazards, ABallFallsThroughWaterWallsRocksAndTheFirstTokenOnly) {
     EXPECT_EQ(ball->getComponent<CannonBallScript>()->warning.get(), named("Warning")[0]);
 }
 
+// The first token in scene order is the one a ball falls through, also while it is switched off.
+TEST_F(Hazards, ABallFallsThroughTheFirstTokenEvenWhenItIsInactive) {
+    s().findPath("Token A")->setActive(false);
+    startSpawner();
+    while (count("Ball") == 0) e->runFrames(1);
+    auto* sphere = named("Ball")[0]->getComponent<SphereCollider>();
+    Physics3D& p = s().physics3D();
+    EXPECT_TRUE(p.collisionIgnored(*sphere, *s().findPath("Token A")->getComponent<SphereCollider>()));
+    EXPECT_FALSE(p.collisionIgnored(*sphere, *s().findPath("Token B")->getComponent<SphereCollider>()));
+}
+
 TEST_F(Hazards, ABallSplashesOnlyOnItsOwnMarker) {
     GameObject* other = s().instantiate(tmpl("Warning"), {0, 0.3f, 0}, Quat());
     GameObject* own = s().instantiate(tmpl("Warning"), {50, 0.3f, 0}, Quat());

@@ -67,7 +67,8 @@ struct Sharks : testing::Test {
     TempDir dir;
     std::unique_ptr<Engine> e;
     void SetUp() override {
-        for (const char* sub : {"scenes", "sounds"}) std::filesystem::create_directories(dir / sub);
+        for (const char* sub : {"scenes", "sounds"})
+            std::filesystem::create_directories(dir / sub);
         std::filesystem::path content = std::filesystem::path(GAME_SOURCE_DIR) / "content";
         std::filesystem::copy(content / "animations", dir / "animations");
         std::filesystem::copy(content / "sounds" / "shark_swim.json", dir / "sounds" / "shark_swim.json");
@@ -105,7 +106,8 @@ struct Release {
 // Watches the lanes' sharks for 4 seconds after the schedule starts and sends each one back
 // as soon as it shows, so that every release of the decision is seen.
 Release watchOneDecision(Sharks& t) {
-    const char* names[4][2] = {{"Lane/Shark", "Lane/Shark M"}, {"L2", "L2 M"}, {"L3", "L3 M"}, {"L4", "L4 M"}};
+    const char* names[4][2] = {
+        {"Lane/Shark", "Lane/Shark M"}, {"L2", "L2 M"}, {"L3", "L3 M"}, {"L4", "L4 M"}};
     Release r;
     for (int frame = 0; frame <= 4 * 60; ++frame) {
         for (int lane = 0; lane < 4; ++lane)
@@ -125,7 +127,8 @@ const std::vector<int> kBurstA{1, 3, 2, 4}, kBurstB{1, 4, 3, 2};
 
 std::string kindOf(const Release& r) {
     if (r.lanes.size() == 1) return "single";
-    if (r.lanes.size() == 2 && r.lanes[0] <= 2 && r.lanes[1] >= 3 && r.at == std::vector<int>{0, 1}) return "pair";
+    if (r.lanes.size() == 2 && r.lanes[0] <= 2 && r.lanes[1] >= 3 && r.at == std::vector<int>{0, 1})
+        return "pair";
     if (r.at == std::vector<int>{0, 1, 2, 3}) {
         if (r.lanes == kBurstA) return "burst A";
         if (r.lanes == kBurstB) return "burst B";
@@ -196,7 +199,8 @@ TEST_F(Sharks, EnableSharkPicksTheKindAndLeavesAnActiveSharkAlone) {
     EXPECT_FALSE(obj("L3").activeSelf());
     spawner().enableShark(2, 0);
     EXPECT_TRUE(obj("L2").activeSelf());
-    for (int lane : {0, 5, -1}) spawner().enableShark(lane, 0); // nothing to release
+    for (int lane : {0, 5, -1})
+        spawner().enableShark(lane, 0); // nothing to release
     // A shark still on its run is not released again: its run goes on as it was.
     spawner().enableShark(1, 0);
     seconds(3);

@@ -93,7 +93,9 @@ struct Tokens : testing::Test {
     GameObject& obj(const char* path) { return *s().findPath(path); }
     GameObject& tmpl(const char* name) { return *e->sceneFiles().prototype(name).value(); }
     GameObject& pirate() { return obj("Pirate"); }
-    Click_Position_Manager& steering() { return *obj("Click_Detector").getComponent<Click_Position_Manager>(); }
+    Click_Position_Manager& steering() {
+        return *obj("Click_Detector").getComponent<Click_Position_Manager>();
+    }
     SpawnObjects& spawner() { return *obj("Hazards").getComponent<SpawnObjects>(); }
     std::vector<GameObject*> named(std::string_view name) {
         std::vector<GameObject*> out;
