@@ -19,7 +19,7 @@ TEST(PirateHazards, AfterTheStartWarningsAndBallsLandAndSplash) {
     Options o;
     o.headless = true;
     o.scene = "Pirate_Survival";
-    o.seed = 7;
+    o.seed = 3; // a game whose first mine lies off the sailed line
     o.seedGiven = true;
     o.dataDir = (dir / "data").string();
     o.inputFile = (dir / "input.txt").string();
