@@ -3,6 +3,7 @@
 #include "common/Tags.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
+#include "engine/CapsuleCollider.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -11,6 +12,10 @@
 #include "engine/Scene.h"
 #include "engine/ScreenInterface.h"
 #include "engine/Time.h"
+#include "pirate/Wall.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr float kRayLength = 1500; // beyond anything the camera shows
@@ -37,6 +42,7 @@ void Click_Position_Manager::update() {
         return;
     }
     move();
+    if (!movePirate) return; // held by the wall or a rock
     if (Vec3::distance(pirate->position(), clickPosition) < slowDown && reachingPoint) {
         if (Animator* o = outer()) o->play("Vuzivirir_Run_To_Idle");
         reachingPoint = false;
@@ -82,8 +88,40 @@ void Click_Position_Manager::instantiateClickShape(const Vec3& at) {
 void Click_Position_Manager::move() {
     float dt = scene().time().deltaTime();
     pirate->setRotation(Quat::rotateTowards(pirate->rotation(), rotateDirectionPirate, turnSpeed * dt));
-    pirate->setPosition(Vec3::moveTowards(pirate->position(), clickPosition, sailSpeed * dt));
+    Vec3 to = Vec3::moveTowards(pirate->position(), clickPosition, sailSpeed * dt);
+    // The play area's edge and the rocks hold the pirate on every move into them, not only when
+    // it first touches them: a contact begins once, the next tap outward would sail on through.
+    if (blocked(pirate->position(), to)) {
+        stopPirate();
+        return;
+    }
+    pirate->setPosition(to);
 }
+
+bool Click_Position_Manager::blocked(const Vec3& from, const Vec3& to) const {
+    GameObject* body = pirate->child(0) ? pirate->child(0)->child(0) : nullptr;
+    const auto* capsule = body ? body->getComponent<CapsuleCollider>() : nullptr;
+    if (!capsule) return false;
+    Vec3 step{to.x - from.x, 0, to.z - from.z};
+    float length = step.length();
+    if (length < 1e-6f) return false;
+    Vec3 ahead = step / length;
+    Vec3 side{ahead.z, 0, -ahead.x};
+    Vec3 scale = body->lossyScale();
+    float radius = capsule->radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
+    Vec3 centre = body->transformPoint(capsule->center);
+    // Looking ahead from the middle of the boat and from both its flanks, triggers aside; the
+    // boat's own shape does not stop a look that starts inside it.
+    for (float across : {0.0f, 0.7f, -0.7f}) {
+        Vec3 origin = centre + side * (across * radius);
+        float reach = radius * std::sqrt(1 - across * across) + length;
+        auto hit = scene().physics3D().raycast(origin, ahead, reach, Physics3D::kAllLayers, false);
+        if (hit && holds(*hit->gameObject)) return true;
+    }
+    return false;
+}
+
+bool Click_Position_Manager::holds(const GameObject& g) { return g.getComponent<Wall>() || has(g.tag(), tags::Rock); }
 
 void Click_Position_Manager::stopPirate() {
     movePirate = false;

@@ -2,7 +2,8 @@
 // Steering by tapping the water: a tap on an accepted surface (the water, a warning mark, the
 // token, floating wood) sets a target point at the pirate's own height; the pirate turns toward
 // it at a bounded rate and sails there in a straight line at a steady speed, with start-up,
-// walk, slow-down and idle animations. Lives on the object named "Click_Detector".
+// walk, slow-down and idle animations. The walls and the rocks stop it on every move into them.
+// Lives on the object named "Click_Detector".
 #include "engine/Behaviour.h"
 
 #include <vector>
@@ -34,6 +35,9 @@ private:
     bool pointerOverInterface() const;
     void getPosition();
     void move();
+    bool blocked(const Vec3& from, const Vec3& to) const;
+    /// True for what the pirate cannot sail through: the walls and the rocks.
+    static bool holds(const GameObject& g);
     void instantiateClickShape(const Vec3& at);
     static bool isPlaying(const Animator* player);
     Animator* outer() const;

@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace {
 // Water at y = 0 seen straight from above; the pirate root at the origin; a wall at x = 60;
-// a mine (not an accepted surface) at x = -30; a button over the top-left corner.
+// a mine (not an accepted surface) at x = -30; a rock at (-60, 60); a button over the top-left
+// corner.
 const char* kScene = R"({ "objects": [
   { "name": "Main Camera", "tag": "MainCamera", "position": [0, 200, 0], "rotation": [90, 0, 0],
     "components": [ { "type": "Camera", "fieldOfView": 60 } ] },
@@ -25,6 +27,8 @@ const char* kScene = R"({ "objects": [
                       "indices": [0, 2, 1, 0, 3, 2] } ] },
   { "name": "Mine", "tag": "Obj Mine", "position": [-30, 0, 0],
     "components": [ { "type": "SphereCollider", "radius": 3 } ] },
+  { "name": "Rock", "tag": "Obj Rock", "position": [-60, 0, 60],
+    "components": [ { "type": "CapsuleCollider", "radius": 5, "height": 20 } ] },
   { "name": "Wall", "position": [60, 0, 0],
     "components": [ { "type": "BoxCollider", "size": [2, 20, 400] }, { "type": "Wall", "scriptManager": "Click_Detector" } ] },
   { "name": "Pirate", "children": [
@@ -175,6 +179,44 @@ TEST_F(Steering, TheWallStopsThePirateWhereItStands) {
     EXPECT_NEAR(steering().clickPosition.x, 100, 0.1); // kept, but not pursued
     e->runFrames(30);
     EXPECT_LT(pirate().position().x, 60);
+}
+
+// However often the pirate is sent into the wall it stays on its side, and one tap back inward
+// sails it off at once; a rock holds it the same way, and it sails along either freely.
+TEST_F(Steering, TheWallAndTheRocksHoldThePirateOnEveryTap) {
+    const float reach = 2; // the boat's radius
+    tapAt({100, 0, 0});
+    framesUntilStopped();
+    float most = pirate().position().x;
+    for (int i = 0; i < 5; ++i) {
+        tapAt({100, 0, 0});
+        e->runFrames(20);
+        most = std::max(most, pirate().position().x);
+        EXPECT_FALSE(steering().movePirate);
+    }
+    EXPECT_LE(most + reach, 59.01f); // never into the wall (its face is at 59)
+    float x = pirate().position().x;
+    tapAt({0, 0, 0});
+    EXPECT_LT(pirate().position().x, x); // away at once
+    // Along the wall, close by, nothing holds it.
+    pirate().setPosition({55, 0, -20});
+    tapAt({55, 0, 30});
+    EXPECT_GT(framesUntilStopped(), 50);
+    EXPECT_NEAR(pirate().position().z, 30, 1e-3);
+    // At the rock (radius 5), head on and with only a flank in its way: stopped short of it.
+    for (float offset : {0.0f, 5.5f}) {
+        pirate().setPosition({-60 + offset, 0, 20});
+        tapAt({-60 + offset, 0, 100});
+        framesUntilStopped();
+        Vec3 p = pirate().position();
+        EXPECT_LT(p.z, 60) << offset;
+        EXPECT_GE(std::hypot(p.x + 60, p.z - 60), 5 + reach - 0.01f) << offset;
+        EXPECT_LT(std::hypot(p.x + 60, p.z - 60), 5 + reach + 1) << offset;
+    }
+    pirate().setPosition({-48, 0, 20});
+    tapAt({-48, 0, 100});
+    framesUntilStopped();
+    EXPECT_NEAR(pirate().position().z, 100, 1e-3); // clear of it
 }
 
 TEST_F(Steering, PausedTimeHoldsThePirateButATapStillAims) {
