@@ -1,5 +1,6 @@
 #include "shell/Non_Stop_Music.h"
 
+#include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 
@@ -11,7 +12,10 @@ Ref<Non_Stop_Music>& Non_Stop_Music::instance() {
 void Non_Stop_Music::awake() {
     Non_Stop_Music* current = Instance();
     if (current && current != this) {
-        scene().remove(&gameObject()); // the music already playing goes on
+        // The music already playing goes on. This copy is gone at the end of the frame, but its
+        // sound would start before then: it is switched off first, so it is never heard.
+        for (AudioSource* source : gameObject().getComponents<AudioSource>()) source->setEnabled(false);
+        scene().remove(&gameObject());
         return;
     }
     instance().reset(this);

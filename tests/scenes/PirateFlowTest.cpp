@@ -35,6 +35,12 @@ struct PlayerRun {
     void until(double seconds) {
         while (e().time().unscaledTime() + 1e-9 < seconds) e().frame();
     }
+    int sounds(const std::string& clip) const {
+        int n = 0;
+        for (auto& j : trace)
+            if (j["ev"] == "sound" && j.value("clip", std::string()) == clip) ++n;
+        return n;
+    }
     std::vector<std::string> scenes() const {
         std::vector<std::string> out;
         for (auto& j : trace)
@@ -78,6 +84,15 @@ TEST(PirateFlow, FromTheMenuToTheWaterAndBack) {
     EXPECT_NE(Non_Stop_Music::Instance(), nullptr); // the music starts anew
     EXPECT_EQ(run.scenes(), (std::vector<std::string>{"Play_Menu", "Pirate_Survival", "Pirate_Survival", "Play_Menu"}));
     EXPECT_EQ(run.e().log().errorCount(), 0);
+    // The menu music was started twice: in the first menu, and anew after the game; a menu that
+    // finds it playing never starts a copy of its own, not even for a frame.
+    EXPECT_EQ(run.sounds("menu_music"), 2);
+    // The start control's click is heard (after Play and Pirate), and nothing complains about it.
+    EXPECT_GE(run.sounds("click"), 3);
+    for (auto& j : run.trace) {
+        if (j["ev"] != "log") continue;
+        EXPECT_EQ(j.value("text", std::string()).find("Canvas/Start"), std::string::npos) << j.dump();
+    }
 }
 
 } // namespace

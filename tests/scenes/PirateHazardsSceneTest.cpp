@@ -2,6 +2,8 @@
 // fall onto them and splash, and nothing of a volley is left lying about.
 #include "app/Game.h"
 #include "engine/internal/Trace.h"
+#include "engine/SpriteRenderer.h"
+#include "pirate/Ship_Foam_Offset.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -57,5 +59,12 @@ TEST(PirateHazards, AfterTheStartWarningsAndBallsLandAndSplash) {
     EXPECT_GE(removed["Splash"], created["Splash"] - 1);
     EXPECT_LE(game.engine().scene().objectCount(), 400u);
     EXPECT_EQ(e.log().errorCount(), 0);
+    // The foam along each ship's hull scrolls with game time.
+    for (const char* ship : {"Ship Ruvo", "Ship Tasi"}) {
+        GameObject* foam = e.scene().findPath(std::string(ship) + "/Foam");
+        ASSERT_NE(foam, nullptr) << ship;
+        ASSERT_NE(foam->getComponent<Ship_Foam_Offset>(), nullptr) << ship;
+        EXPECT_GT(foam->getComponent<SpriteRenderer>()->textureOffset.x, 1) << ship;
+    }
 }
 } // namespace
