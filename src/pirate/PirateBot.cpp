@@ -29,6 +29,12 @@ constexpr float kMineRadius = 13;
 constexpr float kWoodRadius = 16;    // floating wood stuns, and a stunned pirate cannot dodge
 constexpr float kRockRadius = 13;
 constexpr float kSharkRadius = 18;
+constexpr float kLaneHalf = 14;      // how far from a signed lane's line the pirate keeps
+constexpr float kSignLead = 4;       // from a sign's first sight until its shark may be out
+constexpr float kLaneCost = 30;      // how much a stop on a signed lane is avoided
+constexpr float kSharkLook = 2;      // seconds ahead a swimming shark's course is followed
+constexpr float kTokenClear = 4;     // the clearance a way to a token needs
+constexpr float kTokenWish = 30;     // how much a clear way to a token is worth
 constexpr float kWallMargin = 10;
 constexpr float kCornerReach = 45;   // keep out of the corners' reach
 constexpr double kTapGap = 0.1;      // a quick thumb, not a machine gun
@@ -84,9 +90,9 @@ void PirateBot::seeTree(const GameObject& g, const Camera& cam) {
     const std::string& name = g.name();
     const std::string& tag = g.tag();
     const GameObject* parent = g.parent();
-    auto add = [&](const Vec3& world, float radius, float grace) {
+    auto add = [&](const Vec3& world, float radius, float grace, Vec2 velocity = {}) {
         if (age(g.id()) < reaction) return; // not noticed yet
-        if (auto at = ground(cam, world)) hazards_.push_back({*at, radius, std::max(0.0f, grace)});
+        if (auto at = ground(cam, world)) hazards_.push_back({*at, radius, std::max(0.0f, grace), velocity});
     };
     if (!parent && name == "Pirate") {
         pirate_ = ground(cam, g.position());
@@ -106,7 +112,17 @@ void PirateBot::seeTree(const GameObject& g, const Camera& cam) {
         add(g.position(), kRockRadius, 0);
         return;
     } else if (has(tag, tags::Shark)) {
-        add(g.position(), kSharkRadius, 0);
+        // Its course is read from where it was a moment ago.
+        Vec2 velocity;
+        if (auto at = ground(cam, g.position())) {
+            sharkNow_[g.id()] = *at;
+            auto was = sharkWas_.find(g.id());
+            if (was != sharkWas_.end() && frameSeconds_ > 0) velocity = (*at - was->second) * (1 / frameSeconds_);
+        }
+        add(g.position(), kSharkRadius, 0, velocity);
+        return;
+    } else if (!parent && tag == tags::Token) {
+        if (age(g.id()) >= reaction) token_ = ground(cam, g.position());
         return;
     } else if (parent && startsWith(name, "Post ") && startsWith(parent->name(), "Wall")) {
         if (auto at = ground(cam, g.position())) {
@@ -127,15 +143,44 @@ void PirateBot::seeTree(const GameObject& g, const Camera& cam) {
 
 void PirateBot::look(Scene& scene, const Camera& cam) {
     pirate_.reset();
+    token_.reset();
     hazards_.clear();
+    lanes_.clear();
     walls_ = false;
     seenNow_.clear();
+    sharkNow_.clear();
     for (auto& root : scene.roots()) {
         // The screen controls are read where they are needed, not as things on the water.
         if (root->name() == "Canvas" || root->name() == "Main Camera") continue;
         seeTree(*root, cam);
     }
+    seeSigns(scene, cam);
     firstSeen_.swap(seenNow_);
+    sharkWas_.swap(sharkNow_);
+}
+
+std::optional<Vec2> PirateBot::water(const Camera& cam, Vec2 screen) const {
+    Ray r = cam.screenPointToRay(screen);
+    if (std::fabs(r.direction.y) < 1e-6f) return std::nullopt;
+    float t = -r.origin.y / r.direction.y;
+    if (t < 0) return std::nullopt;
+    Vec3 p = r.point(t);
+    return Vec2{p.x, p.z};
+}
+
+void PirateBot::seeSigns(Scene& scene, const Camera& cam) {
+    // A sign at the edge of the screen stands at the height of its lane's line across the water.
+    GameObject* overlay = cam.gameObject().child(1);
+    if (!overlay) return;
+    for (size_t i = 0; i < overlay->childCount(); ++i) {
+        GameObject* sign = overlay->child(i)->findChild("Sign");
+        if (!sign || !sign->activeInHierarchy()) continue;
+        float seen = age(sign->id());
+        if (seen < reaction) continue;
+        std::optional<Vec2> at = scene.screen().centreOf(*sign);
+        if (std::optional<Vec2> line = at ? water(cam, *at) : std::nullopt)
+            lanes_.push_back({line->y, std::max(0.0f, kSignLead - seen)});
+    }
 }
 
 float PirateBot::clearance(Vec2 from, Vec2 to) const {
@@ -145,12 +190,14 @@ float PirateBot::clearance(Vec2 from, Vec2 to) const {
     float total = len / kSailSpeed;
     constexpr float kDt = 0.05f;
     float worst = kClearanceCap;
+    auto along = [&](float t) { return t < total ? from + (to - from) * (t / total) : to; };
     for (const Hazard& h : hazards_) {
-        float best = distance(to, h.at); // waiting at the end counts for every hazard
-        for (float t = h.grace; t < total; t += kDt) {
-            Vec2 p = from + (to - from) * (t / total);
-            best = std::min(best, distance(p, h.at));
-        }
+        // Waiting at the end counts for every hazard that stays put; one that swims is followed a
+        // little beyond the arrival.
+        bool moving = h.velocity.length() > 1;
+        float best = moving ? kClearanceCap + h.radius : distance(to, h.at);
+        float until = moving ? total + kSharkLook : total;
+        for (float t = h.grace; t < until; t += kDt) best = std::min(best, distance(along(t), h.at + h.velocity * t));
         worst = std::min(worst, best - h.radius);
     }
     return worst;
@@ -165,6 +212,9 @@ float PirateBot::score(Vec2 from, Vec2 to) const {
     s -= 0.15f * std::fabs(distance(from, to) - kCourse); // a good stretch, neither a hop nor a crossing
     for (const Refused& r : refused_)
         if (distance(to, r.at) < 10) s -= 50;
+    // No place to wait where a shark is about to cross; the shark itself is dodged once it shows.
+    for (const Lane& l : lanes_)
+        if (float off = std::fabs(to.y - l.z); off < kLaneHalf) s -= kLaneCost * (1 - off / kLaneHalf);
     return s;
 }
 
@@ -194,7 +244,12 @@ void PirateBot::steer(Scene& scene, const Camera& cam) {
         // New hazards show up around the tapped point, so the pirate never gets there: a fresh
         // course is set while the old point is still well ahead, and whatever appears there is
         // seen in time to sail around it.
-        if (d < kRetarget) replan = true;
+        bool forToken = token_ && distance(*target_, *token_) < 3;
+        bool onLane = std::any_of(lanes_.begin(), lanes_.end(), [&](const Lane& l) {
+            return l.grace < 1.5f && std::fabs(target_->y - l.z) < kLaneHalf;
+        });
+        if ((d < kRetarget || onLane) && !forToken) replan = true;
+        else if (token_ && !forToken && clearance(me, *token_) > kTokenClear) replan = true;
         else if (clock_ - lastProgress_ > kNoProgress) {
             refused_.push_back({*target_, clock_ + 3});
             replan = true;
@@ -223,6 +278,14 @@ void PirateBot::steer(Scene& scene, const Camera& cam) {
             }
         }
     }
+    // A token is worth a detour when nothing is in the way; it may lie by the walls too.
+    if (Vec2 screen; token_ && clearance(me, *token_) > kTokenClear && tappable(scene, cam, *token_, screen)) {
+        if (float s = score(me, *token_) + kTokenWish; s > bestScore) {
+            bestScore = s;
+            best = *token_;
+            bestScreen = screen;
+        }
+    }
     if (!best) return;
     scene.input().pointerDown(bestScreen, 0);
     tap(bestScreen);
@@ -244,7 +307,8 @@ void PirateBot::record(Scene& scene) {
 }
 
 void PirateBot::input(Scene& scene) {
-    clock_ += scene.time().unscaledDeltaTime();
+    frameSeconds_ = scene.time().unscaledDeltaTime();
+    clock_ += frameSeconds_;
     Input& in = scene.input();
     // A tap is a press and, the next frame, a release at the same place.
     if (pendingUp_) {

@@ -2,11 +2,13 @@
 // An automatic player for the pirate survival mode (`--bot`). It plays through the input a
 // player has, taps at screen pixels, and looks only at what is drawn: the things on the water as
 // the main camera shows them, told apart by their names and tags as a player tells the pictures
-// apart, and the screen controls. It presses Start, sails clear of warning marks, falling balls,
-// mines, wood and rocks inside the walls, and after a death reads the time on the end menu,
-// confirms it and plays again, so one run holds many games. It never reads a hazard's plans or
-// the spawner's clocks, and draws no game random numbers, so the game it plays is the game a
-// player with the same taps would get.
+// apart, the sharks' warning signs on the screen, and the screen controls. It presses Start,
+// sails clear of warning marks, falling balls, mines, wood, rocks, swimming sharks (judging
+// their course from how they moved) and the lanes their signs announce, inside the walls; it
+// takes a token when the way to it is clear; and after a death it reads the time on the end
+// menu, confirms it and plays again, so one run holds many games. It never reads a hazard's
+// plans or the spawner's clocks, and draws no game random numbers, so the game it plays is the
+// game a player with the same taps would get.
 #include "engine/EngineSystem.h"
 #include "engine/Math.h"
 
@@ -45,12 +47,20 @@ private:
         Vec2 at;
         float radius;   // how close the pirate may come
         float grace;    // seconds from now before it can hurt (a mark before its ball, a mine surfacing)
+        Vec2 velocity;  // how it crosses the water, units a second (a swimming shark)
+    };
+    // A shark lane whose sign is up: a shark will cross the water along it.
+    struct Lane {
+        float z;        // the lane's line across the water
+        float grace;    // seconds before its shark can be out
     };
 
     void tap(Vec2 screen);
     bool tapControl(Scene& scene, const char* path);
     void look(Scene& scene, const Camera& cam);
     void seeTree(const GameObject& g, const Camera& cam);
+    void seeSigns(Scene& scene, const Camera& cam);
+    std::optional<Vec2> water(const Camera& cam, Vec2 screen) const;
     void steer(Scene& scene, const Camera& cam);
     std::optional<Vec2> ground(const Camera& cam, const Vec3& world) const;
     float clearance(Vec2 from, Vec2 to) const;
@@ -61,6 +71,7 @@ private:
 
     Phase phase_ = Phase::Waiting;
     double clock_ = 0;          // the bot's own game clock (frames times the step)
+    float frameSeconds_ = 0;    // the last frame's length
     double lastTap_ = -1e9;
     double phaseSince_ = 0;
     double gameStart_ = 0;
@@ -73,6 +84,9 @@ private:
     // What was seen this frame.
     std::optional<Vec2> pirate_;
     std::vector<Hazard> hazards_;
+    std::vector<Lane> lanes_;
+    std::optional<Vec2> token_;
+    std::map<uint64_t, Vec2> sharkWas_, sharkNow_;    // where each shark was seen, last frame and this one
     float left_ = 0, right_ = 0, near_ = 0, far_ = 0; // the walls, from their posts
     bool walls_ = false;
     std::map<uint64_t, double> firstSeen_; // when each mark, ball or mine first showed
