@@ -1,0 +1,65 @@
+// The page around the game: the loading bar until the game's first frame, the game's command
+// line from the page's address, and a few figures the browser tests read (window.gameStats).
+//   index.html?scene=Pirate_Survival&seed=4   starts in that scene with that seed
+(function () {
+  'use strict';
+  var loading = document.getElementById('loading');
+  var progress = document.getElementById('progress');
+  var status = document.getElementById('status');
+  var stats = window.gameStats = { firstFrameMs: null, drawn: 0, gameFrames: 0, storeSaves: 0, log: [] };
+
+  function show(fraction, text) {
+    progress.style.width = Math.round(100 * Math.max(0, Math.min(1, fraction))) + '%';
+    if (text) status.textContent = text;
+  }
+  function fail(text) {
+    loading.classList.remove('done');
+    loading.classList.add('failed');
+    status.textContent = text;
+  }
+
+  // The game's flags from the address; the store lives in /data (the browser's storage) and the
+  // content where the packed file puts it.
+  var args = ['--content', '/content', '--data-dir', '/data',
+              '--window', Math.max(1, window.innerWidth) + 'x' + Math.max(1, window.innerHeight)];
+  var query = new URLSearchParams(window.location.search);
+  ['scene', 'seed', 'step'].forEach(function (name) {
+    if (query.has(name)) args.push('--' + name, query.get(name));
+  });
+
+  var dataSeen = false;
+  window.Module = {
+    canvas: document.getElementById('canvas'),
+    arguments: args,
+    print: function (line) { stats.log.push(line); console.log(line); },
+    printErr: function (line) { stats.log.push(line); console.warn(line); },
+    // The packed content is most of the download: it fills the bar up to nine tenths.
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) {
+        dataSeen = true;
+        var done = Number(m[1]), total = Number(m[2]);
+        show(0.9 * done / total, 'Loading the game… ' + Math.round(done / 1048576 * 10) / 10 + ' of ' +
+             Math.round(total / 1048576 * 10) / 10 + ' MB');
+      } else if (text) {
+        show(dataSeen ? 0.9 : 0.1, 'Starting…');
+      }
+    },
+    monitorRunDependencies: function (left) {
+      if (left === 0) show(0.95, 'Starting…');
+    },
+    gameFrame: function (drawn, frames) {
+      stats.drawn = drawn;
+      stats.gameFrames = frames;
+      if (stats.firstFrameMs === null) {
+        stats.firstFrameMs = performance.now();
+        show(1, 'Ready');
+        loading.classList.add('done');
+      }
+    },
+    onStoreSaved: function (ok) { if (ok) stats.storeSaves++; },
+    onAbort: function (what) { fail('The game stopped: ' + what + '. Reload the page to try again.'); },
+  };
+  window.addEventListener('error', function (e) { if (stats.firstFrameMs === null) fail('The game could not start: ' + e.message); });
+  show(0.02, 'Loading the game…');
+})();

@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Serves the web build's site on 127.0.0.1 (scripts/web --serve; the tests start it too).
+
+    web/serve.py SITE_DIR [PORT]      PORT 0 picks a free one; the first line printed names it
+
+Every answer carries the cross-origin isolation headers (the page does not need them today, but a
+build with threads would), and nothing is cached, so a rebuilt site is what a reload shows.
+"""
+import functools
+import http.server
+import sys
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      '.wasm': 'application/wasm', '.js': 'text/javascript', '.data': 'application/octet-stream'}
+
+    def end_headers(self):
+        self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
+        self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
+        self.send_header('Cross-Origin-Resource-Policy', 'same-origin')
+        self.send_header('Cache-Control', 'no-store')
+        super().end_headers()
+
+    def log_message(self, fmt, *args):
+        if '--quiet' not in sys.argv:
+            super().log_message(fmt, *args)
+
+
+def main():
+    args = [a for a in sys.argv[1:] if a != '--quiet']
+    if not args:
+        sys.exit('usage: serve.py SITE_DIR [PORT] [--quiet]')
+    port = int(args[1]) if len(args) > 1 else 8080
+    handler = functools.partial(Handler, directory=args[0])
+    with http.server.ThreadingHTTPServer(('127.0.0.1', port), handler) as server:
+        print(f'http://127.0.0.1:{server.server_address[1]}/', flush=True)
+        try:
+            server.serve_forever()
+        except KeyboardInterrupt:
+            pass
+
+
+if __name__ == '__main__':
+    main()
