@@ -60,6 +60,29 @@
     onStoreSaved: function (ok) { if (ok) stats.storeSaves++; },
     onAbort: function (what) { fail('The game stopped: ' + what + '. Reload the page to try again.'); },
   };
+  // Questions to the running game, in page terms (tests tap where these say).
+  function ask(fn, arg) {
+    return window.Module.calledRun ? window.Module.ccall(fn, 'string', arg === undefined ? [] : ['string'],
+                                                         arg === undefined ? [] : [arg]) : '';
+  }
+  window.game = {
+    scene: function () { return ask('gameScene'); },
+    pref: function (key) { return ask('gamePref', key); },
+    active: function (path) { return ask('gameActive', path); },
+    touches: function () { return Number(ask('gameTouches')); },
+    // The centre of a screen element in page pixels, or null. The game's screen is the largest
+    // 16:9 part of the canvas, centred (as SdlPlatform lays it out); its y counts from the bottom.
+    locate: function (path) {
+      var at = ask('gameLocate', path);
+      if (!at) return null;
+      var xy = at.split(' ').map(Number);
+      var canvas = window.Module.canvas, rect = canvas.getBoundingClientRect();
+      var w = canvas.width, h = canvas.height, vw = w, vh = h;
+      if (w * 9 > h * 16) vw = Math.max(1, Math.round(h * 16 / 9)); else vh = Math.max(1, Math.round(w * 9 / 16));
+      var vx = Math.floor((w - vw) / 2), vy = Math.floor((h - vh) / 2);
+      return { x: rect.left + (vx + xy[0]) * rect.width / w, y: rect.top + (vy + vh - xy[1]) * rect.height / h };
+    },
+  };
   window.addEventListener('error', function (e) { if (stats.firstFrameMs === null) fail('The game could not start: ' + e.message); });
   show(0.02, 'Loading the game…');
 })();

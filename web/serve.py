@@ -11,6 +11,15 @@ import http.server
 import sys
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that closes a page mid-download is not a fault of the site.
+        if not isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            super().handle_error(request, client_address)
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       '.wasm': 'application/wasm', '.js': 'text/javascript', '.data': 'application/octet-stream'}
@@ -33,7 +42,7 @@ def main():
         sys.exit('usage: serve.py SITE_DIR [PORT] [--quiet]')
     port = int(args[1]) if len(args) > 1 else 8080
     handler = functools.partial(Handler, directory=args[0])
-    with http.server.ThreadingHTTPServer(('127.0.0.1', port), handler) as server:
+    with Server(('127.0.0.1', port), handler) as server:
         print(f'http://127.0.0.1:{server.server_address[1]}/', flush=True)
         try:
             server.serve_forever()

@@ -4,11 +4,17 @@
 //   gameFrame(drawn, gameFrames)  after every drawn frame (the first one hides the loading bar)
 //   gameStoreWritten()            after a frame whose store commit wrote to the store's file,
 //                                 so the page copies the file into the browser's storage
+// and the page (its tests, a curious player in the console) may ask the running game a few things
+// through the functions at the end.
 #ifdef __EMSCRIPTEN__
 #include "app/Game.h"
+#include "engine/ScreenInterface.h"
 #include "engine/sdl/SdlPlatform.h"
 
 #include <emscripten.h>
+
+#include <climits>
+#include <cstdio>
 
 // clang-format off
 EM_JS(void, tellPageFrame, (double drawn, double gameFrames), {
@@ -61,5 +67,64 @@ int Game::runInBrowser() {
     // 0 frames a second: the browser's animation frames; the call does not return.
     emscripten_set_main_loop(browserFrame, 0, 1);
     return 0;
+}
+
+namespace {
+std::string g_answer; // the last answer handed to the page, valid until the next question
+}
+
+/// The name of the running scene ("" before the game runs).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameScene() {
+    g_answer = g_run.game ? g_run.game->engine().scene().name() : "";
+    return g_answer.c_str();
+}
+
+/// Where a screen element's centre is, as "x y" in the game screen's pixels from the bottom-left;
+/// "" when there is no such element or it is not on a canvas.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameLocate(const char* path) {
+    g_answer.clear();
+    if (!g_run.game || !path) return g_answer.c_str();
+    Engine& e = g_run.game->engine();
+    GameObject* element = e.scene().findPath(path);
+    if (!element) return g_answer.c_str();
+    if (auto at = e.screen().centreOf(*element)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f %.1f", static_cast<double>(at->x), static_cast<double>(at->y));
+        g_answer = text;
+    }
+    return g_answer.c_str();
+}
+
+/// "1" when the object at the path is active in the scene, "0" when not, "" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameActive(const char* path) {
+    g_answer.clear();
+    if (!g_run.game || !path) return g_answer.c_str();
+    if (GameObject* g = g_run.game->engine().scene().findPath(path)) g_answer = g->activeInHierarchy() ? "1" : "0";
+    return g_answer.c_str();
+}
+
+/// How many fingers the game saw on the screen in the last frame.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameTouches() {
+    g_answer = g_run.game ? std::to_string(g_run.game->engine().input().touchCount()) : "0";
+    return g_answer.c_str();
+}
+
+/// A stored preference as text ("" when the store has no such key).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gamePref(const char* key) {
+    g_answer.clear();
+    if (!g_run.game || !key) return g_answer.c_str();
+    PreferenceStore& prefs = g_run.game->engine().prefs();
+    if (!prefs.hasKey(key)) return g_answer.c_str();
+    const std::string none = "\x01";
+    if (std::string text = prefs.getString(key, none); text != none) {
+        g_answer = text;
+    } else if (int i = prefs.getInt(key, INT_MIN); i != INT_MIN) {
+        g_answer = std::to_string(i);
+    } else {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(prefs.getFloat(key)));
+        g_answer = text;
+    }
+    return g_answer.c_str();
 }
 #endif
