@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Serves the web build's site on 127.0.0.1 (scripts/web --serve; the tests start it too).
+"""Serves the web build's site (scripts/web --serve; the tests start it too).
 
-    web/serve.py SITE_DIR [PORT]      PORT 0 picks a free one; the first line printed names it
+    web/serve.py SITE_DIR [PORT [ADDRESS]]   PORT 0 picks a free one; the first line printed names it
+
+ADDRESS is 127.0.0.1 unless given: only this machine's browsers see the game. To play on a phone
+on the same network, give this machine's address on that network.
 
 Every answer carries the cross-origin isolation headers (the page does not need them today, but a
 build with threads would), and nothing is cached, so a rebuilt site is what a reload shows.
@@ -39,11 +42,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 def main():
     args = [a for a in sys.argv[1:] if a != '--quiet']
     if not args:
-        sys.exit('usage: serve.py SITE_DIR [PORT] [--quiet]')
+        sys.exit('usage: serve.py SITE_DIR [PORT [ADDRESS]] [--quiet]')
     port = int(args[1]) if len(args) > 1 else 8080
+    address = args[2] if len(args) > 2 else '127.0.0.1'
     handler = functools.partial(Handler, directory=args[0])
-    with Server(('127.0.0.1', port), handler) as server:
-        print(f'http://127.0.0.1:{server.server_address[1]}/', flush=True)
+    with Server((address, port), handler) as server:
+        print(f'http://{address}:{server.server_address[1]}/', flush=True)
         try:
             server.serve_forever()
         except KeyboardInterrupt:

@@ -111,7 +111,8 @@ async function openGame(browser, url, width, height) {
 
 async function main() {
   const { server, url } = await serve();
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required',
+  // WebGL through SwiftShader (no GPU here); the browser's own rule for sound (none before a touch).
+  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required',
                 '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // chromium refuses root otherwise
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
@@ -147,8 +148,15 @@ async function main() {
     await sleep(500);
     await shot(page, 'web-menu.png');
 
+    // Sound starts at the latest with the first touch, as browsers ask.
+    const sound = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    // (Headless chromium may let sound start at once; a phone's browser waits for the touch.)
+    console.log(`sound before the first touch: ${await sound()}`);
+
     // Into a pirate game with the finger.
     await tapElement(page, client, 'Canvas/Play');
+    check(await waitFor(page, () => Module.SDL2.audioContext.state === 'running', 5000, 'sound starts'),
+          'the first touch starts the sound');
     check(await waitFor(page, () => window.game.scene() === 'Play_Menu', 10000, 'Play opens the play menu'),
           'a tap on Play opens the play menu');
     await sleep(300);
