@@ -99,7 +99,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gameLocate(const char* path) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* gameActive(const char* path) {
     g_answer.clear();
     if (!g_run.game || !path) return g_answer.c_str();
-    if (GameObject* g = g_run.game->engine().scene().findPath(path)) g_answer = g->activeInHierarchy() ? "1" : "0";
+    if (GameObject* g = g_run.game->engine().scene().findPath(path))
+        g_answer = g->activeInHierarchy() ? "1" : "0";
     return g_answer.c_str();
 }
 

@@ -174,7 +174,8 @@ int Game::runWindowed(const std::atomic<bool>* stop, std::optional<uint64_t> fra
 
 bool Game::windowFrame(WindowClock& clock, const std::atomic<bool>* stop, std::optional<uint64_t> frames) {
     Engine& e = *engine_;
-    if ((stop && stop->load()) || platform_->quitRequested() || (frames && clock.done >= *frames)) return false;
+    if ((stop && stop->load()) || platform_->quitRequested() || (frames && clock.done >= *frames))
+        return false;
     // Game frames keep their fixed step; real time says how many are due before each drawn
     // frame, and a stall (a dragged window, a slow disk, a hidden page) drops time rather than
     // catching up.
@@ -184,7 +185,8 @@ bool Game::windowFrame(WindowClock& clock, const std::atomic<bool>* stop, std::o
     clock.owed += std::min(now - clock.last, 0.25);
     clock.last = now;
     int steps = 0;
-    for (; clock.owed >= step && steps < kMostStepsPerDraw && (!frames || clock.done < *frames); ++steps, ++clock.done) {
+    for (; clock.owed >= step && steps < kMostStepsPerDraw && (!frames || clock.done < *frames);
+         ++steps, ++clock.done) {
         e.frame();
         clock.owed -= step;
     }
