@@ -1,6 +1,7 @@
 // The page around the game: the loading bar until the game's first frame, the game's command
 // line from the page's address, and a few figures the browser tests read (window.gameStats).
 //   index.html?scene=Pirate_Survival&seed=4   starts in that scene with that seed
+//   index.html?trace=-                        the game's trace on the browser's console
 (function () {
   'use strict';
   var loading = document.getElementById('loading');
@@ -23,7 +24,7 @@
   var args = ['--content', '/content', '--data-dir', '/data',
               '--window', Math.max(1, window.innerWidth) + 'x' + Math.max(1, window.innerHeight)];
   var query = new URLSearchParams(window.location.search);
-  ['scene', 'seed', 'step'].forEach(function (name) {
+  ['scene', 'seed', 'step', 'trace'].forEach(function (name) {
     if (query.has(name)) args.push('--' + name, query.get(name));
   });
 
@@ -70,6 +71,9 @@
     pref: function (key) { return ask('gamePref', key); },
     active: function (path) { return ask('gameActive', path); },
     touches: function () { return Number(ask('gameTouches')); },
+    count: function (name) { return Number(ask('gameCount', name)); },
+    held: function (path) { return ask('gameHeld', path); },
+    texts: function (path) { return ask('gameTexts', path).split('\n').filter(Boolean); },
     // The centre of a screen element in page pixels, or null. The game's screen is the largest
     // 16:9 part of the canvas, centred (as SdlPlatform lays it out); its y counts from the bottom.
     locate: function (path) {

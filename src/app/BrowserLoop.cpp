@@ -8,7 +8,9 @@
 // through the functions at the end.
 #ifdef __EMSCRIPTEN__
 #include "app/Game.h"
+#include "copters/Shot_Action.h"
 #include "engine/ScreenInterface.h"
+#include "engine/Text.h"
 #include "engine/sdl/SdlPlatform.h"
 
 #include <emscripten.h>
@@ -107,6 +109,51 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gameActive(const char* path) {
 /// How many fingers the game saw on the screen in the last frame.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* gameTouches() {
     g_answer = g_run.game ? std::to_string(g_run.game->engine().input().touchCount()) : "0";
+    return g_answer.c_str();
+}
+
+namespace {
+int countNamed(const GameObject& g, std::string_view name) {
+    int n = g.name() == name ? 1 : 0;
+    for (size_t i = 0; i < g.childCount(); ++i)
+        n += countNamed(*g.child(i), name);
+    return n;
+}
+} // namespace
+
+namespace {
+void collectTexts(const GameObject& g, std::string& out) {
+    if (!g.activeInHierarchy()) return;
+    if (auto* text = g.getComponent<Text>()) out += text->text + "\n";
+    for (size_t i = 0; i < g.childCount(); ++i)
+        collectTexts(*g.child(i), out);
+}
+} // namespace
+
+/// The texts shown on the object at the path and its children, one a line, in their order.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameTexts(const char* path) {
+    g_answer.clear();
+    if (!g_run.game || !path) return g_answer.c_str();
+    if (GameObject* g = g_run.game->engine().scene().findPath(path)) collectTexts(*g, g_answer);
+    return g_answer.c_str();
+}
+
+/// How many objects of the running scene carry this name.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameCount(const char* name) {
+    int n = 0;
+    if (g_run.game && name)
+        for (auto& root : g_run.game->engine().scene().roots())
+            n += countNamed(*root, name);
+    g_answer = std::to_string(n);
+    return g_answer.c_str();
+}
+
+/// "1" while the duel's fire button at the path is held, "0" when not, "" when it is no fire button.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameHeld(const char* path) {
+    g_answer.clear();
+    if (!g_run.game || !path) return g_answer.c_str();
+    if (GameObject* g = g_run.game->engine().scene().findPath(path))
+        if (auto* button = g->getComponent<Shot_Action>()) g_answer = button->buttonTouched ? "1" : "0";
     return g_answer.c_str();
 }
 

@@ -58,9 +58,9 @@ function serve() {
   });
 }
 
-async function waitFor(page, expression, timeoutMs, what) {
+async function waitFor(page, expression, timeoutMs, what, arg) {
   try {
-    await page.waitForFunction(expression, { timeout: timeoutMs, polling: 50 });
+    await page.waitForFunction(expression, { timeout: timeoutMs, polling: 50 }, arg);
     return true;
   } catch (e) {
     return check(false, `${what} (waited ${timeoutMs / 1000} s for ${expression})`);
@@ -111,6 +111,7 @@ async function openGame(browser, url, width, height) {
 
 async function main() {
   const { server, url } = await serve();
+  process.on('exit', () => server.kill());
   // WebGL through SwiftShader (no GPU here); the browser's own rule for sound (none before a touch).
   const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required',
                 '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
@@ -184,24 +185,88 @@ async function main() {
           'the pirate game ends with the end menu');
     await sleep(500);
     await shot(page, 'web-end.png');
+
+    // The result signed with three letters picked by finger, when the game has the table of results.
+    const end = 'Canvas/End Menu/';
+    const table = await page.evaluate((p) => window.game.active(p) !== '', end + 'Initials');
+    let name = null;
+    let points = null;
+    if (table) {
+      await waitFor(page, (p) => window.game.active(p) === '1', 10000, 'the end menu asks for initials', end + 'Initials');
+      points = String(Number((await page.evaluate((p) => window.game.texts(p), end + 'Time'))[0]));
+      for (const button of ['Column 1/Down', 'Column 1/Down', 'Column 2/Up']) {
+        await tapElement(page, client, end + 'Initials/' + button);
+        await sleep(250);
+      }
+      name = '';
+      for (const column of [1, 2, 3])
+        name += (await page.evaluate((p) => window.game.texts(p), `${end}Initials/Column ${column}/Tile/Letter`))[0];
+      await tapElement(page, client, end + 'Initials/Confirm');
+      check(await waitFor(page, (p) => window.game.active(p) === '1', 5000, 'the table shows', end + 'High Scores'),
+            `the result is signed ${name} and the table shows`);
+      const row = await page.evaluate((p) => window.game.texts(p), end + 'High Scores/Row 1');
+      check(row.includes(name) && row.includes(points), `the table's first row is ${name}, ${points} (${row.join(' ')})`);
+      await sleep(400);
+      await shot(page, 'web-scores.png');
+    } else {
+      console.log('the end menu has no table of results in this build: the store is checked by a setting');
+    }
     check(await waitFor(page, () => window.gameStats.storeSaves > 0, 10000, 'the store is saved'),
           'the store was copied into the browser\'s storage');
     const stored = await page.evaluate(() => window.game.pref('sharkVelocity'));
     check(stored !== '', `the game stored its settings (sharkVelocity ${stored})`);
 
-    // Two fingers at once, as the duel's two players on one phone.
-    await touch(client, 'touchStart', [{ x: 200, y: 600, id: 1 }, { x: 1080, y: 600, id: 2 }]);
-    await sleep(200);
-    const fingers = await page.evaluate(() => window.game.touches());
-    await touch(client, 'touchEnd', []);
-    check(fingers === 2, `two fingers held at once reach the game as two touches (${fingers})`);
-
     // A reload finds what was stored.
+    await sleep(300); // the last copy into the browser's storage
     await page.reload();
     await waitFor(page, () => window.gameStats.firstFrameMs !== null, 60000, 'the reloaded page draws');
     const kept = await page.evaluate(() => window.game.pref('sharkVelocity'));
-    check(kept === stored && kept !== '', `the store is still there after a reload (sharkVelocity ${kept})`);
+    check(kept === stored && kept !== '', `the settings are still there after a reload (sharkVelocity ${kept})`);
+    if (table) {
+      await sleep(300);
+      await tapElement(page, client, 'Canvas/High Scores');
+      check(await waitFor(page, () => window.game.scene() === 'High_Scores', 10000, 'the high scores open'),
+            'High Scores opens the list');
+      await sleep(600);
+      const list = await page.evaluate(() => window.game.texts('Canvas/List/Content'));
+      const first = list.indexOf(name);
+      check(first >= 0 && list.slice(first, first + 3).includes(points),
+            `after the reload the high-score list has ${name} with ${points} (${list.slice(0, 6).join(' ')} ...)`);
+      await shot(page, 'web-high-scores.png');
+      await tapElement(page, client, 'Canvas/Back');
+      await waitFor(page, () => window.game.scene() === 'Principal_Menu', 10000, 'back to the main menu');
+      await sleep(300);
+    }
     await shot(page, 'web-reloaded.png');
+
+    // The duel: two players on one phone, each holding a fire button with a finger, at once.
+    await tapElement(page, client, 'Canvas/Play');
+    await waitFor(page, () => window.game.scene() === 'Play_Menu', 10000, 'Play opens the play menu');
+    await sleep(300);
+    await tapElement(page, client, 'Canvas/Copters');
+    await waitFor(page, () => window.game.active('Canvas/Difficulty') === '1', 5000, 'the duel asks for a level');
+    await sleep(300);
+    await tapElement(page, client, 'Canvas/Difficulty/Board/Hard');
+    check(await waitFor(page, () => window.game.scene() === 'Cannon_Copters', 10000, 'the duel opens'),
+          'the duel opens after its level is chosen');
+    await sleep(800);
+    const ruvo = await locate(page, 'Canvas/GUI/Fire Ruvo');
+    const tasi = await locate(page, 'Canvas/GUI/Fire Tasi');
+    if (check(ruvo && tasi, 'both fire buttons are on the screen')) {
+      await touch(client, 'touchStart', [{ ...ruvo, id: 1 }, { ...tasi, id: 2 }]);
+      await sleep(400);
+      const held = await page.evaluate(() => [window.game.held('Canvas/GUI/Fire Ruvo'), window.game.held('Canvas/GUI/Fire Tasi'),
+                                              window.game.touches()]);
+      check(held[0] === '1' && held[1] === '1' && held[2] === 2,
+            `two fingers hold both fire buttons at once (held ${held[0]}, ${held[1]}; ${held[2]} touches)`);
+      await shot(page, 'web-duel-aiming.png');
+      await touch(client, 'touchEnd', []);
+      // Each shot flies as its hero's bullet.
+      check(await waitFor(page, () => window.game.count('Bullet_Ruvo') > 0 && window.game.count('Bullet_Tasi') > 0,
+                          3000, 'both cannons fire'), 'letting go fires both cannons');
+      await sleep(100);
+      await shot(page, 'web-duel-shots.png');
+    }
   } finally {
     await browser.close();
     server.kill();

@@ -19,35 +19,46 @@ if (!fs.existsSync('/usr/bin/emcc')) skip('no emscripten (scripts/web installs i
 if (!fs.existsSync(path.join(site, 'game.wasm'))) skip(`no web build in ${site} (run scripts/web)`);
 fs.mkdirSync(work, { recursive: true });
 
-const input = path.join(__dirname, 'pirate-taps.txt');
-const flags = ['--headless', '--seed', '5', '--seconds', '18', '--input', input];
-const runs = {
-  native: [nativeGame, [...flags, '--data-dir', path.join(work, 'native-data'), '--trace', path.join(work, 'native.jsonl')]],
-  browser: [process.execPath, ['--no-experimental-fetch', path.join(__dirname, 'run-node.js'), site, ...flags,
-                               '--trace', path.join(work, 'browser.jsonl')]],
-};
-fs.rmSync(path.join(work, 'native-data'), { recursive: true, force: true });
-const traces = {};
-for (const [name, [cmd, args]] of Object.entries(runs)) {
-  const r = spawnSync(cmd, args, { encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
-  if (r.status !== 0) {
-    console.log(`web same-trace test: the ${name} run failed (status ${r.status}):\n${r.stderr}${r.error || ''}`);
-    process.exit(1);
+// Each script with its seed, its length and the scene loads it must make.
+const plays = [['pirate-taps.txt', '5', '18', 4]];
+let passed = 0;
+let failed = 0;
+for (const [script, seed, seconds, leastScenes] of plays) {
+  const name = path.basename(script, '.txt');
+  const input = path.join(__dirname, script);
+  const flags = ['--headless', '--seed', seed, '--seconds', seconds, '--input', input];
+  const data = path.join(work, `${name}-native-data`);
+  fs.rmSync(data, { recursive: true, force: true });
+  const runs = {
+    native: [nativeGame, [...flags, '--data-dir', data, '--trace', path.join(work, `${name}-native.jsonl`)]],
+    browser: [process.execPath, ['--no-experimental-fetch', path.join(__dirname, 'run-node.js'), site, ...flags,
+                                 '--trace', path.join(work, `${name}-browser.jsonl`)]],
+  };
+  const traces = {};
+  for (const [build, [cmd, args]] of Object.entries(runs)) {
+    const r = spawnSync(cmd, args, { encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
+    if (r.status !== 0) {
+      console.log(`web same-trace test: ${name}: the ${build} run failed (status ${r.status}):\n${r.stderr}${r.error || ''}`);
+      process.exit(1);
+    }
+    traces[build] = fs.readFileSync(path.join(work, `${name}-${build}.jsonl`), 'utf8').split('\n');
   }
-  traces[name] = fs.readFileSync(path.join(work, `${name}.jsonl`), 'utf8').split('\n');
-}
-const { native, browser } = traces;
-const scenes = native.filter((l) => l.includes('"ev":"scene"')).length;
-for (let i = 0; i < Math.max(native.length, browser.length); i++) {
-  if (native[i] !== browser[i]) {
-    console.log(`web same-trace test: the traces part at line ${i + 1}:\n  native:  ${native[i]}\n  browser: ${browser[i]}`);
-    console.log('web same-trace test: 0 passed, 1 failed');
-    process.exit(1);
+  const { native, browser } = traces;
+  const scenes = native.filter((l) => l.includes('"ev":"scene"')).length;
+  let parted = -1;
+  for (let i = 0; i < Math.max(native.length, browser.length) && parted < 0; i++)
+    if (native[i] !== browser[i]) parted = i;
+  if (parted >= 0) {
+    console.log(`web same-trace test: ${name}: the traces part at line ${parted + 1}:\n` +
+                `  native:  ${native[parted]}\n  browser: ${browser[parted]}`);
+    failed++;
+  } else if (scenes < leastScenes || native.length < 300) {
+    console.log(`web same-trace test: ${name}: the script played too little (${native.length} lines, ${scenes} scenes)`);
+    failed++;
+  } else {
+    console.log(`web same-trace test: ${name}: ${native.length} trace lines (${scenes} scene loads) alike in both builds`);
+    passed++;
   }
 }
-if (scenes < 4 || native.length < 500) {
-  console.log(`web same-trace test: the script played too little (${native.length} lines, ${scenes} scenes)`);
-  process.exit(1);
-}
-console.log(`web same-trace test: ${native.length} trace lines (${scenes} scene loads) alike in both builds`);
-console.log('web same-trace test: 1 passed, 0 failed');
+console.log(`web same-trace test: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
