@@ -158,25 +158,42 @@ int Game::finish() {
 }
 
 int Game::runWindowed(const std::atomic<bool>* stop, std::optional<uint64_t> frames) {
-    Engine& e = *engine_;
-    // Game frames keep their fixed step; real time says how many are due before each drawn
-    // frame, and a stall (a dragged window, a slow disk) drops time rather than catching up.
-    constexpr int kMostStepsPerDraw = 4;
-    const double step = options_.step;
-    double owed = step, last = SdlPlatform::seconds();
-    uint64_t done = 0;
-    while (!(stop && stop->load()) && !platform_->quitRequested() && (!frames || done < *frames)) {
-        double now = SdlPlatform::seconds();
-        owed += std::min(now - last, 0.25);
-        last = now;
-        int steps = 0;
-        for (; owed >= step && steps < kMostStepsPerDraw && (!frames || done < *frames); ++steps, ++done) {
-            e.frame();
-            owed -= step;
-        }
-        if (steps == kMostStepsPerDraw) owed = std::min(owed, step);
-        platform_->present();
-        if (steps == 0) SdlPlatform::idle(); // without vsync, do not spin between steps
+#ifdef __EMSCRIPTEN__
+    (void)stop;
+    (void)frames;
+    return runInBrowser();
+#else
+    WindowClock clock;
+    clock.owed = options_.step;
+    clock.last = SdlPlatform::seconds();
+    while (windowFrame(clock, stop, frames)) {
     }
     return finish();
+#endif
+}
+
+bool Game::windowFrame(WindowClock& clock, const std::atomic<bool>* stop, std::optional<uint64_t> frames) {
+    Engine& e = *engine_;
+    if ((stop && stop->load()) || platform_->quitRequested() || (frames && clock.done >= *frames))
+        return false;
+    // Game frames keep their fixed step; real time says how many are due before each drawn
+    // frame, and a stall (a dragged window, a slow disk, a hidden page) drops time rather than
+    // catching up.
+    constexpr int kMostStepsPerDraw = 4;
+    const double step = options_.step;
+    double now = SdlPlatform::seconds();
+    clock.owed += std::min(now - clock.last, 0.25);
+    clock.last = now;
+    int steps = 0;
+    for (; clock.owed >= step && steps < kMostStepsPerDraw && (!frames || clock.done < *frames);
+         ++steps, ++clock.done) {
+        e.frame();
+        clock.owed -= step;
+    }
+    if (steps == kMostStepsPerDraw) clock.owed = std::min(clock.owed, step);
+    platform_->present();
+#ifndef __EMSCRIPTEN__
+    if (steps == 0) SdlPlatform::idle(); // without vsync, do not spin between steps
+#endif
+    return true;
 }

@@ -31,8 +31,17 @@ public:
     static std::string firstScene(const SceneManager& scenes);
 
 private:
+    /// Real time owed to the fixed step between drawn frames.
+    struct WindowClock {
+        double owed = 0, last = 0;
+        uint64_t done = 0; ///< game frames run
+    };
     int runWindowed(const std::atomic<bool>* stop, std::optional<uint64_t> frames);
     int finish();
+    /// Runs the game frames real time calls for, then draws one; false once the run is over.
+    bool windowFrame(WindowClock& clock, const std::atomic<bool>* stop, std::optional<uint64_t> frames);
+    /// In a browser page: the page's animation frames drive windowFrame (BrowserLoop.cpp).
+    int runInBrowser();
 
     Options options_;
     class SdlPlatform* platform_ = nullptr; ///< the window (or offscreen screenshots); owned by the engine

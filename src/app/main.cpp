@@ -24,7 +24,12 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+#ifdef __EMSCRIPTEN__
+    // In a browser page the frame loop goes on after main has returned: the game lives on the heap.
+    Game& game = *new Game(options.value());
+#else
     Game game(options.value());
+#endif
     if (Status s = game.init(); !s) {
         std::fprintf(stderr, "game: %s\n", s.error().c_str());
         return 2;

@@ -62,7 +62,8 @@ private:
 
     std::vector<ScriptEvent> events_;
     size_t next_ = 0;
-    int width_, height_;
+    [[maybe_unused]] int width_; // kept with the height for scripts that mirror x one day
+    int height_;
     struct PendingUp {
         Vec2 pos;
         int finger;

@@ -61,8 +61,19 @@ std::string timestamp() {
 
 // Renames without ever replacing what is at `to` (false with EEXIST if something is).
 bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
+#else
+    // No such rename (the browser's files, which have no hard links either): a page runs one
+    // game at a time, so looking first is enough.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(to, ec))) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
     // A file system without the no-replace rename: a hard link fails on an existing name too.
     if (link(from.c_str(), to.c_str()) != 0) return false;
     unlink(from.c_str());

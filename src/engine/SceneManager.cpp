@@ -102,10 +102,17 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view na
         return op;
     }
     AsyncOperation* raw = op.get();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser page without threads reads the scene here, at once; lockstep polls still show
+    // its progress rising one step a frame, as with a worker.
+    raw->result_ = src->prepare(raw->work_);
+    raw->finished_.store(true, std::memory_order_release);
+#else
     raw->worker_ = std::thread([raw, src] {
         raw->result_ = prepareSafely(*src, raw->work_);
         raw->finished_.store(true, std::memory_order_release);
     });
+#endif
     ops_.push_back(op);
     return op;
 }

@@ -1,0 +1,178 @@
+// The game in a browser page: the page's animation frames drive the frames (the page must not be
+// blocked by a loop of our own), and the page hears of the moments it cares about through the
+// functions it puts on its Module object (web/page.js):
+//   gameFrame(drawn, gameFrames)  after every drawn frame (the first one hides the loading bar)
+//   gameStoreWritten()            after a frame whose store commit wrote to the store's file,
+//                                 so the page copies the file into the browser's storage
+// and the page (its tests, a curious player in the console) may ask the running game a few things
+// through the functions at the end.
+#ifdef __EMSCRIPTEN__
+#include "app/Game.h"
+#include "copters/Shot_Action.h"
+#include "engine/ScreenInterface.h"
+#include "engine/Text.h"
+#include "engine/sdl/SdlPlatform.h"
+
+#include <emscripten.h>
+
+#include <climits>
+#include <cstdio>
+
+// clang-format off
+EM_JS(void, tellPageFrame, (double drawn, double gameFrames), {
+    if (Module.gameFrame) Module.gameFrame(drawn, gameFrames);
+});
+EM_JS(void, tellPageStoreWritten, (), {
+    if (Module.gameStoreWritten) Module.gameStoreWritten();
+});
+// clang-format on
+
+namespace {
+struct BrowserRun {
+    Game* game = nullptr;
+    std::function<bool()> frame;
+};
+BrowserRun g_run; // the page's run lives as long as the page
+
+void browserFrame() {
+    if (!g_run.frame()) emscripten_cancel_main_loop();
+}
+} // namespace
+
+int Game::runInBrowser() {
+    Engine& e = *engine_;
+    // A write is on disk once the frame's commit has nothing pending; the trace keeps hearing of
+    // every write.
+    auto wrote = std::make_shared<bool>(false);
+    auto traceWrite = e.prefs().onWrite;
+    e.prefs().onWrite = [traceWrite, wrote](const std::string& key, const PreferenceStore::Value& v) {
+        if (traceWrite) traceWrite(key, v);
+        *wrote = true;
+    };
+    auto clock = std::make_shared<WindowClock>();
+    clock->owed = options_.step;
+    clock->last = SdlPlatform::seconds();
+    g_run.game = this;
+    g_run.frame = [this, clock, wrote, drawn = uint64_t(0)]() mutable {
+        if (!windowFrame(*clock, nullptr, std::nullopt)) {
+            finish();
+            return false;
+        }
+        ++drawn;
+        if (*wrote && !engine_->prefs().hasPendingWrites()) {
+            *wrote = false;
+            tellPageStoreWritten();
+        }
+        tellPageFrame(static_cast<double>(drawn), static_cast<double>(clock->done));
+        return true;
+    };
+    // 0 frames a second: the browser's animation frames; the call does not return.
+    emscripten_set_main_loop(browserFrame, 0, 1);
+    return 0;
+}
+
+namespace {
+std::string g_answer; // the last answer handed to the page, valid until the next question
+}
+
+/// The name of the running scene ("" before the game runs).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameScene() {
+    g_answer = g_run.game ? g_run.game->engine().scene().name() : "";
+    return g_answer.c_str();
+}
+
+/// Where a screen element's centre is, as "x y" in the game screen's pixels from the bottom-left;
+/// "" when there is no such element or it is not on a canvas.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameLocate(const char* path) {
+    g_answer.clear();
+    if (!g_run.game || !path) return g_answer.c_str();
+    Engine& e = g_run.game->engine();
+    GameObject* element = e.scene().findPath(path);
+    if (!element) return g_answer.c_str();
+    if (auto at = e.screen().centreOf(*element)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f %.1f", static_cast<double>(at->x), static_cast<double>(at->y));
+        g_answer = text;
+    }
+    return g_answer.c_str();
+}
+
+/// "1" when the object at the path is active in the scene, "0" when not, "" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameActive(const char* path) {
+    g_answer.clear();
+    if (!g_run.game || !path) return g_answer.c_str();
+    if (GameObject* g = g_run.game->engine().scene().findPath(path))
+        g_answer = g->activeInHierarchy() ? "1" : "0";
+    return g_answer.c_str();
+}
+
+/// How many fingers the game saw on the screen in the last frame.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameTouches() {
+    g_answer = g_run.game ? std::to_string(g_run.game->engine().input().touchCount()) : "0";
+    return g_answer.c_str();
+}
+
+namespace {
+int countNamed(const GameObject& g, std::string_view name) {
+    int n = g.name() == name ? 1 : 0;
+    for (size_t i = 0; i < g.childCount(); ++i)
+        n += countNamed(*g.child(i), name);
+    return n;
+}
+} // namespace
+
+namespace {
+void collectTexts(const GameObject& g, std::string& out) {
+    if (!g.activeInHierarchy()) return;
+    if (auto* text = g.getComponent<Text>()) out += text->text + "\n";
+    for (size_t i = 0; i < g.childCount(); ++i)
+        collectTexts(*g.child(i), out);
+}
+} // namespace
+
+/// The texts shown on the object at the path and its children, one a line, in their order.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameTexts(const char* path) {
+    g_answer.clear();
+    if (!g_run.game || !path) return g_answer.c_str();
+    if (GameObject* g = g_run.game->engine().scene().findPath(path)) collectTexts(*g, g_answer);
+    return g_answer.c_str();
+}
+
+/// How many objects of the running scene carry this name.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameCount(const char* name) {
+    int n = 0;
+    if (g_run.game && name)
+        for (auto& root : g_run.game->engine().scene().roots())
+            n += countNamed(*root, name);
+    g_answer = std::to_string(n);
+    return g_answer.c_str();
+}
+
+/// "1" while the duel's fire button at the path is held, "0" when not, "" when it is no fire button.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameHeld(const char* path) {
+    g_answer.clear();
+    if (!g_run.game || !path) return g_answer.c_str();
+    if (GameObject* g = g_run.game->engine().scene().findPath(path))
+        if (auto* button = g->getComponent<Shot_Action>()) g_answer = button->buttonTouched ? "1" : "0";
+    return g_answer.c_str();
+}
+
+/// A stored preference as text ("" when the store has no such key).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gamePref(const char* key) {
+    g_answer.clear();
+    if (!g_run.game || !key) return g_answer.c_str();
+    PreferenceStore& prefs = g_run.game->engine().prefs();
+    if (!prefs.hasKey(key)) return g_answer.c_str();
+    const std::string none = "\x01";
+    if (std::string text = prefs.getString(key, none); text != none) {
+        g_answer = text;
+    } else if (int i = prefs.getInt(key, INT_MIN); i != INT_MIN) {
+        g_answer = std::to_string(i);
+    } else {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(prefs.getFloat(key)));
+        g_answer = text;
+    }
+    return g_answer.c_str();
+}
+#endif
