@@ -48,6 +48,8 @@ struct SdlPlatform::State {
     Vec2 fromWindow(int x, int y) const;
     bool onScreen(Vec2 p) const;
     Vec2 clampToScreen(Vec2 p) const;
+    SDL_Texture* frame = nullptr; // the frame drawn aside when the window has bars
+    bool ensureFrameTexture();
     void handle(const SDL_Event& e);
     void screenshot(const std::string& file);
 };
@@ -58,6 +60,7 @@ SdlPlatform::State::~State() {
     if (shotSurface) SDL_FreeSurface(shotSurface);
     drawer.reset();
     pads.reset();
+    if (frame) SDL_DestroyTexture(frame);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (ttf) TTF_Quit();
@@ -65,8 +68,8 @@ SdlPlatform::State::~State() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// The largest 16:9 part of the window's output, centred; the bars around it take the scene's
-// background colour and take no input.
+// The largest 16:9 part of the window's output, centred; the bars around it continue the
+// frame's edges (the sky and the sea) and take no input.
 void SdlPlatform::State::layout() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -92,6 +95,14 @@ Vec2 SdlPlatform::State::fromWindow(int x, int y) const {
     float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1;
     float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1;
     return toScreen(static_cast<float>(x) * sx, static_cast<float>(y) * sy);
+}
+
+bool SdlPlatform::State::ensureFrameTexture() {
+    int w = 0, h = 0;
+    if (frame && SDL_QueryTexture(frame, nullptr, nullptr, &w, &h) == 0 && w == view.w && h == view.h) return true;
+    if (frame) SDL_DestroyTexture(frame);
+    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, view.w, view.h);
+    return frame != nullptr;
 }
 
 // Inside the game's screen: a press in the letterbox bars is not the game's.
@@ -301,18 +312,46 @@ void SdlPlatform::draw(Scene& scene) {
 void SdlPlatform::present() {
     if (!s_->renderer) return;
     double t0 = seconds();
-    SDL_RenderSetViewport(s_->renderer, nullptr);
-    const Camera* camera = Camera::main(s_->engine.scene());
+    State& st = *s_;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(st.renderer, &ow, &oh);
+    SDL_RenderSetViewport(st.renderer, nullptr);
+    const Camera* camera = Camera::main(st.engine.scene());
     Color bg = camera ? camera->backgroundColor : Color::black();
     auto u8 = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    SDL_SetRenderDrawColor(s_->renderer, u8(bg.r), u8(bg.g), u8(bg.b), 255);
-    SDL_RenderClear(s_->renderer);
-    SDL_RenderSetViewport(s_->renderer, &s_->view);
-    s_->drawer->draw(s_->engine.scene(), s_->view.w, s_->view.h);
+    SDL_SetRenderDrawColor(st.renderer, u8(bg.r), u8(bg.g), u8(bg.b), 255);
+    SDL_RenderClear(st.renderer);
+    bool bars = st.view.w < ow || st.view.h < oh;
+    if (bars && st.ensureFrameTexture()) {
+        // The frame is drawn aside, then shown in the view, and its edge columns (or rows) are
+        // stretched across the bars: the sky and the sea go on to the window's edges.
+        SDL_SetRenderTarget(st.renderer, st.frame);
+        SDL_RenderSetViewport(st.renderer, nullptr);
+        st.drawer->draw(st.engine.scene(), st.view.w, st.view.h);
+        SDL_SetRenderTarget(st.renderer, nullptr);
+        SDL_RenderSetViewport(st.renderer, nullptr);
+        SDL_RenderSetClipRect(st.renderer, nullptr);
+        SDL_RenderCopy(st.renderer, st.frame, nullptr, &st.view);
+        const SDL_Rect& v = st.view;
+        if (v.w < ow) {
+            SDL_Rect srcL{0, 0, 1, v.h}, dstL{0, v.y, v.x, v.h};
+            SDL_Rect srcR{v.w - 1, 0, 1, v.h}, dstR{v.x + v.w, v.y, ow - v.x - v.w, v.h};
+            SDL_RenderCopy(st.renderer, st.frame, &srcL, &dstL);
+            SDL_RenderCopy(st.renderer, st.frame, &srcR, &dstR);
+        } else {
+            SDL_Rect srcT{0, 0, v.w, 1}, dstT{v.x, 0, v.w, v.y};
+            SDL_Rect srcB{0, v.h - 1, v.w, 1}, dstB{v.x, v.y + v.h, v.w, oh - v.y - v.h};
+            SDL_RenderCopy(st.renderer, st.frame, &srcT, &dstT);
+            SDL_RenderCopy(st.renderer, st.frame, &srcB, &dstB);
+        }
+    } else {
+        SDL_RenderSetViewport(st.renderer, &st.view);
+        st.drawer->draw(st.engine.scene(), st.view.w, st.view.h);
+    }
     double t1 = seconds();
-    SDL_RenderPresent(s_->renderer);
-    s_->drawSeconds += t1 - t0;
-    ++s_->drawn;
+    SDL_RenderPresent(st.renderer);
+    st.drawSeconds += t1 - t0;
+    ++st.drawn;
 }
 
 double SdlPlatform::meanDrawMilliseconds() const {

@@ -110,6 +110,18 @@ SdlTextureCache::TextImage SdlTextureCache::text(const std::string& family, cons
     return image;
 }
 
+int SdlTextureCache::lineWidth(const std::string& family, const std::string& line, int pixelSize) {
+    TTF_Font* f = font(family, std::min(pixelSize, 512));
+    int w = 0, h = 0;
+    if (!f || line.empty() || TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+int SdlTextureCache::lineHeight(const std::string& family, int pixelSize) {
+    TTF_Font* f = font(family, std::min(pixelSize, 512));
+    return f ? TTF_FontLineSkip(f) : pixelSize;
+}
+
 void SdlTextureCache::endFrame() {
     ++frame_;
     for (auto it = texts_.begin(); it != texts_.end();) {

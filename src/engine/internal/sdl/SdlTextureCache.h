@@ -34,6 +34,11 @@ public:
     /// A label in a DejaVu font ("DejaVuSans", "DejaVuSans-Bold") at a pixel size; empty text draws nothing.
     TextImage text(const std::string& font, const std::string& text, int pixelSize);
 
+    /// The width in pixels of one line of text at a pixel size (0 when no font can be opened).
+    int lineWidth(const std::string& font, const std::string& line, int pixelSize);
+    /// Pixels from one line of text to the next at a pixel size.
+    int lineHeight(const std::string& font, int pixelSize);
+
     /// Ends a drawn frame: text unused for a few seconds is released.
     void endFrame();
 
