@@ -3,6 +3,7 @@
 #include "engine/InputRecorder.h"
 #include "engine/InputScript.h"
 #include "engine/ScreenInterface.h"
+#include "engine/internal/Trace.h"
 
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
