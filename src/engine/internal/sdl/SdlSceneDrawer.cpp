@@ -259,11 +259,11 @@ void SdlSceneDrawer::drawGraphic(Graphic& graphic) {
                 [&](int size) { return textures_.lineHeight(text->font, size); });
             fit = fits_.emplace(key, std::move(f)).first;
         }
-        auto image = textures_.text(text->font, fit->second.text, fit->second.pixelSize);
+        int a = static_cast<int>(text->alignment);
+        auto image = textures_.text(text->font, fit->second.text, fit->second.pixelSize, a % 3);
         if (!image.texture) return;
         // The label's size in the element's own units.
         float tw = static_cast<float>(image.width) / (sf * sy), th = static_cast<float>(image.height) / (sf * sy);
-        int a = static_cast<int>(text->alignment);
         int col = a % 3, row = a / 3; // row 0: upper
         float x0 = col == 0 ? r.xMin() : col == 1 ? r.x + (r.width - tw) / 2 : r.xMax() - tw;
         float y0 = row == 0 ? r.yMax() - th : row == 1 ? r.y + (r.height - th) / 2 : r.yMin();
