@@ -52,4 +52,6 @@ add_link_options(
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
 # The game relinks when the page's own module code changes.
-cmake_language(DEFER CALL set_property TARGET game APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+cmake_language(DEFER CALL set_property TARGET pirate-copters APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+# The page loads game.js and game.wasm.
+cmake_language(DEFER CALL set_property TARGET pirate-copters PROPERTY OUTPUT_NAME game)

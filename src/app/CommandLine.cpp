@@ -21,7 +21,7 @@ bool gameSeconds(const std::string& s, double& out) {
 } // namespace
 
 std::string usageText() {
-    return R"(Usage: game [options]
+    return R"(Usage: pirate-copters [options]
 
 Runs the game in a window, or without one (--headless) for tests, bots and benchmarks.
 
@@ -34,6 +34,8 @@ Runs the game in a window, or without one (--headless) for tests, bots and bench
   --window WxH           window size in pixels, also headless (default 1280x720)
   --data-dir DIR         where the preference store lives (default: the user's data folder)
   --input FILE           play a script of taps, presses, keys and operation calls
+  --record FILE          write what the player does (and the seed) as an input script to
+                         replay with --input FILE --headless
   --trace FILE           write one JSON object per line for each engine event ('-': standard output)
   --content DIR          read scenes, templates, sprites and sounds from DIR
   --screenshot FILE@SECONDS
@@ -44,6 +46,7 @@ Runs the game in a window, or without one (--headless) for tests, bots and bench
   --safe-area X,Y,W,H    the screen's safe area in pixels from the bottom-left (default: all of it)
   --ad-unit ID           the interstitial advertisement unit to ask for
   --ad-fail              make every advertisement load fail
+  --verbose              say how long drawing took, at exit
   --help                 show this text
 )";
 }
@@ -74,6 +77,7 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !parseNumber(v, s) || !(s >= kShortestStep) || s > 1)
                 return R::failure("--step needs a number of seconds from 0.0001 to 1");
             o.step = static_cast<float>(s);
+            o.stepGiven = true;
         } else if (a == "--seconds") {
             double s = 0;
             if (!value(v) || !gameSeconds(v, s)) return R::failure("--seconds needs a number of seconds from 0 to 1e9");
@@ -91,12 +95,18 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
                 return R::failure("--window needs a size like 1280x720 (each side 16 to 16384), not \"" + v + "\"");
             o.windowWidth = w;
             o.windowHeight = h;
+            o.windowGiven = true;
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return R::failure("--data-dir needs a folder");
             o.dataDir = v;
         } else if (a == "--input") {
             if (!value(v) || v.empty()) return R::failure("--input needs a file");
             o.inputFile = v;
+        } else if (a == "--record") {
+            if (!value(v) || v.empty()) return R::failure("--record needs a file");
+            o.recordFile = v;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--trace") {
             if (!value(v) || v.empty()) return R::failure("--trace needs a file, or - for standard output");
             o.traceFile = v;

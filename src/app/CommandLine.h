@@ -21,9 +21,11 @@ struct Options {
     uint64_t seed = 0;
     bool seedGiven = false;
     float step = 1.0f / 60.0f;
+    bool stepGiven = false;
     std::optional<double> seconds;
     std::optional<uint64_t> frames;
     int windowWidth = 1280, windowHeight = 720;
+    bool windowGiven = false;
     std::string dataDir;            ///< empty: the user's data folder
     std::string inputFile;
     std::string traceFile;          ///< "-" for standard output
@@ -34,6 +36,8 @@ struct Options {
     std::string adUnit;             ///< empty: the house advertisement's unit
     bool adFail = false;            ///< every advertisement load fails
     bool bot = false;               ///< an automatic player plays the pirate mode
+    bool verbose = false;           ///< timing lines at exit
+    std::string recordFile;         ///< where to write what the player did, as an input script
     std::vector<ScreenshotOption> screenshots; ///< in a window or headless
 };
 

@@ -3,6 +3,7 @@
 #include "copters/CoptersBehaviours.h"
 #include "engine/AdService.h"
 #include "engine/Device.h"
+#include "engine/InputRecorder.h"
 #include "engine/InputScript.h"
 #include "engine/ScreenInterface.h"
 #include "engine/Sprite.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 Game::Game(Options options) : options_(std::move(options)) {}
 
@@ -44,7 +46,7 @@ int Game::checkContent() {
     }
     Status s = e.checkContent();
     if (!s) {
-        std::fprintf(stderr, "game: %s\n", s.error().c_str());
+        std::fprintf(stderr, "pirate-copters: %s\n", s.error().c_str());
         return 1;
     }
     std::printf("content in %s is fine: %zu scenes, %zu templates\n", e.content().root().c_str(),
@@ -53,6 +55,19 @@ int Game::checkContent() {
 }
 
 Status Game::init() {
+    // A recording says the run it was made in; the command line still wins where it speaks.
+    std::vector<ScriptEvent> script;
+    if (!options_.inputFile.empty()) {
+        ScriptSettings recorded;
+        auto events = InputScript::load(options_.inputFile, &recorded);
+        if (!events) return Status::failure(events.error());
+        script = std::move(events.value());
+        if (recorded.scene && options_.scene.empty()) options_.scene = *recorded.scene;
+        if (recorded.seed && !options_.seedGiven) options_.seed = *recorded.seed;
+        if (recorded.window && !options_.windowGiven)
+            std::tie(options_.windowWidth, options_.windowHeight) = *recorded.window;
+        if (recorded.step && !options_.stepGiven) options_.step = static_cast<float>(*recorded.step);
+    }
     EngineConfig cfg;
     cfg.step = options_.step;
     cfg.seed = options_.seed;
@@ -102,11 +117,9 @@ Status Game::init() {
     e.input().bindAction("fire_right", "l");
 
     if (!options_.inputFile.empty()) {
-        auto events = InputScript::load(options_.inputFile);
-        if (!events) return Status::failure(events.error());
-        auto& script = e.addSystem(std::make_unique<InputScript>(std::move(events.value()), options_.windowWidth,
+        auto& player = e.addSystem(std::make_unique<InputScript>(std::move(script), options_.windowWidth,
                                                                  options_.windowHeight));
-        script.locate = [&screen](GameObject& g) { return screen.centreOf(g); };
+        player.locate = [&screen](GameObject& g) { return screen.centreOf(g); };
     }
 
     if (options_.bot) bot_ = &e.addSystem(std::make_unique<PirateBot>());
@@ -124,10 +137,16 @@ Status Game::init() {
         ps.window = !options_.headless;
         ps.width = options_.windowWidth;
         ps.height = options_.windowHeight;
+        ps.verbose = options_.verbose;
         for (auto& shot : options_.screenshots) ps.screenshots.push_back({shot.file, shot.seconds});
         auto platform = SdlPlatform::create(e, std::move(ps));
         if (!platform) return Status::failure(platform.error());
         platform_ = &e.addSystem(std::move(platform.value()));
+    }
+    if (!options_.recordFile.empty()) {
+        auto recorder = InputRecorder::open(e, options_.recordFile, first, options_.seed);
+        if (!recorder) return Status::failure(recorder.error());
+        e.addSystem(std::move(recorder.value()));
     }
     if (!e.scenes().loadNow(first)) return Status::failure("the scene \"" + first + "\" could not be loaded");
     return {};
@@ -153,7 +172,7 @@ int Game::finish() {
     // is said here, since the log would write to it.
     Engine& e = *engine_;
     Status s = e.shutdown();
-    if (Status t = e.traceStatus(); !t) std::fprintf(stderr, "game: %s\n", t.error().c_str());
+    if (Status t = e.traceStatus(); !t) std::fprintf(stderr, "pirate-copters: %s\n", t.error().c_str());
     return s ? 0 : 1;
 }
 

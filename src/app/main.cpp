@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto options = parseCommandLine(args);
     if (!options) {
-        std::fprintf(stderr, "game: %s\n", options.error().c_str());
+        std::fprintf(stderr, "pirate-copters: %s\n", options.error().c_str());
         return 2;
     }
     if (options->help) {
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     Game game(options.value());
 #endif
     if (Status s = game.init(); !s) {
-        std::fprintf(stderr, "game: %s\n", s.error().c_str());
+        std::fprintf(stderr, "pirate-copters: %s\n", s.error().c_str());
         return 2;
     }
     if (options->checkContent) return game.checkContent();

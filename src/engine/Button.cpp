@@ -16,6 +16,8 @@ bool Button::holds(int finger) const {
     return std::find(fingers_.begin(), fingers_.end(), finger) != fingers_.end();
 }
 
+bool Button::looksPressed() const { return isPressed() && interactable && isActiveAndEnabled(); }
+
 void Button::press(int finger) {
     if (!isActiveAndEnabled() || holds(finger)) return;
     fingers_.push_back(finger);
@@ -44,6 +46,8 @@ void Button::describe(Describe<Button>& d) {
     d.name("Button")
         .field("interactable", &Button::interactable)
         .field("action", &Button::action)
+        .field("pressedTint", &Button::pressedTint)
+        .field("pressedScale", &Button::pressedScale)
         .field("onClick", &Button::onClick)
         .field("onPress", &Button::onPress)
         .field("onRelease", &Button::onRelease);

@@ -7,9 +7,12 @@
 // (`action`, e.g. "fire_left") presses and releases the button from keys and pads as if by a
 // finger of its own. A disabled button, or one on an inactive object, ignores presses (a press
 // under way then ends without a release); one that is not `interactable` still takes the press
-// away from what lies beneath it but notifies nothing.
+// away from what lies beneath it but notifies nothing. While a finger holds an interactable
+// button, the button and everything drawn inside it look pressed: tinted darker and pushed in a
+// little (smaller about its centre, a touch lower).
 #include "engine/Component.h"
 #include "engine/Listeners.h"
+#include "engine/Math.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +28,8 @@ public:
 
     bool interactable = true;
     std::string action;               ///< input action that presses it; empty: none
+    Color pressedTint{0.78f, 0.78f, 0.78f, 1}; ///< multiplies the colours drawn while pressed
+    float pressedScale = 0.94f;       ///< its size while pressed, about its centre
     std::vector<BoundCall> onClick;   ///< a press lifted over the button
     std::vector<BoundCall> onPress;   ///< a finger went down on it
     std::vector<BoundCall> onRelease; ///< that finger lifted, anywhere
@@ -33,6 +38,8 @@ public:
 
     /// Held by at least one finger.
     bool isPressed() const { return !fingers_.empty(); }
+    /// Drawn pressed: held, interactable, enabled and on an active object.
+    bool looksPressed() const;
     /// How many fingers hold it.
     int pressCount() const { return static_cast<int>(fingers_.size()); }
     /// Taps so far (for tests and tools).

@@ -12,8 +12,8 @@ std::filesystem::path Content::defaultRoot() {
     std::error_code ec;
     std::filesystem::path built(GAME_CONTENT_DIR);
     if (std::filesystem::is_directory(built, ec)) return built;
-    // Installed next to the binary's share folder.
-    std::filesystem::path installed = std::filesystem::path("/usr/share/pirate-copters/content");
+    // Where the Debian package puts it.
+    std::filesystem::path installed = std::filesystem::path("/usr/share/games/pirate-copters");
     if (std::filesystem::is_directory(installed, ec)) return installed;
     return "content";
 }

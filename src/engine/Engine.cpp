@@ -56,6 +56,17 @@ Engine::Engine(EngineConfig config)
         const char* lv = level == Log::Level::Error ? "error" : level == Log::Level::Warning ? "warning" : "info";
         trace_->event("log", {{"level", lv}, {"text", text}});
     };
+    // Every tap, press and key as a device fed it, so that a dropped tap shows in the trace.
+    input_.watch([this](const FedInput& e) {
+        if (!trace_->enabled()) return;
+        if (e.kind == FedInput::Kind::Key) {
+            trace_->event("input", {{"what", "key"}, {"key", e.key}, {"down", e.down}});
+            return;
+        }
+        const char* what = e.kind == FedInput::Kind::Down ? "down" : e.kind == FedInput::Kind::Move ? "move" : "up";
+        float y = static_cast<float>(screen_->height()) - e.pos.y;
+        trace_->event("input", {{"what", what}, {"x", e.pos.x}, {"y", y}, {"finger", e.finger}});
+    });
     content_.addKind<Sprite>("sprites", {".svg", ".png"}, &Sprite::load);
     content_.addKind<AnimatorController>("animations", {".json"}, [this](const std::filesystem::path& f, const std::string& n) {
         return AnimatorController::load(f, n, content_);
@@ -141,6 +152,7 @@ void Engine::frame() {
     for (auto& s : systems_) s->endFrame(*scene_);
     if (prefs_.hasPendingWrites()) prefs_.commit(); // a failure is logged once by the store
     for (auto& s : systems_) s->draw(*scene_);
+    trace_->endFrame();
 }
 
 void Engine::runFrames(uint64_t frames) {

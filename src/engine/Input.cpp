@@ -55,11 +55,21 @@ void Input::bindAction(std::string_view action, std::string_view key) {
     if (std::find(a.keys.begin(), a.keys.end(), key) == a.keys.end()) a.keys.emplace_back(key);
 }
 
-void Input::pointerDown(Vec2 screen, int finger) { queue_.push_back({Kind::Down, screen, finger, {}}); }
-void Input::pointerMove(Vec2 screen, int finger) { queue_.push_back({Kind::Move, screen, finger, {}}); }
-void Input::pointerUp(Vec2 screen, int finger) { queue_.push_back({Kind::Up, screen, finger, {}}); }
+void Input::pointerDown(Vec2 screen, int finger) {
+    queue_.push_back({Kind::Down, screen, finger, {}});
+    fed({FedInput::Kind::Down, screen, finger, {}, true});
+}
+void Input::pointerMove(Vec2 screen, int finger) {
+    queue_.push_back({Kind::Move, screen, finger, {}});
+    fed({FedInput::Kind::Move, screen, finger, {}, false});
+}
+void Input::pointerUp(Vec2 screen, int finger) {
+    queue_.push_back({Kind::Up, screen, finger, {}});
+    fed({FedInput::Kind::Up, screen, finger, {}, false});
+}
 void Input::key(std::string_view name, bool down) {
     queue_.push_back({down ? Kind::KeyDown : Kind::KeyUp, {}, 0, std::string(name)});
+    fed({FedInput::Kind::Key, {}, 0, name, down});
 }
 
 void Input::beginFrame() {

@@ -5,6 +5,7 @@
 // frame.
 #include "engine/Math.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,16 @@ struct Touch {
     int fingerId = 0;
     Vec2 position;
     TouchPhase phase = TouchPhase::Began;
+};
+
+/// One event as a device fed it: the trace and a recording see these.
+struct FedInput {
+    enum class Kind { Down, Move, Up, Key };
+    Kind kind = Kind::Down;
+    Vec2 pos;              ///< screen pixels from the bottom-left (pointer events)
+    int finger = 0;
+    std::string_view key;  ///< key name (key events)
+    bool down = false;     ///< key events: pressed rather than released
 };
 
 /// The input state of the current frame.
@@ -56,6 +67,8 @@ public:
 
     /// Starts a frame: ends the previous frame's presses and applies the queued events.
     void beginFrame();
+    /// Calls `watcher` with every event a device feeds, as it is fed.
+    void watch(std::function<void(const FedInput&)> watcher) { watchers_.push_back(std::move(watcher)); }
 
 private:
     enum class Kind { Down, Move, Up, KeyDown, KeyUp };
@@ -68,6 +81,10 @@ private:
     struct KeyState {
         bool held = false, down = false, up = false;
     };
+    void fed(const FedInput& e) {
+        for (auto& w : watchers_) w(e);
+    }
+    std::vector<std::function<void(const FedInput&)>> watchers_;
     std::vector<Event> queue_;
     std::vector<Touch> touches_;
     std::unordered_map<std::string, KeyState> keys_;

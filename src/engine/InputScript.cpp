@@ -52,7 +52,8 @@ std::string lower(std::string s) {
 }
 } // namespace
 
-Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::string_view fileName) {
+Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::string_view fileName,
+                                                     ScriptSettings* settings) {
     std::vector<ScriptEvent> events;
     std::vector<std::string> t;
     int lineNo = 0;
@@ -70,6 +71,33 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
         };
         if (!tokenize(line, t, err)) return fail(err);
         if (t.empty()) continue;
+        if (t[0] == "scene" || t[0] == "seed" || t[0] == "window" || t[0] == "step") {
+            ScriptSettings ignored;
+            ScriptSettings& out = settings ? *settings : ignored;
+            const std::string arg = t.size() == 2 ? t[1] : std::string();
+            if (t[0] == "scene") {
+                if (arg.empty()) return fail("expected \"scene <name>\"");
+                out.scene = arg;
+            } else if (t[0] == "seed") {
+                uint64_t seed = 0;
+                auto [p, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), seed);
+                if (arg.empty() || ec != std::errc{} || p != arg.data() + arg.size())
+                    return fail("expected \"seed <whole number>\"");
+                out.seed = seed;
+            } else if (t[0] == "window") {
+                size_t x = arg.find('x');
+                int w = 0, h = 0;
+                if (x == std::string::npos || !integer(arg.substr(0, x), w) || !integer(arg.substr(x + 1), h) || w < 16 ||
+                    h < 16 || w > 16384 || h > 16384)
+                    return fail("expected \"window <width>x<height>\", like window 1280x720");
+                out.window = std::pair{w, h};
+            } else {
+                double v = 0;
+                if (!number(arg, v) || !(v > 0) || v > 1) return fail("expected \"step <seconds>\", above 0 and at most 1");
+                out.step = v;
+            }
+            continue;
+        }
         ScriptEvent e;
         e.line = lineNo;
         if (!number(t[0], e.time) || e.time < 0) return fail("a line starts with the time in seconds, not \"" + t[0] + "\"");
@@ -125,7 +153,7 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
     return events;
 }
 
-Result<std::vector<ScriptEvent>> InputScript::load(const std::string& file) {
+Result<std::vector<ScriptEvent>> InputScript::load(const std::string& file, ScriptSettings* settings) {
     using R = Result<std::vector<ScriptEvent>>;
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) return R::failure("the input script " + file + " is a folder");
@@ -138,7 +166,7 @@ Result<std::vector<ScriptEvent>> InputScript::load(const std::string& file) {
     text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > kMaxBytes)
         return R::failure("the input script " + file + " is larger than " + std::to_string(kMaxBytes >> 20) + " MB");
-    return parse(text, file);
+    return parse(text, file, settings);
 }
 
 InputScript::InputScript(std::vector<ScriptEvent> events, int windowWidth, int windowHeight)

@@ -8,6 +8,13 @@
 //   <seconds> key <name> down|up          a key by name ("space", "escape", "left shift")
 //   <seconds> call <object path> <operation> [argument]
 //
+// A recording (`--record`) also starts with the run it was made in, lines without a time:
+//
+//   scene <name>                          the scene the run started in
+//   seed <N>                              the seed of the random draws
+//   window <W>x<H>                        the game's screen in pixels
+//   step <seconds>                        game seconds per frame
+//
 // Times are seconds of run time (frames times the step), which go on counting while the game is
 // paused, so a script can pause and resume. Fields with spaces go in double quotes. Events are
 // fed in the first frame whose run time has reached them, in the order of the file.
@@ -38,13 +45,23 @@ struct ScriptEvent {
     int line = 0;
 };
 
+/// The run a script was recorded in (each unset when the script does not say).
+struct ScriptSettings {
+    std::optional<std::string> scene;
+    std::optional<uint64_t> seed;
+    std::optional<std::pair<int, int>> window;
+    std::optional<double> step;
+};
+
 /// Parses and plays an input script.
 class InputScript : public EngineSystem {
 public:
-    /// Parses a script; a bad line is refused with its line number.
-    static Result<std::vector<ScriptEvent>> parse(std::string_view text, std::string_view fileName = "input");
+    /// Parses a script; a bad line is refused with its line number. The run's settings go to
+    /// `settings` when given.
+    static Result<std::vector<ScriptEvent>> parse(std::string_view text, std::string_view fileName = "input",
+                                                  ScriptSettings* settings = nullptr);
     /// Reads a script file; a folder, or a file larger than `kMaxBytes`, is refused.
-    static Result<std::vector<ScriptEvent>> load(const std::string& file);
+    static Result<std::vector<ScriptEvent>> load(const std::string& file, ScriptSettings* settings = nullptr);
     static constexpr size_t kMaxBytes = 16u << 20;
 
     InputScript(std::vector<ScriptEvent> events, int windowWidth, int windowHeight);

@@ -61,6 +61,23 @@ std::pair<std::string, int> runGame(const std::string& args, bool withErrors = f
     return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
+TEST(Runner, AWindowWithoutADisplayIsRefusedWithWhatToDoInstead) {
+    // SDL's stand-ins for a display show nothing: a windowed run on one would play unseen for ever.
+    for (const char* driver : {"offscreen", "dummy"}) {
+        std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=") + driver + " " + GAME_BINARY +
+                          " --scene Empty --frames 5 2>&1";
+        std::FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        int status = pclose(p);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << driver << ": " << out;
+        EXPECT_NE(out.find("run with --headless, or under xvfb-run"), std::string::npos) << out;
+        EXPECT_NE(out.find("pirate-copters: no window can be opened"), std::string::npos) << out;
+    }
+}
+
 TEST(Runner, HeadlessTraceIsJsonLinesWithTimeFrameAndEvent) {
     TempDir dir;
     auto [out, status] = runGame("--headless --frames 10 --trace - --scene Empty --data-dir " + dir.path().string());

@@ -65,3 +65,21 @@ TEST(InputScriptPlay, FeedsTapsKeysFingersAndCallsAtTheirTimes) {
     EXPECT_EQ(w->calls, 4);
 }
 } // namespace
+
+namespace {
+TEST(InputScriptParse, ARecordingSaysItsSeedScreenAndStep) {
+    ScriptSettings s;
+    auto ok = InputScript::parse("# recorded\nscene \"Play Menu\"\nseed 42\nwindow 1024x576\nstep 0.02\n0.5 down 10 20 0\n", "rec", &s);
+    ASSERT_TRUE(ok) << ok.error();
+    EXPECT_EQ(ok->size(), 1u);
+    EXPECT_EQ(s.seed, 42u);
+    EXPECT_EQ(s.scene, "Play Menu");
+    ASSERT_TRUE(s.window);
+    EXPECT_EQ(*s.window, (std::pair{1024, 576}));
+    EXPECT_EQ(s.step, 0.02);
+    for (const char* bad : {"scene", "seed -1", "seed", "window 1024", "window 8x8", "step 0", "step 2 3"}) {
+        auto r = InputScript::parse(bad, "rec", &s);
+        EXPECT_FALSE(r) << bad;
+    }
+}
+} // namespace

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+constexpr size_t kMostPending = 1 << 20;
+} // namespace
+
 Trace::~Trace() {
     flush();
     if (ownsFile_ && out_) std::fclose(out_);
@@ -16,12 +20,14 @@ Status Trace::open(const std::string& target) {
     if (target == "-") {
         out_ = stdout;
         ownsFile_ = false;
-        return {};
+    } else {
+        std::FILE* f = std::fopen(target.c_str(), "w");
+        if (!f) return Status::failure("cannot write the trace to " + target + ": " + std::strerror(errno));
+        out_ = f;
+        ownsFile_ = true;
     }
-    std::FILE* f = std::fopen(target.c_str(), "w");
-    if (!f) return Status::failure("cannot write the trace to " + target + ": " + std::strerror(errno));
-    out_ = f;
-    ownsFile_ = true;
+    // The trace keeps its own buffer of whole lines; the file's buffer would cut them anywhere.
+    std::setvbuf(out_, nullptr, _IONBF, 0);
     return {};
 }
 
@@ -36,9 +42,9 @@ void Trace::event(std::string_view ev, const Json& fields) {
         j[it.key()] = it.value();
     if (listener) listener(j);
     if (out_ && error_.empty()) {
-        std::string line = j.dump(-1, ' ', false, Json::error_handler_t::replace);
-        line.push_back('\n');
-        if (std::fwrite(line.data(), 1, line.size(), out_) != line.size()) failed();
+        pending_ += j.dump(-1, ' ', false, Json::error_handler_t::replace);
+        pending_.push_back('\n');
+        if (pending_.size() >= kMostPending) writePending(); // a very busy frame: out early, still whole lines
     }
 }
 
@@ -46,7 +52,15 @@ void Trace::failed() {
     error_ = "the trace could not be written to " + target_ + ": " + std::strerror(errno);
 }
 
+void Trace::writePending() {
+    if (out_ && error_.empty() && !pending_.empty() &&
+        std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size())
+        failed();
+    pending_.clear();
+}
+
 Status Trace::flush() {
+    writePending();
     if (out_ && error_.empty() && std::fflush(out_) != 0) failed();
     return error_.empty() ? Status{} : Status::failure(error_);
 }

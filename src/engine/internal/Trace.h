@@ -5,7 +5,10 @@
 //   active {path,value}     call {path,op,arg}              anim {path,state}
 //   sound {path,clip}       vibrate {}                      ad {what}
 //   pref {key,value}        log {level,text}                timescale {value}
-//   url {address}
+//   url {address}           input {what,x,y,finger} (down, move, up; screen pixels from the top-left)
+//   input {what:"key",key,down}
+// Lines are written whole: they gather during a frame and go out together at its end, so a
+// reader following the file (`tail -f`) never sees half a line.
 #include "engine/Result.h"
 
 #include <nlohmann/json.hpp>
@@ -35,6 +38,8 @@ public:
     void event(std::string_view ev, const Json& fields = Json::object());
     /// Pushes what is written to the file; fails if any line could not be written.
     Status flush();
+    /// The end of a frame: the frame's lines go out.
+    void endFrame() { (void)flush(); }
     /// False once a line could not be written (a full disk); the trace stops there.
     bool ok() const { return error_.empty(); }
 
@@ -44,7 +49,10 @@ public:
 private:
     void failed();
 
+    void writePending();
+
     std::FILE* out_ = nullptr;
+    std::string pending_; ///< whole lines not written yet
     bool ownsFile_ = false;
     std::string target_;
     std::string error_; ///< why writing stopped

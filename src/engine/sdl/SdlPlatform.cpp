@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlPlatform.h"
 
 #include "engine/AudioSystem.h"
+#include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/ScreenInterface.h"
@@ -17,6 +18,10 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+
+namespace {
+constexpr const char* kAppName = "pirate-copters";
+} // namespace
 
 struct SdlPlatform::State {
     Engine& engine;
@@ -41,6 +46,10 @@ struct SdlPlatform::State {
     void layout();
     Vec2 toScreen(float outX, float outY) const;
     Vec2 fromWindow(int x, int y) const;
+    bool onScreen(Vec2 p) const;
+    Vec2 clampToScreen(Vec2 p) const;
+    SDL_Texture* frame = nullptr; // the frame drawn aside when the window has bars
+    bool ensureFrameTexture();
     void handle(const SDL_Event& e);
     void screenshot(const std::string& file);
 };
@@ -51,6 +60,7 @@ SdlPlatform::State::~State() {
     if (shotSurface) SDL_FreeSurface(shotSurface);
     drawer.reset();
     pads.reset();
+    if (frame) SDL_DestroyTexture(frame);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (ttf) TTF_Quit();
@@ -58,7 +68,8 @@ SdlPlatform::State::~State() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// The largest 16:9 part of the window's output, centred; the rest stays black.
+// The largest 16:9 part of the window's output, centred; the bars around it continue the
+// frame's edges (the sky and the sea) and take no input.
 void SdlPlatform::State::layout() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -84,6 +95,25 @@ Vec2 SdlPlatform::State::fromWindow(int x, int y) const {
     float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1;
     float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1;
     return toScreen(static_cast<float>(x) * sx, static_cast<float>(y) * sy);
+}
+
+bool SdlPlatform::State::ensureFrameTexture() {
+    int w = 0, h = 0;
+    if (frame && SDL_QueryTexture(frame, nullptr, nullptr, &w, &h) == 0 && w == view.w && h == view.h) return true;
+    if (frame) SDL_DestroyTexture(frame);
+    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, view.w, view.h);
+    return frame != nullptr;
+}
+
+// Inside the game's screen: a press in the letterbox bars is not the game's.
+bool SdlPlatform::State::onScreen(Vec2 p) const {
+    return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(view.w) && p.y < static_cast<float>(view.h);
+}
+
+// A held finger dragged into the bars stays on the screen's edge, so that its release still lands.
+Vec2 SdlPlatform::State::clampToScreen(Vec2 p) const {
+    float right = static_cast<float>(std::max(0, view.w - 1)), top = static_cast<float>(std::max(0, view.h - 1));
+    return {std::clamp(p.x, 0.0f, right), std::clamp(p.y, 0.0f, top)};
 }
 
 namespace {
@@ -127,17 +157,20 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         if (e.type == SDL_MOUSEBUTTONDOWN) {
-            if (!fingers.of(FingerIds::kMouse))
-                in.pointerDown(fromWindow(e.button.x, e.button.y), fingers.press(FingerIds::kMouse));
+            Vec2 p = fromWindow(e.button.x, e.button.y);
+            if (!fingers.of(FingerIds::kMouse) && onScreen(p)) in.pointerDown(p, fingers.press(FingerIds::kMouse));
         } else if (auto id = fingers.lift(FingerIds::kMouse)) {
-            in.pointerUp(fromWindow(e.button.x, e.button.y), *id);
+            in.pointerUp(clampToScreen(fromWindow(e.button.x, e.button.y)), *id);
         }
         break;
     case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        // A hovering mouse moves the primary pointer, unless a finger holds that.
+        // A hovering mouse moves the primary pointer, unless a finger holds that; over the bars
+        // it is not the game's.
+        Vec2 p = fromWindow(e.motion.x, e.motion.y);
         auto held = fingers.of(FingerIds::kMouse);
-        if (held || !fingers.taken(0)) in.pointerMove(fromWindow(e.motion.x, e.motion.y), held.value_or(0));
+        if (held) in.pointerMove(clampToScreen(p), *held);
+        else if (!fingers.taken(0) && onScreen(p)) in.pointerMove(p, 0);
         break;
     }
     case SDL_FINGERDOWN:
@@ -149,11 +182,11 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
         int64_t key = e.tfinger.fingerId;
         if (key == FingerIds::kMouse) break;
         if (e.type == SDL_FINGERDOWN) {
-            if (!fingers.of(key)) in.pointerDown(p, fingers.press(key));
+            if (!fingers.of(key) && onScreen(p)) in.pointerDown(p, fingers.press(key));
         } else if (e.type == SDL_FINGERMOTION) {
-            if (auto id = fingers.of(key)) in.pointerMove(p, *id);
+            if (auto id = fingers.of(key)) in.pointerMove(clampToScreen(p), *id);
         } else if (auto id = fingers.lift(key)) {
-            in.pointerUp(p, *id);
+            in.pointerUp(clampToScreen(p), *id);
         }
         break;
     }
@@ -190,7 +223,7 @@ void SdlPlatform::State::screenshot(const std::string& file) {
 SdlPlatform::SdlPlatform(std::unique_ptr<State> state) : s_(std::move(state)) {}
 
 SdlPlatform::~SdlPlatform() {
-    if (s_ && s_->drawn > 0)
+    if (s_ && s_->drawn > 0 && s_->settings.verbose)
         s_->engine.log().info("drew " + std::to_string(s_->drawn) + " frames in the window, " +
                               std::to_string(meanDrawMilliseconds()) + " ms each on average");
     if (s_ && !s_->settings.screenshots.empty())
@@ -207,9 +240,22 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create(Engine& engine, SdlPlat
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // The window's class and the application's name, as desktops and window managers see them.
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kAppName);
+    SDL_SetHint(SDL_HINT_APP_NAME, kAppName);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return R::failure(std::string("no window can be opened (") + SDL_GetError() +
                           "); run with --headless, or under xvfb-run without a display");
+    if (settings.window) {
+        // Without a display SDL falls back to drivers that show nothing: a window nobody sees
+        // would run for ever at full speed.
+        std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy") {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return R::failure("no window can be opened (there is no display, only SDL's \"" + driver +
+                              "\" video driver); run with --headless, or under xvfb-run without a display");
+        }
+    }
     auto st = std::make_unique<State>(engine, std::move(settings));
     State& s = *st;
     int formats = IMG_INIT_PNG;
@@ -266,15 +312,46 @@ void SdlPlatform::draw(Scene& scene) {
 void SdlPlatform::present() {
     if (!s_->renderer) return;
     double t0 = seconds();
-    SDL_RenderSetViewport(s_->renderer, nullptr);
-    SDL_SetRenderDrawColor(s_->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s_->renderer);
-    SDL_RenderSetViewport(s_->renderer, &s_->view);
-    s_->drawer->draw(s_->engine.scene(), s_->view.w, s_->view.h);
+    State& st = *s_;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(st.renderer, &ow, &oh);
+    SDL_RenderSetViewport(st.renderer, nullptr);
+    const Camera* camera = Camera::main(st.engine.scene());
+    Color bg = camera ? camera->backgroundColor : Color::black();
+    auto u8 = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    SDL_SetRenderDrawColor(st.renderer, u8(bg.r), u8(bg.g), u8(bg.b), 255);
+    SDL_RenderClear(st.renderer);
+    bool bars = st.view.w < ow || st.view.h < oh;
+    if (bars && st.ensureFrameTexture()) {
+        // The frame is drawn aside, then shown in the view, and its edge columns (or rows) are
+        // stretched across the bars: the sky and the sea go on to the window's edges.
+        SDL_SetRenderTarget(st.renderer, st.frame);
+        SDL_RenderSetViewport(st.renderer, nullptr);
+        st.drawer->draw(st.engine.scene(), st.view.w, st.view.h);
+        SDL_SetRenderTarget(st.renderer, nullptr);
+        SDL_RenderSetViewport(st.renderer, nullptr);
+        SDL_RenderSetClipRect(st.renderer, nullptr);
+        SDL_RenderCopy(st.renderer, st.frame, nullptr, &st.view);
+        const SDL_Rect& v = st.view;
+        if (v.w < ow) {
+            SDL_Rect srcL{0, 0, 1, v.h}, dstL{0, v.y, v.x, v.h};
+            SDL_Rect srcR{v.w - 1, 0, 1, v.h}, dstR{v.x + v.w, v.y, ow - v.x - v.w, v.h};
+            SDL_RenderCopy(st.renderer, st.frame, &srcL, &dstL);
+            SDL_RenderCopy(st.renderer, st.frame, &srcR, &dstR);
+        } else {
+            SDL_Rect srcT{0, 0, v.w, 1}, dstT{v.x, 0, v.w, v.y};
+            SDL_Rect srcB{0, v.h - 1, v.w, 1}, dstB{v.x, v.y + v.h, v.w, oh - v.y - v.h};
+            SDL_RenderCopy(st.renderer, st.frame, &srcT, &dstT);
+            SDL_RenderCopy(st.renderer, st.frame, &srcB, &dstB);
+        }
+    } else {
+        SDL_RenderSetViewport(st.renderer, &st.view);
+        st.drawer->draw(st.engine.scene(), st.view.w, st.view.h);
+    }
     double t1 = seconds();
-    SDL_RenderPresent(s_->renderer);
-    s_->drawSeconds += t1 - t0;
-    ++s_->drawn;
+    SDL_RenderPresent(st.renderer);
+    st.drawSeconds += t1 - t0;
+    ++st.drawn;
 }
 
 double SdlPlatform::meanDrawMilliseconds() const {

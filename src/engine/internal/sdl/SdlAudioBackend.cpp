@@ -8,9 +8,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kChannels = 32;
+
+// Sends standard error to /dev/null for as long as it lives.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 } // namespace
 
 SdlAudioBackend::SdlAudioBackend(Log& log) : log_(log) {
@@ -26,12 +53,19 @@ bool SdlAudioBackend::openDevice() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     };
-    if (tryOpen()) return true;
+    // Without a sound card the sound libraries beneath SDL write screens of complaints to standard
+    // error while SDL tries them; the player gets one line instead.
+    bool opened = false;
+    {
+        QuietStderr quiet;
+        opened = tryOpen();
+    }
+    if (opened) return true;
     std::string why = SDL_GetError();
     // SDL never picks its dummy driver on its own; the game runs on silently with it.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     bool ok = tryOpen();
-    log_.warning("no audio device could be opened (" + why + "); the game plays silently" +
+    log_.warning("sound is off: no sound device could be opened (" + why + ")" +
                  (ok ? "" : std::string(", and even SDL's dummy driver failed: ") + SDL_GetError()));
     return ok;
 }

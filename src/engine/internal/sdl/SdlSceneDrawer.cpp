@@ -1,5 +1,6 @@
 #include "engine/internal/sdl/SdlSceneDrawer.h"
 
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
@@ -98,6 +99,12 @@ std::optional<SDL_Rect> maskClip(const GameObject& g, int height) {
     int x0 = static_cast<int>(std::floor(clip->xMin())), x1 = static_cast<int>(std::ceil(clip->xMax()));
     int y0 = static_cast<int>(std::floor(clip->yMin())), y1 = static_cast<int>(std::ceil(clip->yMax()));
     return SDL_Rect{x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+// The button holding a graphic (the graphic's own object or an ancestor) while it looks pressed.
+const Button* pressedButton(const GameObject& g) {
+    for (const GameObject* o = &g; o; o = o->parent())
+        if (const Button* b = o->getComponent<Button>(); b && b->looksPressed()) return b;
+    return nullptr;
 }
 } // namespace
 
@@ -208,10 +215,26 @@ void SdlSceneDrawer::drawGraphic(Graphic& graphic) {
     std::optional<SDL_Rect> clip = maskClip(graphic.gameObject(), height_);
     if (clip && (clip->w <= 0 || clip->h <= 0)) return;
     SDL_RenderSetClipRect(renderer_, clip ? &*clip : nullptr);
-    SDL_Color color = toSdl(graphic.color);
+    Color c = graphic.color;
+    // A pressed button: darker, and pushed in about its centre and a little down.
+    float pressScale = 1;
+    Vec2 pressCentre, pressDrop;
+    if (const Button* b = pressedButton(graphic.gameObject())) {
+        c = {c.r * b->pressedTint.r, c.g * b->pressedTint.g, c.b * b->pressedTint.b, c.a * b->pressedTint.a};
+        if (auto* brt = b->gameObject().getComponent<RectTransform>()) {
+            Rect br = brt->screenRect();
+            pressScale = b->pressedScale;
+            pressCentre = {br.x + br.width / 2, br.y + br.height / 2};
+            pressDrop = {0, br.height * (1 - pressScale) * 0.25f};
+        }
+    }
+    SDL_Color color = toSdl(c);
     Rect r = rt->rect();
     auto toSdlPoint = [&](float x, float y) {
         Vec2 p = rt->localToScreen({x, y});
+        if (pressScale != 1)
+            p = {pressCentre.x + (p.x - pressCentre.x) * pressScale,
+                 pressCentre.y + (p.y - pressCentre.y) * pressScale - pressDrop.y};
         return SDL_FPoint{p.x, H - p.y};
     };
 
@@ -220,11 +243,27 @@ void SdlSceneDrawer::drawGraphic(Graphic& graphic) {
         float sf = canvas ? canvas->scaleFactor() : 1;
         Vec3 scale = graphic.gameObject().lossyScale();
         float sy = std::fabs(scale.y) > 1e-6f ? std::fabs(scale.y) : 1;
-        auto image = textures_.text(text->font, text->text, static_cast<int>(std::lround(text->fontSize * sf * sy)));
+        // A label too long for its box breaks between words, then shrinks, until it fits.
+        float toPixels = sf * sy;
+        int px = static_cast<int>(std::lround(text->fontSize * toPixels));
+        auto key = std::make_tuple(text->font, text->text, px, static_cast<int>(std::lround(r.width * toPixels)),
+                                   static_cast<int>(std::lround(r.height * toPixels)));
+        auto fit = fits_.find(key);
+        if (fit == fits_.end() && (std::get<3>(key) <= 1 || std::get<4>(key) <= 1)) {
+            fit = fits_.emplace(key, FittedText{text->text, px}).first; // no box to fit: as it is
+        } else if (fit == fits_.end()) {
+            if (fits_.size() > 1024) fits_.clear();
+            FittedText f = fitText(
+                text->text, px, static_cast<float>(std::get<3>(key)), static_cast<float>(std::get<4>(key)),
+                [&](const std::string& line, int size) { return textures_.lineWidth(text->font, line, size); },
+                [&](int size) { return textures_.lineHeight(text->font, size); });
+            fit = fits_.emplace(key, std::move(f)).first;
+        }
+        int a = static_cast<int>(text->alignment);
+        auto image = textures_.text(text->font, fit->second.text, fit->second.pixelSize, a % 3);
         if (!image.texture) return;
         // The label's size in the element's own units.
         float tw = static_cast<float>(image.width) / (sf * sy), th = static_cast<float>(image.height) / (sf * sy);
-        int a = static_cast<int>(text->alignment);
         int col = a % 3, row = a / 3; // row 0: upper
         float x0 = col == 0 ? r.xMin() : col == 1 ? r.x + (r.width - tw) / 2 : r.xMax() - tw;
         float y0 = row == 0 ? r.yMax() - th : row == 1 ? r.y + (r.height - th) / 2 : r.yMin();

@@ -6,6 +6,10 @@
 // the scene. The renderer's viewport is the game's screen, `width` x `height` pixels.
 #include "engine/internal/sdl/SdlTextureCache.h"
 
+#include "engine/TextLayout.h"
+
+#include <map>
+#include <tuple>
 #include <vector>
 
 struct SDL_Renderer;
@@ -32,4 +36,6 @@ private:
     Log& log_;
     SdlTextureCache textures_;
     int width_ = 0, height_ = 0;
+    // Labels fitted to their boxes: font, text, pixel size, box width and height in pixels.
+    std::map<std::tuple<std::string, std::string, int, int, int>, FittedText> fits_;
 };

@@ -87,16 +87,20 @@ TTF_Font* SdlTextureCache::font(const std::string& family, int pixelSize) {
     return f;
 }
 
-SdlTextureCache::TextImage SdlTextureCache::text(const std::string& family, const std::string& text, int pixelSize) {
+SdlTextureCache::TextImage SdlTextureCache::text(const std::string& family, const std::string& text, int pixelSize,
+                                                 int align) {
     if (text.empty() || pixelSize <= 0) return {};
     pixelSize = std::min(pixelSize, 512);
-    auto key = std::make_tuple(family, text, pixelSize);
+    align = std::clamp(align, 0, 2);
+    auto key = std::make_tuple(family, text, pixelSize, align);
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastUsed = frame_;
         return it->second.image;
     }
     TextImage image;
     if (TTF_Font* f = font(family, pixelSize)) {
+        TTF_SetFontWrappedAlign(f, align == 1 ? TTF_WRAPPED_ALIGN_CENTER : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                                   : TTF_WRAPPED_ALIGN_LEFT);
         // A wrap length of 0 breaks lines only at "\n".
         if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0)) {
             image.texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -108,6 +112,18 @@ SdlTextureCache::TextImage SdlTextureCache::text(const std::string& family, cons
     }
     texts_[key] = {image, frame_};
     return image;
+}
+
+int SdlTextureCache::lineWidth(const std::string& family, const std::string& line, int pixelSize) {
+    TTF_Font* f = font(family, std::min(pixelSize, 512));
+    int w = 0, h = 0;
+    if (!f || line.empty() || TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+int SdlTextureCache::lineHeight(const std::string& family, int pixelSize) {
+    TTF_Font* f = font(family, std::min(pixelSize, 512));
+    return f ? TTF_FontLineSkip(f) : pixelSize;
 }
 
 void SdlTextureCache::endFrame() {

@@ -32,7 +32,13 @@ public:
         int width = 0, height = 0;
     };
     /// A label in a DejaVu font ("DejaVuSans", "DejaVuSans-Bold") at a pixel size; empty text draws nothing.
-    TextImage text(const std::string& font, const std::string& text, int pixelSize);
+    /// Lines of a label with several are aligned left (0), centred (1) or right (2).
+    TextImage text(const std::string& font, const std::string& text, int pixelSize, int align = 0);
+
+    /// The width in pixels of one line of text at a pixel size (0 when no font can be opened).
+    int lineWidth(const std::string& font, const std::string& line, int pixelSize);
+    /// Pixels from one line of text to the next at a pixel size.
+    int lineHeight(const std::string& font, int pixelSize);
 
     /// Ends a drawn frame: text unused for a few seconds is released.
     void endFrame();
@@ -50,7 +56,7 @@ private:
         TextImage image;
         uint64_t lastUsed = 0;
     };
-    std::map<std::tuple<std::string, std::string, int>, CachedText> texts_;
+    std::map<std::tuple<std::string, std::string, int, int>, CachedText> texts_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> failed_; // files and fonts already reported
     uint64_t frame_ = 0;

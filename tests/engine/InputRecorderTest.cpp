@@ -1,0 +1,77 @@
+// A recording of fed input reads back as an input script that feeds the same events in the
+// same frames, and the trace shows each event as it is fed.
+#include "engine/InputRecorder.h"
+#include "engine/InputScript.h"
+#include "engine/ScreenInterface.h"
+#include "engine/internal/Trace.h"
+
+#include "support/TempDir.h"
+#include "support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+// What the trace says about input, one line per event.
+std::vector<std::string> tracedInput(Engine& e, const std::function<void(Engine&)>& drive) {
+    std::vector<std::string> seen;
+    e.trace().listener = [&](const Trace::Json& j) {
+        if (j["ev"] == "input") seen.push_back(std::to_string(j["frame"].get<uint64_t>()) + " " + j.dump());
+    };
+    drive(e);
+    e.trace().listener = nullptr;
+    return seen;
+}
+
+// A device: feeds its events in the input phase of the frames it is given, as the window does.
+struct Feeder : EngineSystem {
+    std::function<void(uint64_t frame, Input&)> feed;
+    void input(Scene& s) override { feed(s.time().frameCount(), s.input()); }
+};
+
+TEST(InputRecorder, ARecordingReplaysTheSameEventsInTheSameFrames) {
+    TempDir dir;
+    std::string file = (dir / "rec.txt").string();
+    std::vector<std::string> live, replayed;
+    {
+        auto e = makeEngine();
+        e->screen().setWindowSize(800, 450);
+        loadScene(*e, [](Scene&) {});
+        auto rec = InputRecorder::open(*e, file, "Test", 9);
+        ASSERT_TRUE(rec) << rec.error();
+        e->addSystem(std::move(rec.value()));
+        auto feeder = std::make_unique<Feeder>();
+        uint64_t start = e->time().frameCount();
+        feeder->feed = [start](uint64_t frame, Input& in) {
+            if (frame == start + 3) {
+                in.pointerDown({100, 400}, 0);
+                in.pointerUp({100, 400}, 0); // the same frame: the release waits a frame
+            } else if (frame == start + 5) {
+                in.key("left shift", true);
+                in.pointerMove({120.5f, 10}, 1);
+            } else if (frame == start + 9) {
+                in.key("left shift", false);
+            }
+        };
+        e->addSystem(std::move(feeder));
+        live = tracedInput(*e, [](Engine& en) { en.runFrames(12); });
+    }
+    ASSERT_EQ(live.size(), 5u);
+    EXPECT_NE(live[0].find(R"("what":"down","x":100.0,"y":50.0,"finger":0)"), std::string::npos) << live[0];
+
+    ScriptSettings settings;
+    auto events = InputScript::load(file, &settings);
+    ASSERT_TRUE(events) << events.error();
+    EXPECT_EQ(settings.seed, 9u);
+    EXPECT_EQ(settings.scene, "Test");
+    EXPECT_EQ(settings.window, (std::pair{800, 450}));
+    auto e = makeEngine();
+    e->screen().setWindowSize(800, 450);
+    loadScene(*e, [](Scene&) {});
+    e->addSystem(std::make_unique<InputScript>(std::move(events.value()), 800, 450));
+    replayed = tracedInput(*e, [](Engine& en) { en.runFrames(12); });
+    EXPECT_EQ(replayed, live);
+}
+} // namespace
