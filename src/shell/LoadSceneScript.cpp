@@ -7,12 +7,13 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "shell/adMobScript.h"
 
 #include <algorithm>
 
 void LoadSceneScript::awake() {
-    // In the play menu the advertisement pacing check runs here, once the advertisement
-    // behaviours exist; every other scene does nothing at creation.
+    // The play menu is a check point of the advertisement pacing; no other scene's loader is.
+    if (scene().name() == "Play_Menu") adMobScript::pacingCheck(scene(), ad.get());
 }
 
 void LoadSceneScript::LoadScene(std::string scene) {
