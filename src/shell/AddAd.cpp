@@ -2,6 +2,8 @@
 
 #include "shell/adMobScript.h"
 
-void AddAd::start() { adMobScript::countVisit(scene()); }
+void AddAd::start() {
+    adMobScript::countVisit(scene());
+}
 
 void AddAd::describe(Describe<AddAd>&) {}

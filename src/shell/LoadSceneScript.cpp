@@ -11,8 +11,12 @@
 
 #include <algorithm>
 
-void LoadSceneScript::awake() {
+void LoadSceneScript::awake() {}
+
+void LoadSceneScript::start() {
     // The play menu is a check point of the advertisement pacing; no other scene's loader is.
+    // It runs before the first frame rather than at creation: objects later in the scene file
+    // (the advertisement object among them) are not in the scene yet while this one is created.
     if (scene().name() == "Play_Menu") adMobScript::pacingCheck(scene(), ad.get());
 }
 
@@ -41,7 +45,8 @@ Routine LoadSceneScript::loading(std::string scene) {
             co_return;
         }
         if (filler)
-            if (Image* bar = filler->getComponent<Image>()) bar->setFillAmount(std::clamp(op->progress() / 0.9f, 0.0f, 1.0f));
+            if (Image* bar = filler->getComponent<Image>())
+                bar->setFillAmount(std::clamp(op->progress() / 0.9f, 0.0f, 1.0f));
         if (op->progress() == 0.9f) op->allowSceneActivation = true;
         co_await nextFrame();
     }

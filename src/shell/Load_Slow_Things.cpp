@@ -31,4 +31,6 @@ Routine Load_Slow_Things::settle() {
     scene().remove(this);
 }
 
-void Load_Slow_Things::describe(Describe<Load_Slow_Things>& d) { d.FIELD(pausePanel).FIELD(pauseMenu); }
+void Load_Slow_Things::describe(Describe<Load_Slow_Things>& d) {
+    d.FIELD(pausePanel).FIELD(pauseMenu);
+}

@@ -10,7 +10,9 @@ void SafeArea::awake() {
     refresh();
 }
 
-void SafeArea::update() { refresh(); }
+void SafeArea::update() {
+    refresh();
+}
 
 void SafeArea::refresh() {
     Rect r = scene().device().safeArea();
@@ -25,4 +27,6 @@ void SafeArea::apply(const Rect& r) {
     Panel->anchorMax = {(r.x + r.width) / w, (r.y + r.height) / h};
 }
 
-void SafeArea::describe(Describe<SafeArea>& d) { d.FIELD(Panel); }
+void SafeArea::describe(Describe<SafeArea>& d) {
+    d.FIELD(Panel);
+}

@@ -2,6 +2,10 @@
 
 #include "shell/adMobScript.h"
 
-void ShowAd::start() { adMobScript::pacingCheck(scene(), ad.get()); }
+void ShowAd::start() {
+    adMobScript::pacingCheck(scene(), ad.get());
+}
 
-void ShowAd::describe(Describe<ShowAd>& d) { d.FIELD(ad); }
+void ShowAd::describe(Describe<ShowAd>& d) {
+    d.FIELD(ad);
+}

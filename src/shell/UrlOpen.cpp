@@ -3,6 +3,10 @@
 #include "engine/Device.h"
 #include "engine/Scene.h"
 
-void UrlOpen::openUrl(std::string url) { scene().device().openUrl(url); }
+void UrlOpen::openUrl(std::string url) {
+    scene().device().openUrl(url);
+}
 
-void UrlOpen::describe(Describe<UrlOpen>& d) { d.OP(openUrl); }
+void UrlOpen::describe(Describe<UrlOpen>& d) {
+    d.OP(openUrl);
+}

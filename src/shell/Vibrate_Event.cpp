@@ -2,6 +2,10 @@
 
 #include "common/Vibration.h"
 
-void Vibrate_Event::vibrate() { vibrateIfEnabled(scene()); }
+void Vibrate_Event::vibrate() {
+    vibrateIfEnabled(scene());
+}
 
-void Vibrate_Event::describe(Describe<Vibrate_Event>& d) { d.OP(vibrate); }
+void Vibrate_Event::describe(Describe<Vibrate_Event>& d) {
+    d.OP(vibrate);
+}

@@ -8,7 +8,9 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
 
-void Vibration::start() { show(vibrationEnabled(scene())); }
+void Vibration::start() {
+    show(vibrationEnabled(scene()));
+}
 
 void Vibration::toggleVibration() {
     bool wasOn = vibrationEnabled(scene());

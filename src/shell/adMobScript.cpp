@@ -6,25 +6,33 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
 
-void adMobScript::ShowInterstitial() { RequesInterstitial(); }
+void adMobScript::ShowInterstitial() {
+    RequesInterstitial();
+}
 
 void adMobScript::RequesInterstitial() {
     interstitialId = scene().ads().settings.interstitialUnitId;
     interstitial = scene().ads().createInterstitial(interstitialId);
     // The handlers live only as long as this behaviour: an advertisement that settles after the
     // scene is gone notifies nobody.
-    interstitial->onAdLoaded(*this, [this](InterstitialAd& s, const AdEventArgs& a) { HandleOnAdLoaded(s, a); });
-    interstitial->onAdClosed(*this, [this](InterstitialAd& s, const AdEventArgs& a) { HandleOnAdClosed(s, a); });
+    interstitial->onAdLoaded(*this,
+                             [this](InterstitialAd& s, const AdEventArgs& a) { HandleOnAdLoaded(s, a); });
+    interstitial->onAdClosed(*this,
+                             [this](InterstitialAd& s, const AdEventArgs& a) { HandleOnAdClosed(s, a); });
     interstitial->loadAd(createNewRequest());
 }
 
-AdRequest adMobScript::createNewRequest() { return AdRequest::Builder().build(); }
+AdRequest adMobScript::createNewRequest() {
+    return AdRequest::Builder().build();
+}
 
 void adMobScript::HandleOnAdLoaded(InterstitialAd& sender, const AdEventArgs&) {
     if (sender.isLoaded()) sender.show();
 }
 
-void adMobScript::HandleOnAdClosed(InterstitialAd& sender, const AdEventArgs&) { sender.destroy(); }
+void adMobScript::HandleOnAdClosed(InterstitialAd& sender, const AdEventArgs&) {
+    sender.destroy();
+}
 
 void adMobScript::pacingCheck(Scene& scene, GameObject* ad) {
     PreferenceStore& prefs = scene.prefs();
