@@ -20,6 +20,5 @@ void Non_Stop_Music::awake() {
 
 void Non_Stop_Music::update() {
     const std::string& name = scene().name();
-    if (name != "Play_Menu" && name != "High_Scores" && name != "Principal_Menu")
-        scene().remove(&gameObject());
+    if (name != "Play_Menu" && name != "High_Scores" && name != "Principal_Menu") scene().remove(&gameObject());
 }
