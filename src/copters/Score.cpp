@@ -3,6 +3,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "shell/adMobScript.h"
 
 #include <string>
 
@@ -26,6 +27,8 @@ void Score::show() {
     if (tasiScore) tasiScore->text = std::to_string(prefs.getInt("TasiScore"));
 }
 
+void Score::ShowAd() { adMobScript::pacingCheck(scene(), ad.get()); }
+
 void Score::describe(Describe<Score>& d) {
-    d.FIELD(ruvoScore).FIELD(tasiScore).FIELD(ad).OP(getScore);
+    d.FIELD(ruvoScore).FIELD(tasiScore).FIELD(ad).OP(getScore).OP(ShowAd);
 }

@@ -17,6 +17,8 @@ public:
     void start() override;
     /// Shows the tallies, correcting a tie first.
     void getScore();
+    /// A check point of the advertisement pacing (bound in the duel scene).
+    void ShowAd();
 
     static void describe(Describe<Score>& d);
 

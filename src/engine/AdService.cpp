@@ -45,8 +45,7 @@ void AdService::endFrame(Scene&) {
         if (f) f(AdInitStatus{});
 
     const Input& in = engine_.input();
-    bool tapped = in.getMouseButtonDown();
-    for (const Touch& t : in.touches()) tapped = tapped || t.phase == TouchPhase::Began;
+    bool tapped = in.pressedUnderCover();
     uint64_t frame = engine_.time().frameCount();
     double dt = engine_.time().unscaledDeltaTime();
 

@@ -141,6 +141,8 @@ void Engine::frame() {
     for (auto& s : systems_) s->physics(*scene_);
     for (auto& s : systems_) s->input(*scene_); // devices queue their events
     input_.beginFrame();                          // and this frame sees them
+    // An advertisement on screen takes every tap, click and key: none reaches the game beneath.
+    input_.setCovered(ads_->showing() != nullptr);
     for (auto& s : systems_) s->pointerEvents(*scene_);
     scene_->runStart();
     scene_->runUpdate();

@@ -3,14 +3,17 @@
 #include <algorithm>
 
 bool Input::getKeyDown(std::string_view key) const {
+    if (covered_) return false;
     auto it = keys_.find(std::string(key));
     return it != keys_.end() && it->second.down;
 }
 bool Input::getKey(std::string_view key) const {
+    if (covered_) return false;
     auto it = keys_.find(std::string(key));
     return it != keys_.end() && it->second.held;
 }
 bool Input::getKeyUp(std::string_view key) const {
+    if (covered_) return false;
     auto it = keys_.find(std::string(key));
     return it != keys_.end() && it->second.up;
 }
@@ -33,16 +36,24 @@ const Input::KeyState* Input::actionKeyState(std::string_view name) const {
 }
 
 bool Input::getAction(std::string_view action) const {
+    if (covered_) return false;
     auto s = actionKeyState(action);
     return s && s->held;
 }
 bool Input::getActionDown(std::string_view action) const {
+    if (covered_) return false;
     auto s = actionKeyState(action);
     return s && s->down;
 }
 bool Input::getActionUp(std::string_view action) const {
+    if (covered_) return false;
     auto s = actionKeyState(action);
     return s && s->up;
+}
+
+bool Input::pressedUnderCover() const {
+    if (pressedThisFrame_) return true;
+    return std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return t.phase == TouchPhase::Began; });
 }
 
 void Input::action(std::string_view name, bool down) {

@@ -36,13 +36,13 @@ class Input {
 public:
     // ---- read by the game ----
     /// The primary button went down this frame (the mouse, or finger 0).
-    bool getMouseButtonDown(int button = 0) const { return button == 0 && pressedThisFrame_; }
-    bool getMouseButton(int button = 0) const { return button == 0 && held_; }
-    bool getMouseButtonUp(int button = 0) const { return button == 0 && releasedThisFrame_; }
+    bool getMouseButtonDown(int button = 0) const { return !covered_ && button == 0 && pressedThisFrame_; }
+    bool getMouseButton(int button = 0) const { return !covered_ && button == 0 && held_; }
+    bool getMouseButtonUp(int button = 0) const { return !covered_ && button == 0 && releasedThisFrame_; }
     Vec2 mousePosition() const { return pointer_; }
-    int touchCount() const { return static_cast<int>(touches_.size()); }
-    const Touch& getTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
-    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches().size()); }
+    const Touch& getTouch(int i) const { return touches().at(static_cast<size_t>(i)); }
+    const std::vector<Touch>& touches() const { return covered_ ? noTouches_ : touches_; }
     /// Keys by name ("space", "escape", "left shift", "a", ...).
     bool getKeyDown(std::string_view key) const;
     bool getKey(std::string_view key) const;
@@ -69,6 +69,14 @@ public:
     void beginFrame();
     /// Calls `watcher` with every event a device feeds, as it is fed.
     void watch(std::function<void(const FedInput&)> watcher) { watchers_.push_back(std::move(watcher)); }
+
+    // ---- a full-screen advertisement over the game ----
+    /// While covered, the game reads no pointer, touch, key or action at all: what the player
+    /// does is aimed at the advertisement on top.
+    void setCovered(bool covered) { covered_ = covered; }
+    bool covered() const { return covered_; }
+    /// A click or a finger went down this frame, covered or not (what the advertisement reads).
+    bool pressedUnderCover() const;
 
 private:
     enum class Kind { Down, Move, Up, KeyDown, KeyUp };
@@ -97,4 +105,6 @@ private:
     const KeyState* actionKeyState(std::string_view name) const;
     Vec2 pointer_;
     bool held_ = false, pressedThisFrame_ = false, releasedThisFrame_ = false;
+    bool covered_ = false;
+    static inline const std::vector<Touch> noTouches_{};
 };

@@ -7,12 +7,17 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "shell/adMobScript.h"
 
 #include <algorithm>
 
-void LoadSceneScript::awake() {
-    // In the play menu the advertisement pacing check runs here, once the advertisement
-    // behaviours exist; every other scene does nothing at creation.
+void LoadSceneScript::awake() {}
+
+void LoadSceneScript::start() {
+    // The play menu is a check point of the advertisement pacing; no other scene's loader is.
+    // It runs before the first frame rather than at creation: objects later in the scene file
+    // (the advertisement object among them) are not in the scene yet while this one is created.
+    if (scene().name() == "Play_Menu") adMobScript::pacingCheck(scene(), ad.get());
 }
 
 void LoadSceneScript::LoadScene(std::string scene) {

@@ -14,6 +14,8 @@ public:
     int oneTime = 0;               ///< 1 once this instance has started a load
 
     void awake() override;
+    /// In the play menu, the advertisement pacing check.
+    void start() override;
     /// Starts loading `scene` unless this instance already started a load.
     void LoadScene(std::string scene);
 

@@ -131,7 +131,8 @@ TEST(Runner, ChangesLostAtExitAreOneLineInTheTraceAndTheExitStatusIsOne) {
     sqlite3* other = nullptr; // another program holds the write lock for the whole run
     ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::ofstream(dir / "start.txt") << "0.1 click Canvas/Start\n"; // the game writes on its start
+    // The game writes as the scene starts (a counted visit) and on the start control.
+    std::ofstream(dir / "start.txt") << "0.1 click Canvas/Start\n";
     std::string trace = (dir / "trace.jsonl").string();
     auto [out, status] = runGame("--headless --scene Pirate_Survival --frames 30 --input " + (dir / "start.txt").string() +
                                  " --data-dir " + (dir / "data").string() + " --trace " + trace);
@@ -147,7 +148,7 @@ TEST(Runner, ChangesLostAtExitAreOneLineInTheTraceAndTheExitStatusIsOne) {
     }
     ASSERT_EQ(storeLines.size(), 2u); // the first failure in a frame, and what the exit lost
     EXPECT_NE(storeLines[0].find("database is locked"), std::string::npos) << storeLines[0];
-    EXPECT_NE(storeLines[1].find("failed (database is locked): 1 change of this run is lost"), std::string::npos)
+    EXPECT_NE(storeLines[1].find("failed (database is locked): 2 changes of this run are lost"), std::string::npos)
         << storeLines[1];
 }
 

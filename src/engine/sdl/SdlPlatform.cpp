@@ -134,6 +134,13 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout();
+        // A game that goes to the background pauses, as a phone game does: a window that loses
+        // the focus or is minimised presses "pause" once (whatever control the scene binds to it;
+        // in menus, nothing). Coming back resumes nothing by itself.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            in.action("pause", true);
+            in.action("pause", false);
+        }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

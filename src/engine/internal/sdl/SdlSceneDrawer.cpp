@@ -1,5 +1,6 @@
 #include "engine/internal/sdl/SdlSceneDrawer.h"
 
+#include "engine/AdService.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -124,7 +125,29 @@ void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
     if (camera) drawWorld(scene, *camera);
     for (Graphic* g : scene.screen().drawList()) drawGraphic(*g);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (scene.ads().showing()) drawAdvertisement(scene);
     textures_.endFrame();
+}
+
+// A shown advertisement covers the whole screen, on a dark ground where its picture does not
+// reach (the picture keeps its proportions).
+void SdlSceneDrawer::drawAdvertisement(const Scene& scene) {
+    SDL_SetRenderDrawColor(renderer_, 10, 20, 30, 255);
+    SDL_Rect all{0, 0, width_, height_};
+    SDL_RenderFillRect(renderer_, &all);
+    auto sprite = scene.ads().houseAdSprite();
+    if (!sprite) return;
+    SDL_Texture* tex = textures_.sprite(*sprite, static_cast<float>(std::max(width_, height_)));
+    if (!tex) return;
+    int tw = 1, th = 1;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    float fit = std::min(static_cast<float>(width_) / static_cast<float>(std::max(tw, 1)),
+                         static_cast<float>(height_) / static_cast<float>(std::max(th, 1)));
+    float w = static_cast<float>(tw) * fit, h = static_cast<float>(th) * fit;
+    SDL_FRect dst{(static_cast<float>(width_) - w) / 2, (static_cast<float>(height_) - h) / 2, w, h};
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
 }
 
 void SdlSceneDrawer::drawWorld(const Scene& scene, const Camera& camera) {

@@ -28,6 +28,7 @@ public:
     void draw(const Scene& scene, int width, int height);
 
 private:
+    void drawAdvertisement(const Scene& scene);
     void drawWorld(const Scene& scene, const Camera& camera);
     void drawSprite(const Camera& camera, const SpriteRenderer& sprite);
     void drawGraphic(Graphic& graphic);

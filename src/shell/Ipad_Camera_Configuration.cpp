@@ -1,0 +1,15 @@
+#include "shell/Ipad_Camera_Configuration.h"
+
+#include "engine/Device.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+
+void Ipad_Camera_Configuration::awake() {
+    bool ipad = scene().device().model().find("iPad") != std::string::npos;
+    if (normalCamera) normalCamera->setActive(!ipad);
+    if (ipadCamera) ipadCamera->setActive(ipad);
+}
+
+void Ipad_Camera_Configuration::describe(Describe<Ipad_Camera_Configuration>& d) {
+    d.FIELD(normalCamera).FIELD(ipadCamera);
+}

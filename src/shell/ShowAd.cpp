@@ -1,0 +1,11 @@
+#include "shell/ShowAd.h"
+
+#include "shell/adMobScript.h"
+
+void ShowAd::start() {
+    adMobScript::pacingCheck(scene(), ad.get());
+}
+
+void ShowAd::describe(Describe<ShowAd>& d) {
+    d.FIELD(ad);
+}

@@ -1,0 +1,58 @@
+#include "shell/adMobScript.h"
+
+#include "engine/AdService.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Scene.h"
+
+void adMobScript::ShowInterstitial() {
+    RequesInterstitial();
+}
+
+void adMobScript::RequesInterstitial() {
+    interstitialId = scene().ads().settings.interstitialUnitId;
+    interstitial = scene().ads().createInterstitial(interstitialId);
+    // The handlers live only as long as this behaviour: an advertisement that settles after the
+    // scene is gone notifies nobody.
+    interstitial->onAdLoaded(*this,
+                             [this](InterstitialAd& s, const AdEventArgs& a) { HandleOnAdLoaded(s, a); });
+    interstitial->onAdClosed(*this,
+                             [this](InterstitialAd& s, const AdEventArgs& a) { HandleOnAdClosed(s, a); });
+    interstitial->loadAd(createNewRequest());
+}
+
+AdRequest adMobScript::createNewRequest() {
+    return AdRequest::Builder().build();
+}
+
+void adMobScript::HandleOnAdLoaded(InterstitialAd& sender, const AdEventArgs&) {
+    if (sender.isLoaded()) sender.show();
+}
+
+void adMobScript::HandleOnAdClosed(InterstitialAd& sender, const AdEventArgs&) {
+    sender.destroy();
+}
+
+void adMobScript::pacingCheck(Scene& scene, GameObject* ad) {
+    PreferenceStore& prefs = scene.prefs();
+    if (prefs.getInt("ShowAd", 0) <= 2) return;
+    adMobScript* script = ad ? ad->getComponent<adMobScript>() : nullptr;
+    if (!script) {
+        scene.log().error("an advertisement is due but the check point's \"ad\" object has no adMobScript; "
+                          "set \"ad\" to the scene's advertisement object");
+        return;
+    }
+    script->ShowInterstitial();
+    // Counting starts again at once, whether or not the advertisement ever shows.
+    prefs.setInt("ShowAd", 0);
+}
+
+void adMobScript::countVisit(Scene& scene) {
+    PreferenceStore& prefs = scene.prefs();
+    prefs.setInt("ShowAd", prefs.getInt("ShowAd", 0) + 1);
+}
+
+void adMobScript::describe(Describe<adMobScript>& d) {
+    d.FIELD(interstitialId).OP(ShowInterstitial).OP(RequesInterstitial);
+}
