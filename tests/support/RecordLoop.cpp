@@ -1,0 +1,36 @@
+// A helper for the leaderboard's kill test: opens the store in the folder it is given, says
+// "ready" on standard output, then records one result a frame through the real frame loop until
+// it is killed. Each result beats the table's best by one second, so every record moves every
+// entry down a rank and rewrites all 150 keys; a name and a stamp that follow from the score
+// let the test tell a whole table from a mix of two.
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "scores/LeaderBoard.h"
+#include "support/RecordLoopNames.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+struct Recording : Behaviour {
+    void update() override {
+        int next = LeaderBoard::GetEntry(prefs(), 0).score + 1;
+        LeaderBoard::Record(prefs(), recordLoopName(next), next, recordLoopStamp(next));
+    }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: record_loop DATA_DIR\n");
+        return 2;
+    }
+    Engine e;
+    e.log().toStderr = false;
+    if (!e.prefs().open(std::filesystem::path(argv[1]) / "prefs.sqlite3", &e.log())) return 1;
+    e.scenes().add("Loop", [](Scene& s) { s.createObject("Recorder")->addComponent<Recording>(); });
+    e.scenes().loadNow("Loop");
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) e.frame();
+}
