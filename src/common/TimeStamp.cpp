@@ -8,6 +8,10 @@ int64_t ticksSinceYearOne(LocalTime t) {
     return (t - LocalTime{yearOne}).count();
 }
 
-std::string timeStampText(LocalTime t) { return std::to_string(ticksSinceYearOne(t)); }
+std::string timeStampText(LocalTime t) {
+    return std::to_string(ticksSinceYearOne(t));
+}
 
-std::string timeStampNow(Scene& scene) { return timeStampText(scene.device().localNow()); }
+std::string timeStampNow(Scene& scene) {
+    return timeStampText(scene.device().localNow());
+}

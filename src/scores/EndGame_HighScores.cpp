@@ -13,28 +13,35 @@
 #include <optional>
 
 namespace {
-constexpr int kRows = 6;      // five top rows and the last-position row
+constexpr int kRows = 6; // five top rows and the last-position row
 constexpr int kLastRow = 5;
 } // namespace
 
 void EndGame_HighScores::reportShape(const std::string& what) {
     if (reportedShape_) return;
     reportedShape_ = true;
-    log().error("the score table " + gameObject().path() + " has no " + what + "; give it six rows, six icons and three bars");
+    log().error("the score table " + gameObject().path() + " has no " + what +
+                "; give it six rows, six icons and three bars");
 }
 
 void EndGame_HighScores::setRow(int row, const std::string& name, int score) {
     auto r = static_cast<size_t>(row);
-    if (r < names.size() && names[r]) names[r]->text = name;
-    else reportShape("name label for row " + std::to_string(row));
-    if (r < points.size() && points[r]) points[r]->text = std::to_string(score);
-    else reportShape("score label for row " + std::to_string(row));
+    if (r < names.size() && names[r])
+        names[r]->text = name;
+    else
+        reportShape("name label for row " + std::to_string(row));
+    if (r < points.size() && points[r])
+        points[r]->text = std::to_string(score);
+    else
+        reportShape("score label for row " + std::to_string(row));
 }
 
 void EndGame_HighScores::activateIcon(int row) {
     auto r = static_cast<size_t>(row);
-    if (r < newIcon.size() && newIcon[r]) newIcon[r]->setActive(true);
-    else reportShape("new-result icon for row " + std::to_string(row));
+    if (r < newIcon.size() && newIcon[r])
+        newIcon[r]->setActive(true);
+    else
+        reportShape("new-result icon for row " + std::to_string(row));
 }
 
 void EndGame_HighScores::markBar(size_t bar, bool nativeSize) {
@@ -85,7 +92,8 @@ void EndGame_HighScores::loadNewHighScores() {
                 oneTime = false;
                 if (i <= 2) {
                     if (names.size() > static_cast<size_t>(i) && names[static_cast<size_t>(i)])
-                        if (auto* a = names[static_cast<size_t>(i)]->gameObject().getComponent<Animator>()) a->play("Names Scale");
+                        if (auto* a = names[static_cast<size_t>(i)]->gameObject().getComponent<Animator>())
+                            a->play("Names Scale");
                 } else {
                     markBar(static_cast<size_t>(i - 3), false);
                 }

@@ -23,16 +23,16 @@ class Text;
 
 class EndGame_HighScores : public Behaviour {
 public:
-    std::vector<Ref<Text>> names;       ///< name column of rows 0 to 5 (5: the last-position row)
-    std::vector<Ref<Text>> points;      ///< score column of rows 0 to 5
+    std::vector<Ref<Text>> names;         ///< name column of rows 0 to 5 (5: the last-position row)
+    std::vector<Ref<Text>> points;        ///< score column of rows 0 to 5
     std::vector<Ref<GameObject>> newIcon; ///< new-result markers of rows 0 to 5
-    std::vector<Ref<Image>> bars;       ///< row backgrounds of rows 3, 4 and the last-position row
-    Ref<Text> lasPosition;              ///< rank shown in the last-position row (spelled as the content files name it)
+    std::vector<Ref<Image>> bars;         ///< row backgrounds of rows 3, 4 and the last-position row
+    Ref<Text> lasPosition; ///< rank shown in the last-position row (spelled as the content files name it)
     std::shared_ptr<const Sprite> redBar; ///< marks the new result's bar
-    Ref<GameObject> continueButton;     ///< shown in the paused form only
-    Ref<GameObject> replayButton;       ///< shown after a finished game only
-    bool oneTime = true;                ///< the newest result has not been marked in this scene yet
-    bool pausedGame = false;            ///< the next showing is the paused form
+    Ref<GameObject> continueButton;       ///< shown in the paused form only
+    Ref<GameObject> replayButton;         ///< shown after a finished game only
+    bool oneTime = true;                  ///< the newest result has not been marked in this scene yet
+    bool pausedGame = false;              ///< the next showing is the paused form
 
     void onEnable() override;
     /// The paused form: entries 0 to 5 in rows 0 to 5.

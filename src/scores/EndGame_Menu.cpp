@@ -12,7 +12,9 @@
 #include "scores/ScoreText.h"
 
 namespace {
-std::string textOf(const Ref<Text>& t) { return t ? t->text : std::string(); }
+std::string textOf(const Ref<Text>& t) {
+    return t ? t->text : std::string();
+}
 } // namespace
 
 void EndGame_Menu::showButtons() {
@@ -23,7 +25,8 @@ void EndGame_Menu::showButtons() {
     std::string shown = textOf(points);
     std::optional<int> score = readScore(shown);
     if (!score)
-        log().warning("the end menu's time \"" + shown + "\" is not a number; the result is recorded with 0 seconds");
+        log().warning("the end menu's time \"" + shown +
+                      "\" is not a number; the result is recorded with 0 seconds");
 
     {
         // The newest result and the table it went into reach the store together.

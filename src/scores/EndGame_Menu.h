@@ -10,10 +10,10 @@ class Text;
 
 class EndGame_Menu : public Behaviour {
 public:
-    Ref<GameObject> HighScores;    ///< the score table (carries EndGame_HighScores)
-    Ref<GameObject> Initials;      ///< the initials panel
-    Ref<GameObject> supportObject; ///< template copied into the scene on confirming
-    Ref<Text> points;              ///< the final time as the menu shows it ("0042")
+    Ref<GameObject> HighScores;                          ///< the score table (carries EndGame_HighScores)
+    Ref<GameObject> Initials;                            ///< the initials panel
+    Ref<GameObject> supportObject;                       ///< template copied into the scene on confirming
+    Ref<Text> points;                                    ///< the final time as the menu shows it ("0042")
     Ref<Text> firstInitial, secondInitial, thirdInitial; ///< the letter columns, left to right
 
     /// Records the result and opens the table (the confirm button).

@@ -3,4 +3,6 @@
 #include "engine/Text.h"
 #include "engine/TypeDesc.h"
 
-void FieldItem::describe(Describe<FieldItem>& d) { d.FIELD(playerPosition).FIELD(playerName).FIELD(playerPoints); }
+void FieldItem::describe(Describe<FieldItem>& d) {
+    d.FIELD(playerPosition).FIELD(playerName).FIELD(playerPoints);
+}

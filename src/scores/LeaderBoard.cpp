@@ -66,4 +66,6 @@ void LeaderBoard::Record(PreferenceStore& store, std::string name, int score, st
     SaveScores(store);
 }
 
-void LeaderBoard::reset() { s_Entries.reset(); }
+void LeaderBoard::reset() {
+    s_Entries.reset();
+}

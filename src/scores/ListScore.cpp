@@ -33,7 +33,8 @@ void ListScore::start() {
     }
     if (content) content->sizeDelta = {0, kContentHeight}; // as wide as its anchors, fifty rows tall
     if (!item || !SpawnPoint) {
-        log().error("the high-score list " + gameObject().path() + " needs its row template (item) and SpawnPoint");
+        log().error("the high-score list " + gameObject().path() +
+                    " needs its row template (item) and SpawnPoint");
         return;
     }
     for (int i = 0; i < LeaderBoard::EntryCount; ++i) {
@@ -53,11 +54,13 @@ void ListScore::start() {
         }
         size_t colour = i <= 2 ? static_cast<size_t>(i) + 1 : 0;
         if (GameObject* back = row->child(0))
-            if (auto* img = back->getComponent<Image>(); img && colour < pyjama.size()) img->color = pyjama[colour];
+            if (auto* img = back->getComponent<Image>(); img && colour < pyjama.size())
+                img->color = pyjama[colour];
         if (i <= 2)
             if (GameObject* badge = row->child(2)) {
                 badge->setActive(true);
-                if (auto* img = badge->getComponent<Image>(); img && static_cast<size_t>(i) < imagePositions.size())
+                if (auto* img = badge->getComponent<Image>();
+                    img && static_cast<size_t>(i) < imagePositions.size())
                     img->sprite = imagePositions[static_cast<size_t>(i)];
             }
     }

@@ -33,4 +33,6 @@ void SetInitials::down() {
     show();
 }
 
-void SetInitials::describe(Describe<SetInitials>& d) { d.FIELD(alphabet).FIELD(initial).OP(up).OP(down); }
+void SetInitials::describe(Describe<SetInitials>& d) {
+    d.FIELD(alphabet).FIELD(initial).OP(up).OP(down);
+}

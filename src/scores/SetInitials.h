@@ -12,9 +12,9 @@ class Text;
 
 class SetInitials : public Behaviour {
 public:
-    Ref<Alphabet> alphabet; ///< where the letters come from
-    Ref<Text> initial;      ///< shows the chosen letter
-    int pos = 0;            ///< the chosen letter, 0 ("A") to 25
+    Ref<Alphabet> alphabet;         ///< where the letters come from
+    Ref<Text> initial;              ///< shows the chosen letter
+    int pos = 0;                    ///< the chosen letter, 0 ("A") to 25
     std::vector<char> listAlphabet; ///< the letters, taken from `alphabet` before the first frame
 
     void start() override;

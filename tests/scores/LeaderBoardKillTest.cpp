@@ -81,7 +81,8 @@ int checkStore(const std::filesystem::path& file, Figures& f, std::string& why) 
         while (sqlite3_step(st) == SQLITE_ROW) {
             const unsigned char* v = sqlite3_column_text(st, 2);
             rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
-                Row{sqlite3_column_int(st, 1), v ? reinterpret_cast<const char*>(v) : "", sqlite3_column_int64(st, 2)};
+                Row{sqlite3_column_int(st, 1), v ? reinterpret_cast<const char*>(v) : "",
+                    sqlite3_column_int64(st, 2)};
         }
         sqlite3_finalize(st);
     } else if (ok && !rows.empty()) {
@@ -115,10 +116,11 @@ int checkStore(const std::filesystem::path& file, Figures& f, std::string& why) 
         // placeholders; anything else is two records' tables mixed.
         int want = top - i;
         bool placeholder = want <= 0;
-        if (placeholder ? (s != 0 || name->text != "???" || !stamp->text.empty())
-                        : (s != want || name->text != recordLoopName(want) || stamp->text != recordLoopStamp(want)))
-            return fail("rank " + std::to_string(i) + " holds " + name->text + " " + std::to_string(s) + " " + stamp->text +
-                        " under a best of " + std::to_string(top));
+        if (placeholder
+                ? (s != 0 || name->text != "???" || !stamp->text.empty())
+                : (s != want || name->text != recordLoopName(want) || stamp->text != recordLoopStamp(want)))
+            return fail("rank " + std::to_string(i) + " holds " + name->text + " " + std::to_string(s) + " " +
+                        stamp->text + " under a best of " + std::to_string(top));
     }
     return top;
 }
@@ -135,10 +137,12 @@ void worker(int seed, Figures& f) {
         // store, reading the table), before "ready".
         bool early = round % 8 == 7;
         if (early) {
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(rng)));
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(rng)));
         } else {
             EXPECT_TRUE(waitReady(out));
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(rng)));
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(rng)));
         }
         kill(pid, SIGKILL);
         int status = 0;
@@ -170,8 +174,10 @@ void worker(int seed, Figures& f) {
 TEST(LeaderBoardKill, AKilledRecordLeavesTheOldTableOrTheNewNeverAMix) {
     Figures f;
     std::vector<std::thread> workers;
-    for (int w = 0; w < kWorkers; ++w) workers.emplace_back(worker, 1234 + w, std::ref(f));
-    for (auto& t : workers) t.join();
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back(worker, 1234 + w, std::ref(f));
+    for (auto& t : workers)
+        t.join();
     std::printf("kills %d, corrupt %d, mixed %d, moved aside %d, tables older than the round before %d; "
                 "%d rounds committed new results, %d records in all\n",
                 f.kills.load(), f.corrupt.load(), f.mixed.load(), f.movedAside.load(), f.wentBack.load(),

@@ -14,7 +14,9 @@
 namespace {
 using Entry = LeaderBoard::ScoreEntry;
 
-std::string key(int i, const char* field) { return "leaderboard[" + std::to_string(i) + "]." + field; }
+std::string key(int i, const char* field) {
+    return "leaderboard[" + std::to_string(i) + "]." + field;
+}
 
 struct LeaderBoardTest : testing::Test {
     TempDir dir;
@@ -43,18 +45,21 @@ struct LeaderBoardTest : testing::Test {
     // Fifty results with scores 100, 99, ... 51, stamps "1000" + rank.
     static std::vector<Entry> fullTable() {
         std::vector<Entry> t;
-        for (int i = 0; i < 50; ++i) t.emplace_back("R" + std::to_string(i), 100 - i, std::to_string(1000 + i));
+        for (int i = 0; i < 50; ++i)
+            t.emplace_back("R" + std::to_string(i), 100 - i, std::to_string(1000 + i));
         return t;
     }
     std::vector<Entry> table() {
         std::vector<Entry> t;
-        for (int i = 0; i < 50; ++i) t.push_back(LeaderBoard::GetEntry(store, i));
+        for (int i = 0; i < 50; ++i)
+            t.push_back(LeaderBoard::GetEntry(store, i));
         return t;
     }
 };
 
 TEST_F(LeaderBoardTest, AnEmptyStoreReadsAsFiftyPlaceholdersAndReadingWritesNothing) {
-    for (const Entry& e : table()) EXPECT_EQ(e, Entry("???", 0, ""));
+    for (const Entry& e : table())
+        EXPECT_EQ(e, Entry("???", 0, ""));
     EXPECT_EQ(writes, 0);
     EXPECT_FALSE(store.hasPendingWrites());
     EXPECT_THROW(LeaderBoard::GetEntry(store, -1), std::out_of_range);
@@ -70,22 +75,41 @@ TEST_F(LeaderBoardTest, TheRankingRule) {
     };
     const Entry older("OLD", 10, "638400000000000005");
     const std::vector<Case> cases = {
-        {"a higher score ranks first", {older}, {"NEW", 20, "638400000000000001"}, {{"NEW", 20, "638400000000000001"}, older}},
-        {"equal scores: the larger stamp first", {older}, {"NEW", 10, "638400000000000006"}, {{"NEW", 10, "638400000000000006"}, older}},
-        {"equal scores: a smaller stamp after", {older}, {"NEW", 10, "638400000000000004"}, {older, {"NEW", 10, "638400000000000004"}}},
-        {"stamps compare as text, not as numbers", {{"OLD", 10, "9"}}, {"NEW", 10, "10"}, {{"OLD", 10, "9"}, {"NEW", 10, "10"}}},
-        {"a first result of 0 goes above the placeholders", {}, {"ZER", 0, "1"}, {{"ZER", 0, "1"}, {"???", 0, ""}}},
-        {"an unsorted store is sorted when read", {{"LOW", 1, "1"}, {"TOP", 9, "1"}}, {"MID", 5, "1"},
+        {"a higher score ranks first",
+         {older},
+         {"NEW", 20, "638400000000000001"},
+         {{"NEW", 20, "638400000000000001"}, older}},
+        {"equal scores: the larger stamp first",
+         {older},
+         {"NEW", 10, "638400000000000006"},
+         {{"NEW", 10, "638400000000000006"}, older}},
+        {"equal scores: a smaller stamp after",
+         {older},
+         {"NEW", 10, "638400000000000004"},
+         {older, {"NEW", 10, "638400000000000004"}}},
+        {"stamps compare as text, not as numbers",
+         {{"OLD", 10, "9"}},
+         {"NEW", 10, "10"},
+         {{"OLD", 10, "9"}, {"NEW", 10, "10"}}},
+        {"a first result of 0 goes above the placeholders",
+         {},
+         {"ZER", 0, "1"},
+         {{"ZER", 0, "1"}, {"???", 0, ""}}},
+        {"an unsorted store is sorted when read",
+         {{"LOW", 1, "1"}, {"TOP", 9, "1"}},
+         {"MID", 5, "1"},
          {{"TOP", 9, "1"}, {"MID", 5, "1"}, {"LOW", 1, "1"}, {"???", 0, ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LeaderBoard::reset();
         for (int i = 0; i < 50; ++i)
-            for (const char* f : {"name", "score", "timeStamp"}) store.deleteKey(key(i, f));
+            for (const char* f : {"name", "score", "timeStamp"})
+                store.deleteKey(key(i, f));
         stored(c.before);
         LeaderBoard::Record(store, c.added.name, c.added.score, c.added.timeStamp);
-        for (size_t i = 0; i < c.top.size(); ++i) EXPECT_EQ(LeaderBoard::GetEntry(store, static_cast<int>(i)), c.top[i]) << i;
+        for (size_t i = 0; i < c.top.size(); ++i)
+            EXPECT_EQ(LeaderBoard::GetEntry(store, static_cast<int>(i)), c.top[i]) << i;
     }
 }
 

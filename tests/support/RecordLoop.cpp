@@ -32,5 +32,6 @@ int main(int argc, char** argv) {
     e.scenes().loadNow("Loop");
     std::printf("ready\n");
     std::fflush(stdout);
-    for (;;) e.frame();
+    for (;;)
+        e.frame();
 }

@@ -8,4 +8,6 @@ inline std::string recordLoopName(int score) {
             static_cast<char>('A' + score % 26)};
 }
 /// An 18-digit stamp that grows with the score.
-inline std::string recordLoopStamp(int score) { return std::to_string(638000000000000000LL + score); }
+inline std::string recordLoopStamp(int score) {
+    return std::to_string(638000000000000000LL + score);
+}
