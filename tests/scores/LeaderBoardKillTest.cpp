@@ -187,6 +187,7 @@ TEST(LeaderBoardKill, AKilledRecordLeavesTheOldTableOrTheNewNeverAMix) {
     EXPECT_EQ(f.mixed.load(), 0);
     EXPECT_EQ(f.movedAside.load(), 0);
     EXPECT_EQ(f.wentBack.load(), 0);
-    EXPECT_GT(f.busyRounds.load(), kWorkers * kRoundsEach / 2); // the kills did land among records
+    // Every round that waited for "ready" committed a result before its kill.
+    EXPECT_GE(f.busyRounds.load(), kWorkers * (kRoundsEach - kRoundsEach / 8));
 }
 } // namespace

@@ -1,8 +1,8 @@
-// A helper for the leaderboard's kill test: opens the store in the folder it is given, says
-// "ready" on standard output, then records one result a frame through the real frame loop until
-// it is killed. Each result beats the table's best by one second, so every record moves every
-// entry down a rank and rewrites all 150 keys; a name and a stamp that follow from the score
-// let the test tell a whole table from a mix of two.
+// A helper for the leaderboard's kill test: opens the store in the folder it is given and records
+// one result a frame through the real frame loop until it is killed; it says "ready" on standard
+// output once the first result is in the file. Each result beats the table's best by one second, so every
+// record moves every entry down a rank and rewrites all 150 keys; a name and a stamp that follow from the
+// score let the test tell a whole table from a mix of two.
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "scores/LeaderBoard.h"
@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     if (!e.prefs().open(std::filesystem::path(argv[1]) / "prefs.sqlite3", &e.log())) return 1;
     e.scenes().add("Loop", [](Scene& s) { s.createObject("Recorder")->addComponent<Recording>(); });
     e.scenes().loadNow("Loop");
+    e.frame(); // the first result is in the file
     std::printf("ready\n");
     std::fflush(stdout);
     for (;;)
