@@ -6,6 +6,7 @@
 //   <seconds> click <object path>         press and release at the centre of a screen element
 //   <seconds> press|release <object path> hold or let go of a screen element (one finger each)
 //   <seconds> key <name> down|up          a key by name ("space", "escape", "left shift")
+//   <seconds> wheel <x> <y> <notches>     the mouse wheel turned over x, y (notches > 0: away)
 //   <seconds> call <object path> <operation> [argument]
 //
 // Times are seconds of run time (frames times the step), which go on counting while the game is
@@ -26,7 +27,7 @@ class GameObject;
 
 /// One line of an input script.
 struct ScriptEvent {
-    enum class Kind { Tap, Down, Move, Up, Click, Press, Release, Key, Call };
+    enum class Kind { Tap, Down, Move, Up, Click, Press, Release, Key, Call, Wheel };
     double time = 0;
     Kind kind = Kind::Tap;
     Vec2 pos;       ///< window pixels from the top-left
@@ -34,6 +35,7 @@ struct ScriptEvent {
     std::string path; ///< object path (click, press, release, call)
     std::string key;  ///< key name
     bool down = false;
+    float notches = 0; ///< wheel
     std::string op, arg;
     int line = 0;
 };

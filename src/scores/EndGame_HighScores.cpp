@@ -53,6 +53,29 @@ void EndGame_HighScores::markBar(size_t bar, bool nativeSize) {
     if (nativeSize) bars[bar]->setNativeSize();
 }
 
+Animator* EndGame_HighScores::nameAnimator(int row) const {
+    auto r = static_cast<size_t>(row);
+    return r < names.size() && names[r] ? names[r]->gameObject().getComponent<Animator>() : nullptr;
+}
+
+// The name's animation player sits below the table: when the table is being shown it is switched
+// on after the table fills itself, which starts its default state. So the new name's animation is
+// played once the player is on, in this frame's update at the latest.
+void EndGame_HighScores::playNamesScale() {
+    Animator* a = nameAnimator(scaleRow_);
+    if (!a) {
+        scaleRow_ = -1;
+        return;
+    }
+    if (!a->isActiveAndEnabled()) return;
+    a->play("Names Scale");
+    scaleRow_ = -1;
+}
+
+void EndGame_HighScores::update() {
+    if (scaleRow_ >= 0) playNamesScale();
+}
+
 void EndGame_HighScores::onEnable() {
     if (pausedGame) {
         loadPauseScores();
@@ -91,9 +114,8 @@ void EndGame_HighScores::loadNewHighScores() {
                 activateIcon(i);
                 oneTime = false;
                 if (i <= 2) {
-                    if (names.size() > static_cast<size_t>(i) && names[static_cast<size_t>(i)])
-                        if (auto* a = names[static_cast<size_t>(i)]->gameObject().getComponent<Animator>())
-                            a->play("Names Scale");
+                    scaleRow_ = i;
+                    playNamesScale();
                 } else {
                     markBar(static_cast<size_t>(i - 3), false);
                 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class Animator;
 class Image;
 class Sprite;
 class Text;
@@ -35,6 +36,7 @@ public:
     bool pausedGame = false;              ///< the next showing is the paused form
 
     void onEnable() override;
+    void update() override;
     /// The paused form: entries 0 to 5 in rows 0 to 5.
     void loadPauseScores();
     /// The end-of-game form, marking the newest result.
@@ -44,6 +46,9 @@ public:
 
 private:
     void setRow(int row, const std::string& name, int score);
+    Animator* nameAnimator(int row) const;
+    void playNamesScale();
+    int scaleRow_ = -1; // a top-three row whose name still has to start its animation
     void markBar(size_t bar, bool nativeSize);
     void activateIcon(int row);
     bool reportedShape_ = false;
