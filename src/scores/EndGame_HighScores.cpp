@@ -2,6 +2,7 @@
 
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -20,7 +21,7 @@ constexpr int kLastRow = 5;
 void EndGame_HighScores::reportShape(const std::string& what) {
     if (reportedShape_) return;
     reportedShape_ = true;
-    log().error("the score table " + gameObject().path() + " has no " + what +
+    scene().log().error("the score table " + gameObject().path() + " has no " + what +
                 "; give it six rows, six icons and three bars");
 }
 
@@ -91,22 +92,22 @@ void EndGame_HighScores::onEnable() {
 
 void EndGame_HighScores::loadPauseScores() {
     for (int r = 0; r < kRows; ++r) {
-        LeaderBoard::ScoreEntry e = LeaderBoard::GetEntry(prefs(), r);
+        LeaderBoard::ScoreEntry e = LeaderBoard::GetEntry(scene().prefs(), r);
         setRow(r, e.name, e.score);
     }
 }
 
 void EndGame_HighScores::loadNewHighScores() {
-    const std::string newName = prefs().getString("NewName", "");
-    const std::string newScoreText = prefs().getString("NewScore", "");
-    const std::string newStamp = prefs().getString("NewTimeStamp", "");
+    const std::string newName = scene().prefs().getString("NewName", "");
+    const std::string newScoreText = scene().prefs().getString("NewScore", "");
+    const std::string newStamp = scene().prefs().getString("NewTimeStamp", "");
     std::optional<int> newScore = readScore(newScoreText);
     if (!newScore)
-        log().warning("the stored newest result's score \"" + newScoreText +
+        scene().log().warning("the stored newest result's score \"" + newScoreText +
                       "\" is not a number; the table marks no new result");
 
     for (int i = 0; i < LeaderBoard::EntryCount; ++i) {
-        LeaderBoard::ScoreEntry e = LeaderBoard::GetEntry(prefs(), i);
+        LeaderBoard::ScoreEntry e = LeaderBoard::GetEntry(scene().prefs(), i);
         const std::string shown = e.name.empty() ? "???" : e.name;
         const bool isNew = newScore && e.score == *newScore && shown == newName && e.timeStamp == newStamp;
         if (i < kLastRow) {

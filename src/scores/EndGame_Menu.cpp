@@ -25,16 +25,16 @@ void EndGame_Menu::showButtons() {
     std::string shown = textOf(points);
     std::optional<int> score = readScore(shown);
     if (!score)
-        log().warning("the end menu's time \"" + shown +
+        scene().log().warning("the end menu's time \"" + shown +
                       "\" is not a number; the result is recorded with 0 seconds");
 
     {
         // The newest result and the table it went into reach the store together.
-        PreferenceStore::Batch together(prefs());
-        prefs().setString("NewName", name);
-        prefs().setString("NewScore", shown);
-        prefs().setString("NewTimeStamp", stamp);
-        LeaderBoard::Record(prefs(), name, score.value_or(0), stamp);
+        PreferenceStore::Batch together(scene().prefs());
+        scene().prefs().setString("NewName", name);
+        scene().prefs().setString("NewScore", shown);
+        scene().prefs().setString("NewTimeStamp", stamp);
+        LeaderBoard::Record(scene().prefs(), name, score.value_or(0), stamp);
     }
 
     if (HighScores) {

@@ -33,7 +33,7 @@ void ListScore::start() {
     }
     if (content) content->sizeDelta = {0, kContentHeight}; // as wide as its anchors, fifty rows tall
     if (!item || !SpawnPoint) {
-        log().error("the high-score list " + gameObject().path() +
+        scene().log().error("the high-score list " + gameObject().path() +
                     " needs its row template (item) and SpawnPoint");
         return;
     }
@@ -45,7 +45,7 @@ void ListScore::start() {
         row->setLocalPosition({0, -y, item->localPosition().z});
         row->setLocalRotation(SpawnPoint->rotation());
 
-        LeaderBoard::ScoreEntry e = LeaderBoard::GetEntry(prefs(), i);
+        LeaderBoard::ScoreEntry e = LeaderBoard::GetEntry(scene().prefs(), i);
         if (auto* f = row->getComponent<FieldItem>()) {
             if (f->playerPosition) f->playerPosition->text = std::to_string(i + 1);
             bool named = !e.name.empty();

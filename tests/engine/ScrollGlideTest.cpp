@@ -23,7 +23,7 @@ struct List : testing::Test {
     static constexpr Vec2 kInside{640, 360}, kOutside{640, 650};
 
     void SetUp() override {
-        e->system<ScreenInterface>()->setWindowSize(1280, 720);
+        e->screen().setWindowSize(1280, 720);
         loadScene(*e, [&](Scene& s) {
             GameObject* canvas = s.createObject("Canvas");
             canvas->addComponent<Canvas>();

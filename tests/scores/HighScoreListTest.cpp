@@ -57,7 +57,7 @@ struct HighScoreList : testing::Test {
         cfg.contentRoot = content.root();
         e = makeEngine(cfg);
         Game::registerTypes(e->registry());
-        e->system<ScreenInterface>()->setWindowSize(1280, 720);
+        e->screen().setWindowSize(1280, 720);
         e->log().onLine = [this](Log::Level l, const std::string& t) {
             if (l == Log::Level::Error) errors.push_back(t);
         };

@@ -5,6 +5,7 @@
 // score let the test tell a whole table from a mix of two.
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "scores/LeaderBoard.h"
 #include "support/RecordLoopNames.h"
 
@@ -14,8 +15,8 @@
 namespace {
 struct Recording : Behaviour {
     void update() override {
-        int next = LeaderBoard::GetEntry(prefs(), 0).score + 1;
-        LeaderBoard::Record(prefs(), recordLoopName(next), next, recordLoopStamp(next));
+        int next = LeaderBoard::GetEntry(scene().prefs(), 0).score + 1;
+        LeaderBoard::Record(scene().prefs(), recordLoopName(next), next, recordLoopStamp(next));
     }
 };
 } // namespace
