@@ -22,7 +22,7 @@ TEST(PirateBotSoak, HalfAnHourOfGamesStaysCleanAndBounded) {
     o.headless = true;
     o.scene = "Pirate_Survival";
     o.bot = true;
-    o.seed = 3;
+    o.seed = 4; // a game whose half hour holds several deaths for this bot (it survives many minutes)
     o.step = 1.0f / 30.0f;
     o.dataDir = (dir / "data").string();
     Game game(o);
