@@ -44,6 +44,9 @@ Runs the game in a window, or without one (--headless) for tests, bots and bench
   --check-content        check every content file, print the first error and exit (status 1)
   --device-model TEXT    the device model the game sees (default "Desktop"; "iPad..." for tablets)
   --safe-area X,Y,W,H    the screen's safe area in pixels from the bottom-left (default: all of it)
+  --clock YYYY-MM-DDTHH:MM:SS
+                         the local date and time at the start, advancing with the game's frames
+                         (default: the system's clock); result stamps then replay exactly
   --ad-unit ID           the interstitial advertisement unit to ask for
   --ad-fail              make every advertisement load fail
   --verbose              say how long drawing took, at exit
@@ -131,6 +134,9 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--safe-area") {
             if (!value(v)) return R::failure("--safe-area needs X,Y,W,H in pixels");
             o.safeArea = v;
+        } else if (a == "--clock") {
+            if (!value(v)) return R::failure("--clock needs a local date and time as YYYY-MM-DDTHH:MM:SS");
+            o.clock = v;
         } else if (a == "--ad-unit") {
             if (!value(v) || v.empty()) return R::failure("--ad-unit needs an identifier");
             o.adUnit = v;

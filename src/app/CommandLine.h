@@ -33,6 +33,7 @@ struct Options {
     bool checkContent = false;      ///< validate every content file and exit
     std::string deviceModel;        ///< empty: a desktop
     std::string safeArea;           ///< "X,Y,W,H" in pixels from the bottom-left; empty: the whole screen
+    std::string clock;              ///< "YYYY-MM-DDTHH:MM:SS": the local time at the start; empty: the system's
     std::string adUnit;             ///< empty: the house advertisement's unit
     bool adFail = false;            ///< every advertisement load fails
     bool bot = false;               ///< an automatic player plays the pirate mode

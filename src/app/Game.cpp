@@ -11,6 +11,7 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "pirate/PirateBehaviours.h"
 #include "pirate/PirateBot.h"
+#include "scores/ScoresBehaviours.h"
 #include "shell/ShellBehaviours.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ void Game::registerTypes(Registry& registry) {
     registerShellBehaviours(registry);
     registerPirateBehaviours(registry);
     registerCoptersBehaviours(registry);
+    registerScoresBehaviours(registry);
 }
 
 int Game::checkContent() {
@@ -87,6 +89,11 @@ Status Game::init() {
         auto area = Device::parseSafeArea(options_.safeArea);
         if (!area) return Status::failure("--safe-area: " + area.error());
         device.safeArea = area.value();
+    }
+    if (!options_.clock.empty()) {
+        auto start = Device::parseClock(options_.clock);
+        if (!start) return Status::failure(start.error());
+        device.clockStart = start.value();
     }
     e.device().configure(device);
     AdService& ads = e.ads();

@@ -11,6 +11,8 @@
 #include "engine/Rect.h"
 #include "engine/Result.h"
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,10 +22,16 @@
 class Engine;
 class Scene;
 
+/// Units of 100 nanoseconds: fine enough for a clock, and years 1 to 9999 fit in 64 bits.
+using ClockTicks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
+/// A local date and time (no time zone attached), to 100 nanoseconds.
+using LocalTime = std::chrono::local_time<ClockTicks>;
+
 /// What the device reports when nothing real is there to ask.
 struct DeviceSettings {
     std::string model = "Desktop";
     std::optional<Rect> safeArea; ///< pixels, origin at the bottom-left; empty: the whole screen
+    std::optional<LocalTime> clockStart; ///< the local time at the run's start; empty: the system's clock
 };
 
 /// Device services.
@@ -54,8 +62,13 @@ public:
     void configure(DeviceSettings s) { settings_ = std::move(s); }
     void setSafeArea(std::optional<Rect> area) { settings_.safeArea = area; }
 
+    /// The local date and time now.
+    LocalTime localNow() const;
+
     /// Reads "X,Y,W,H" (pixels) as given to --safe-area.
     static Result<Rect> parseSafeArea(std::string_view text);
+    /// Reads "YYYY-MM-DDTHH:MM:SS" (a local date and time) as given to --clock.
+    static Result<LocalTime> parseClock(std::string_view text);
 
     /// Set by the window build: makes the device vibrate.
     std::function<void()> vibrator;

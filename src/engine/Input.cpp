@@ -78,6 +78,7 @@ void Input::pointerUp(Vec2 screen, int finger) {
     queue_.push_back({Kind::Up, screen, finger, {}});
     fed({FedInput::Kind::Up, screen, finger, {}, false});
 }
+void Input::wheel(Vec2 notches) { queue_.push_back({Kind::Wheel, notches, 0, {}}); }
 void Input::key(std::string_view name, bool down) {
     queue_.push_back({down ? Kind::KeyDown : Kind::KeyUp, {}, 0, std::string(name)});
     fed({FedInput::Kind::Key, {}, 0, name, down});
@@ -85,6 +86,7 @@ void Input::key(std::string_view name, bool down) {
 
 void Input::beginFrame() {
     pressedThisFrame_ = releasedThisFrame_ = false;
+    wheel_ = {};
     for (auto& [k, s] : keys_) s.down = s.up = false;
     // Touches that ended last frame are gone; the rest stand still until they move.
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -135,6 +137,9 @@ void Input::beginFrame() {
                 if (held_) releasedThisFrame_ = true;
                 held_ = false;
             }
+            break;
+        case Kind::Wheel:
+            wheel_ = wheel_ + e.pos;
             break;
         case Kind::KeyDown: {
             KeyState& s = keys_[e.key];

@@ -43,6 +43,8 @@ public:
     int touchCount() const { return static_cast<int>(touches().size()); }
     const Touch& getTouch(int i) const { return touches().at(static_cast<size_t>(i)); }
     const std::vector<Touch>& touches() const { return covered_ ? noTouches_ : touches_; }
+    /// How far the mouse wheel turned this frame, in notches (y > 0: away from the player).
+    Vec2 mouseScrollDelta() const { return covered_ ? Vec2{} : wheel_; }
     /// Keys by name ("space", "escape", "left shift", "a", ...).
     bool getKeyDown(std::string_view key) const;
     bool getKey(std::string_view key) const;
@@ -60,6 +62,8 @@ public:
     void pointerMove(Vec2 screen, int finger = 0);
     void pointerUp(Vec2 screen, int finger = 0);
     void key(std::string_view name, bool down);
+    /// The mouse wheel turned, in notches (fractions from touchpads).
+    void wheel(Vec2 notches);
     /// A device holds or lets go of an action directly (an on-screen control, a pad button).
     void action(std::string_view name, bool down);
     /// Makes a key drive an action; an action may have several keys, a key several actions.
@@ -79,7 +83,7 @@ public:
     bool pressedUnderCover() const;
 
 private:
-    enum class Kind { Down, Move, Up, KeyDown, KeyUp };
+    enum class Kind { Down, Move, Up, KeyDown, KeyUp, Wheel };
     struct Event {
         Kind kind;
         Vec2 pos;
@@ -104,6 +108,7 @@ private:
     ActionState& actionState(std::string_view name);
     const KeyState* actionKeyState(std::string_view name) const;
     Vec2 pointer_;
+    Vec2 wheel_;
     bool held_ = false, pressedThisFrame_ = false, releasedThisFrame_ = false;
     bool covered_ = false;
     static inline const std::vector<Touch> noTouches_{};

@@ -103,7 +103,7 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
         if (!number(t[0], e.time) || e.time < 0) return fail("a line starts with the time in seconds, not \"" + t[0] + "\"");
         if (e.time < lastTime) return fail("events must be in time order");
         lastTime = e.time;
-        if (t.size() < 2) return fail("the time is followed by an event (tap, down, up, move, click, press, release, key, call)");
+        if (t.size() < 2) return fail("the time is followed by an event (tap, down, up, move, click, press, release, key, wheel, call)");
         const std::string& what = t[1];
         auto xy = [&](ScriptEvent::Kind kind, bool fingerAllowed) -> std::string {
             e.kind = kind;
@@ -136,6 +136,15 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
                 e.key = lower(t[2]);
                 e.down = t[3] == "down";
             }
+        } else if (what == "wheel") {
+            e.kind = ScriptEvent::Kind::Wheel;
+            double x, y, n;
+            if (t.size() != 5 || !number(t[2], x) || !number(t[3], y) || !number(t[4], n) || std::fabs(n) > 1000)
+                err = "expected \"<seconds> wheel <x> <y> <notches>\" (notches from -1000 to 1000)";
+            else {
+                e.pos = {static_cast<float>(x), static_cast<float>(y)};
+                e.notches = static_cast<float>(n);
+            }
         } else if (what == "call") {
             e.kind = ScriptEvent::Kind::Call;
             if (t.size() < 4 || t.size() > 5) err = "expected \"<seconds> call <object path> <operation> [argument]\"";
@@ -145,7 +154,7 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
                 if (t.size() == 5) e.arg = t[4];
             }
         } else {
-            err = "unknown event \"" + what + "\" (tap, down, up, move, click, press, release, key, call)";
+            err = "unknown event \"" + what + "\" (tap, down, up, move, click, press, release, key, wheel, call)";
         }
         if (!err.empty()) return fail(err);
         events.push_back(std::move(e));
@@ -227,6 +236,10 @@ void InputScript::input(Scene& scene) {
             }
             break;
         case ScriptEvent::Kind::Key: in.key(e.key, e.down); break;
+        case ScriptEvent::Kind::Wheel:
+            in.pointerMove(toScreen(e.pos), 0); // the pointer goes there first, as a hand would
+            in.wheel({0, e.notches});
+            break;
         case ScriptEvent::Kind::Call: scene.callOperation(e.path, e.op, e.arg); break;
         }
     }

@@ -6,6 +6,7 @@
 //   <seconds> click <object path>         press and release at the centre of a screen element
 //   <seconds> press|release <object path> hold or let go of a screen element (one finger each)
 //   <seconds> key <name> down|up          a key by name ("space", "escape", "left shift")
+//   <seconds> wheel <x> <y> <notches>     the mouse wheel turned over x, y (notches > 0: away)
 //   <seconds> call <object path> <operation> [argument]
 //
 // A recording (`--record`) also starts with the run it was made in, lines without a time:
@@ -33,7 +34,7 @@ class GameObject;
 
 /// One line of an input script.
 struct ScriptEvent {
-    enum class Kind { Tap, Down, Move, Up, Click, Press, Release, Key, Call };
+    enum class Kind { Tap, Down, Move, Up, Click, Press, Release, Key, Call, Wheel };
     double time = 0;
     Kind kind = Kind::Tap;
     Vec2 pos;       ///< window pixels from the top-left
@@ -41,6 +42,7 @@ struct ScriptEvent {
     std::string path; ///< object path (click, press, release, call)
     std::string key;  ///< key name
     bool down = false;
+    float notches = 0; ///< wheel
     std::string op, arg;
     int line = 0;
 };

@@ -407,7 +407,7 @@ Status PreferenceStore::save(Clock::time_point waitUntil) {
 }
 
 Status PreferenceStore::commit() {
-    if (dirty_.empty()) return {};
+    if (dirty_.empty() || batches_ > 0) return {};
     switch (mode_) {
     case Mode::Memory:
         dirty_.clear();

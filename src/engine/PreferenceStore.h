@@ -75,6 +75,18 @@ public:
     /// never waits for a lock; changes that could not be written stay pending, and after a
     /// failure the next tries come after 1, 2, 4, ... calls (at most `kMaxRetryInterval`).
     Status commit();
+
+    /// Holds a group of writes together: while a batch is open a commit writes nothing, so the
+    /// writes made under it reach the file in one transaction (a crash keeps all or none).
+    class Batch {
+    public:
+        explicit Batch(PreferenceStore& s) : s_(s) { ++s_.batches_; }
+        Batch(const Batch&) = delete;
+        ~Batch() { --s_.batches_; }
+
+    private:
+        PreferenceStore& s_;
+    };
     bool hasPendingWrites() const { return !dirty_.empty(); }
     /// The last save: waits up to `closeWait` for a lock, then reports what could not be written
     /// in one log line and counts it as lost. The store can still be read afterwards.
@@ -126,4 +138,5 @@ private:
     bool lastBusy_ = false;                             ///< ... and whether it was a lock
     int lost_ = 0;
     SaveStats stats_;
+    int batches_ = 0;                                   ///< batches open
 };

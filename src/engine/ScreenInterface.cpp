@@ -167,6 +167,7 @@ void ScreenInterface::move(int finger, Vec2 pos) {
         // From here the finger scrolls: its button lets go without a tap.
         p.dragging = true;
         p.last = pos;
+        s->beginDrag();
         Ref<Button> b = p.button;
         p.button.reset();
         if (b) b->release(finger, false);
@@ -182,6 +183,7 @@ void ScreenInterface::end(int finger, Vec2 pos, bool lifted) {
     if (it == presses_.end()) return;
     Press p = it->second;
     presses_.erase(it);
+    if (ScrollRect* s = p.scroll.get(); s && p.dragging) s->endDrag();
     if (Button* b = p.button.get()) {
         bool tapped = lifted && !p.dragging && buttonAt(pos) == b;
         b->release(finger, tapped);
@@ -209,6 +211,10 @@ void ScreenInterface::pointerEvents(Scene& s) {
             break;
         }
     }
+    // The wheel scrolls the scroll view under the mouse pointer.
+    if (Vec2 w = in.mouseScrollDelta(); w.x != 0 || w.y != 0)
+        if (Graphic* hit = raycast(in.mousePosition()))
+            if (ScrollRect* v = liveAbove<ScrollRect>(hit->gameObject())) v->scrollWheel(w);
     prune(actionButtons_);
     std::vector<Ref<Button>> buttons = actionButtons_; // a press may enable or disable buttons
     for (auto& r : buttons) {
@@ -221,9 +227,12 @@ void ScreenInterface::pointerEvents(Scene& s) {
     }
 }
 
-void ScreenInterface::endFrame(Scene&) {
+void ScreenInterface::endFrame(Scene& s) {
     prune(scrollViews_);
     std::vector<Ref<ScrollRect>> views = scrollViews_;
+    // Glides and keys run on the frame's real time: a paused game's menus still scroll.
+    for (auto& r : views)
+        if (ScrollRect* v = r.get(); v && v->isActiveAndEnabled()) v->tick(s.input(), s.time().unscaledDeltaTime());
     for (auto& r : views)
         if (ScrollRect* v = r.get(); v && v->isActiveAndEnabled()) v->checkChanged();
 }

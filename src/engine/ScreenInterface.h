@@ -6,8 +6,9 @@
 // presses what it meets: the topmost element (in draw order) that blocks the pointer, handed on
 // to the nearest button above it. The press belongs to that button until the same finger lifts,
 // whatever else happens meanwhile; fingers are independent. A finger that moves past a scroll
-// view's threshold drags the scroll view instead and releases its button without a tap. Named
-// input actions press the buttons bound to them. Scroll views report changes at the end of the
+// view's threshold drags the scroll view instead and releases its button without a tap. The
+// mouse wheel scrolls the scroll view under the pointer. Named input actions press the buttons
+// bound to them. Scroll views glide, take their keys and report changes at the end of the
 // frame. The engine has one; the app gives it the window's size (default 1920 x 1080).
 #include "engine/EngineSystem.h"
 #include "engine/Handle.h"

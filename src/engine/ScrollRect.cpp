@@ -1,12 +1,15 @@
 #include "engine/ScrollRect.h"
 
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/ScreenInterface.h"
 #include "engine/internal/BoundCall.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Out of line: the bound calls are the engine's own type.
 ScrollRect::ScrollRect() = default;
@@ -18,6 +21,7 @@ float axisOf(Vec2 v, int axis) {
     return axis == 0 ? v.x : v.y;
 }
 constexpr float kSlack = 1e-3f; // screen pixels: layout arithmetic is not exact
+constexpr float kFlingWindow = 0.1f; // seconds of a drag that give a fling its speed
 } // namespace
 
 RectTransform* ScrollRect::view() const {
@@ -83,7 +87,7 @@ void ScrollRect::setHorizontalNormalizedPosition(float v) {
     setNormalizedPosition({v, normalizedPosition().y});
 }
 
-void ScrollRect::dragBy(Vec2 d) {
+void ScrollRect::moveBy(Vec2 d, bool stopAtEnds) {
     RectTransform* v = view();
     RectTransform* c = content.get();
     if (!v || !c) return;
@@ -95,9 +99,111 @@ void ScrollRect::dragBy(Vec2 d) {
         float hidden = axisOf(cr.size(), axis) - axisOf(vr.size(), axis);
         if (!on[axis] || hidden <= kSlack) continue;
         // Content dragged up shows what lies lower: the view moves towards the bottom end.
-        setAxis(axis, clamp01(axisOf(n, axis) - axisOf(d, axis) / hidden));
+        float want = axisOf(n, axis) - axisOf(d, axis) / hidden;
+        setAxis(axis, clamp01(want));
+        if (stopAtEnds && (want < 0 || want > 1)) (axis == 0 ? velocity_.x : velocity_.y) = 0; // a glide stops at an end
     }
+}
+
+void ScrollRect::dragBy(Vec2 d) {
+    dragStep_ += d;
+    moveBy(d, false);
     checkChanged();
+}
+
+void ScrollRect::beginDrag() {
+    dragging_ = true;
+    dragStep_ = {};
+    velocity_ = {};
+    samples_.clear();
+    dragBegun_ = true;
+}
+
+void ScrollRect::endDrag() {
+    dragging_ = false;
+    if (!inertia) velocity_ = {};
+}
+
+float ScrollRect::pixelsPerUnit(int axis) const {
+    RectTransform* c = content.get();
+    if (!c) return 1;
+    float units = axisOf(c->size(), axis), pixels = axisOf(c->screenRect().size(), axis);
+    return units > kSlack && pixels > kSlack ? pixels / units : 1;
+}
+
+// A wheel notch or a key: with inertia a glide that covers the distance, else a jump.
+void ScrollRect::push(Vec2 d) {
+    if (!inertia) {
+        moveBy(d, false);
+        return;
+    }
+    // A glide starting at speed v and slowing by the rate r each second covers v / -ln(r).
+    float decay = -std::log(std::clamp(decelerationRate, 1e-4f, 0.999f));
+    velocity_ += d * decay;
+}
+
+void ScrollRect::scrollWheel(Vec2 notches) {
+    // A notch away from the player shows what lies above: the content moves down.
+    push({horizontal ? notches.x * scrollSensitivity * pixelsPerUnit(0) : 0,
+          vertical ? -notches.y * scrollSensitivity * pixelsPerUnit(1) : 0});
+}
+
+void ScrollRect::keys(const Input& in, float dt) {
+    if (!arrowKeys || !vertical) return;
+    RectTransform* v = view();
+    float page = v ? v->screenRect().height * 0.9f : 0;
+    float step = scrollSensitivity * pixelsPerUnit(1);
+    if (in.getKeyDown("home")) {
+        velocity_ = {};
+        setVerticalNormalizedPosition(1);
+    } else if (in.getKeyDown("end")) {
+        velocity_ = {};
+        setVerticalNormalizedPosition(0);
+    }
+    if (in.getKeyDown("pageup")) push({0, -page});
+    if (in.getKeyDown("pagedown")) push({0, page});
+    // An arrow moves one step when pressed and, held, a step every tenth of a second.
+    int dir = in.getKey("down") ? 1 : (in.getKey("up") ? -1 : 0);
+    if (dir == 0) return;
+    constexpr float kDelay = 0.35f, kRepeat = 0.1f;
+    int steps = 0;
+    if (in.getKeyDown(dir > 0 ? "down" : "up")) {
+        keyHeld_ = 0;
+        repeatAt_ = kDelay;
+        steps = 1;
+    } else {
+        keyHeld_ += dt;
+        for (; keyHeld_ >= repeatAt_; repeatAt_ += kRepeat) ++steps;
+    }
+    if (steps > 0) push({0, static_cast<float>(dir * steps) * step});
+}
+
+void ScrollRect::tick(const Input& in, float dt) {
+    if (dt <= 0) return;
+    keys(in, dt);
+    if (dragging_) {
+        // The fling's speed is the finger's over its last tenth of a second, so a finger that
+        // holds still before it lifts throws nothing. The frame the drag began in shows none
+        // of the finger's movement (it went to passing the threshold) and is left out.
+        if (!std::exchange(dragBegun_, false)) samples_.push_back({dragStep_, dt});
+        dragStep_ = {};
+        float span = 0;
+        Vec2 moved;
+        size_t keep = 0;
+        for (size_t i = samples_.size(); i-- > 0 && span < kFlingWindow; ++keep) {
+            span += samples_[i].dt;
+            moved += samples_[i].moved;
+        }
+        samples_.erase(samples_.begin(), samples_.end() - static_cast<std::ptrdiff_t>(keep));
+        velocity_ = span > 0 ? moved * (1 / span) : Vec2{};
+        return;
+    }
+    if (std::fabs(velocity_.x) < 1 && std::fabs(velocity_.y) < 1) {
+        velocity_ = {};
+        return;
+    }
+    moveBy(velocity_ * dt, true);
+    velocity_ = velocity_ * std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt);
 }
 
 void ScrollRect::checkChanged() {
@@ -121,11 +227,17 @@ void ScrollRect::describe(Describe<ScrollRect>& d) {
         .field("horizontal", &ScrollRect::horizontal)
         .field("vertical", &ScrollRect::vertical)
         .field("dragThreshold", &ScrollRect::dragThreshold)
+        .field("inertia", &ScrollRect::inertia)
+        .field("decelerationRate", &ScrollRect::decelerationRate)
+        .field("scrollSensitivity", &ScrollRect::scrollSensitivity)
+        .field("arrowKeys", &ScrollRect::arrowKeys)
         .field("onValueChanged", &ScrollRect::onValueChanged);
 }
 
 void ScrollRect::onEnable() {
     hasBaseline_ = false;
+    dragging_ = false;
+    velocity_ = {};
     scene().screen().track(this);
 }
 

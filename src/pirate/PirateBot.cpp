@@ -332,6 +332,7 @@ void PirateBot::input(Scene& scene) {
         phaseSince_ = clock_;
         target_.reset();
         recorded_ = false;
+        signed_ = 0;
         gameSeconds_ = clock_ - gameStart_;
     }
     switch (phase_) {
@@ -339,10 +340,30 @@ void PirateBot::input(Scene& scene) {
         if (!endMenu) { // the scene was loaded again
             phase_ = Phase::Waiting;
             phaseSince_ = clock_;
-        } else if (clock_ - phaseSince_ > 0.8 && clock_ - lastTap_ > 2) {
+        } else if (clock_ - phaseSince_ > 0.8) {
             // The time on the menu is read, as a player reads it, once the menu has settled.
             if (!recorded_) record(scene);
-            tapControl(scene, "Canvas/End Menu/Play Again");
+            if (scene.find("Canvas/End Menu/Initials")) {
+                // "BOT": B is one down from A, O twelve up (back round through Z), T seven up.
+                static const char* const kLetters[] = {
+                    "Canvas/End Menu/Initials/Column 1/Down", "Canvas/End Menu/Initials/Column 2/Up",
+                    "Canvas/End Menu/Initials/Column 3/Up"};
+                static const size_t kTaps[] = {1, 12, 7};
+                if (clock_ - lastTap_ > 0.15) {
+                    size_t n = signed_;
+                    for (size_t c = 0; c < 3; ++c) {
+                        if (n < kTaps[c]) {
+                            tapControl(scene, kLetters[c]);
+                            ++signed_;
+                            return;
+                        }
+                        n -= kTaps[c];
+                    }
+                    if (clock_ - lastTap_ > 0.5) tapControl(scene, "Canvas/End Menu/Initials/Confirm");
+                }
+            } else if (clock_ - lastTap_ > 1.5) {
+                tapControl(scene, "Canvas/End Menu/Play Again"); // from the score table
+            }
         }
         return;
     case Phase::Waiting:

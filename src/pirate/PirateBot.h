@@ -6,9 +6,10 @@
 // sails clear of warning marks, falling balls, mines, wood, rocks, swimming sharks (judging
 // their course from how they moved) and the lanes their signs announce, inside the walls; it
 // takes a token when the way to it is clear; and after a death it reads the time on the end
-// menu, confirms it and plays again, so one run holds many games. It never reads a hazard's
-// plans or the spawner's clocks, and draws no game random numbers, so the game it plays is the
-// game a player with the same taps would get.
+// menu, signs the result "BOT" on the initials panel, confirms it and plays again from the
+// score table, so one run holds many games. It never reads a hazard's plans or the spawner's
+// clocks, and draws no game random numbers, so the game it plays is the game a player with the
+// same taps would get.
 #include "engine/EngineSystem.h"
 #include "engine/Math.h"
 
@@ -77,6 +78,7 @@ private:
     double gameStart_ = 0;
     double gameSeconds_ = 0;
     bool recorded_ = true;
+    size_t signed_ = 0; // letter taps made on the initials panel of this game
     std::optional<Vec2> pendingUp_;
     uint64_t taps_ = 0;
     std::vector<GameResult> results_;

@@ -77,3 +77,37 @@ TEST(DeviceSafeAreaText, ReadsFourNumbersAndRefusesAnythingElse) {
     }
 }
 } // namespace
+
+namespace {
+TEST_F(DeviceTest, APinnedClockAdvancesWithTheRunsFramesAndTheSystemsOtherwise) {
+    using namespace std::chrono;
+    LocalTime system = device().localNow();
+    EXPECT_GE(year_month_day{floor<days>(system)}.year(), year{2020}); // the machine's calendar
+
+    auto start = Device::parseClock("2024-02-29T23:59:59");
+    ASSERT_TRUE(start) << start.error();
+    DeviceSettings s;
+    s.clockStart = start.value();
+    device().configure(s);
+    e->runFrames(90); // a second and a half at 60 frames a second
+    LocalTime later = device().localNow();
+    EXPECT_EQ(floor<milliseconds>(later - *start).count(), std::lround(e->time().unscaledTime() * 1000));
+    EXPECT_EQ(floor<std::chrono::seconds>(later), local_days{2024y / March / 1} + std::chrono::seconds(0)); // past midnight into March
+}
+
+TEST(DeviceClockText, ReadsADateAndTimeAndRefusesAnythingElse) {
+    using namespace std::chrono;
+    auto ok = Device::parseClock("1969-07-20T20:17:40");
+    ASSERT_TRUE(ok) << ok.error();
+    EXPECT_EQ(*ok, LocalTime{local_days{1969y / July / 20}} + hours(20) + minutes(17) + std::chrono::seconds(40));
+    for (const char* bad : {"", "2024-06-01", "2024-06-01 12:00:00", "2023-02-29T00:00:00", "2024-13-01T00:00:00",
+                            "2024-06-01T24:00:00", "2024-06-01T12:60:00", "0000-01-01T00:00:00", "2024-6-01T12:00:00",
+                            "2024-06-01T12:00:00Z"}) {
+        auto r = Device::parseClock(bad);
+        EXPECT_FALSE(r) << bad;
+        if (!r) {
+            EXPECT_NE(r.error().find("YYYY-MM-DDTHH:MM:SS"), std::string::npos);
+        }
+    }
+}
+} // namespace

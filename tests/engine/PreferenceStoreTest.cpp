@@ -338,4 +338,23 @@ TEST_F(PrefsTest, TheLastSaveWaitsALittleThenSaysInOneLineWhatWasLost) {
     EXPECT_TRUE(p.close()); // nothing more to say, at a second close or at destruction
     EXPECT_EQ(lines.size(), 1u);
 }
+
+TEST_F(PrefsTest, ABatchKeepsItsWritesOutOfCommitsUntilItCloses) {
+    PreferenceStore p, reader;
+    ASSERT_TRUE(p.open(file(), &log));
+    {
+        PreferenceStore::Batch batch(p);
+        p.setInt("a", 1);
+        ASSERT_TRUE(p.commit()); // held back: half a group never reaches the file
+        p.setInt("b", 2);
+        EXPECT_EQ(p.getInt("a"), 1); // reads see the writes at once
+    }
+    ASSERT_TRUE(reader.open(file(), &log));
+    EXPECT_FALSE(reader.hasKey("a"));
+    EXPECT_TRUE(p.hasPendingWrites());
+    ASSERT_TRUE(p.commit());
+    PreferenceStore after;
+    ASSERT_TRUE(after.open(file(), &log));
+    EXPECT_EQ(after.getInt("a") + after.getInt("b"), 3);
+}
 } // namespace

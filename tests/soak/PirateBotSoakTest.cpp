@@ -1,11 +1,12 @@
 // Half an hour of pirate games played by the automatic player, headless, on the real content:
-// the bot restarts after every death, nothing logs an error, and the scene does not fill up
-// with effects, balls or hazards. Runs on a step of 1/30 s (the fall of a ball and the
-// pirate's course are sampled coarser, the rules are the same) so that it fits in a few minutes
-// of wall time under the sanitizers; `ctest -LE soak` leaves it out.
+// the bot signs and confirms every result and restarts after every death, nothing logs an
+// error, and the scene does not fill up with effects, balls or hazards. Runs on a step of 1/30 s (the fall of
+// a ball and the pirate's course are sampled coarser, the rules are the same) so that it fits in a few
+// minutes of wall time under the sanitizers; `ctest -LE soak` leaves it out.
 #include "app/Game.h"
 #include "engine/Log.h"
 #include "pirate/PirateBot.h"
+#include "scores/LeaderBoard.h"
 #include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 
@@ -15,12 +16,13 @@
 
 TEST(PirateBotSoak, HalfAnHourOfGamesStaysCleanAndBounded) {
     Non_Stop_Music::resetInstance();
+    LeaderBoard::reset();
     TempDir dir;
     Options o;
     o.headless = true;
     o.scene = "Pirate_Survival";
     o.bot = true;
-    o.seed = 3;
+    o.seed = 4; // a game whose half hour holds several deaths for this bot (it survives many minutes)
     o.step = 1.0f / 30.0f;
     o.dataDir = (dir / "data").string();
     Game game(o);
@@ -53,9 +55,10 @@ TEST(PirateBotSoak, HalfAnHourOfGamesStaysCleanAndBounded) {
     RecordProperty("games", static_cast<int>(games.size()));
     RecordProperty("mostObjects", static_cast<int>(most));
     std::string scores;
-    for (auto& g : games) scores += g.score + " ";
-    std::printf("soak: %zu games (%s), objects at load %zu, at most %zu, %zu errors\n", games.size(), scores.c_str(),
-                atLoad, most, errors.size());
+    for (auto& g : games)
+        scores += g.score + " ";
+    std::printf("soak: %zu games (%s), objects at load %zu, at most %zu, %zu errors\n", games.size(),
+                scores.c_str(), atLoad, most, errors.size());
 
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_GE(games.size(), 2u) << "the bot restarts after each death";
@@ -63,5 +66,11 @@ TEST(PirateBotSoak, HalfAnHourOfGamesStaysCleanAndBounded) {
     // crowded spot, so the water holds a few dozen hazards at most; balls, marks and effects
     // go as soon as they have landed or played.
     EXPECT_LT(most, atLoad + 300);
+    // Every game but perhaps the last was signed "BOT" on the end menu and went into the table.
+    size_t signedGames = 0;
+    for (int i = 0; i < LeaderBoard::EntryCount; ++i)
+        signedGames += LeaderBoard::GetEntry(e.prefs(), i).name == "BOT";
+    EXPECT_GE(signedGames + 1, std::min<size_t>(games.size(), LeaderBoard::EntryCount));
     Non_Stop_Music::resetInstance();
+    LeaderBoard::reset();
 }

@@ -7,8 +7,9 @@ foreach(v GAME HASH_FILE WORK)
   endif()
 endforeach()
 
-# The game the hash was taken from; scripts/update-trace runs the very same command.
-set(args --headless --bot --seed 7 --seconds 240)
+# The game the hash was taken from; scripts/update-trace runs the very same command. The clock
+# is pinned: the results the bot confirms carry the local date and time as their stamps.
+set(args --headless --bot --seed 7 --seconds 240 --clock 2024-06-01T12:00:00)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/data")
 set(trace "${WORK}/trace.jsonl")

@@ -170,6 +170,12 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
             in.pointerUp(clampToScreen(fromWindow(e.button.x, e.button.y)), *id);
         }
         break;
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        in.wheel(Vec2{e.wheel.preciseX, e.wheel.preciseY} * flip);
+        break;
+    }
     case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         // A hovering mouse moves the primary pointer, unless a finger holds that; over the bars

@@ -1,0 +1,6 @@
+#pragma once
+// The high-score behaviour classes, for scene files.
+class Registry;
+
+/// Registers every high-score behaviour by name.
+void registerScoresBehaviours(Registry& registry);
