@@ -61,7 +61,8 @@ TEST(DuelBotSoak, HalfAnHourOfDuelsStaysCleanAndBounded) {
     EXPECT_GE(matches.size(), 4u) << "match after match";
     EXPECT_GE(levels["Easy"], 1);
     EXPECT_GE(levels["Hard"], 1);
-    // The scene's own objects and a few dozen shots, mobs, bubbles and explosions at a time.
-    EXPECT_LT(most, 2000u);
+    // The duel scene holds about a hundred objects; shots, mobs, bubbles and the defeated
+    // hero's explosions come and go (each explosion removes itself), so the count stays near it.
+    EXPECT_LT(most, 400u);
     Non_Stop_Music::resetInstance();
 }
