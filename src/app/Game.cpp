@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "copters/CoptersBehaviours.h"
+#include "copters/DuelBot.h"
 #include "engine/AdService.h"
 #include "engine/Device.h"
 #include "engine/InputRecorder.h"
@@ -42,8 +43,10 @@ int Game::checkContent() {
     // A folder without the scene the game starts in is not the game's content, however clean.
     std::string first = options_.scene.empty() ? "Principal_Menu" : options_.scene;
     if (!e.scenes().has(first)) {
-        std::fprintf(stderr, "game: %s has no scenes/%s.json, the scene the game starts in: it is not the game's content\n",
-                     e.content().root().c_str(), first.c_str());
+        std::fprintf(
+            stderr,
+            "game: %s has no scenes/%s.json, the scene the game starts in: it is not the game's content\n",
+            e.content().root().c_str(), first.c_str());
         return 1;
     }
     Status s = e.checkContent();
@@ -129,7 +132,13 @@ Status Game::init() {
         player.locate = [&screen](GameObject& g) { return screen.centreOf(g); };
     }
 
-    if (options_.bot) bot_ = &e.addSystem(std::make_unique<PirateBot>());
+    // The bot plays duels when the run starts in the duel, pirate games otherwise.
+    if (options_.bot) {
+        if (options_.scene == "Cannon_Copters")
+            duelBot_ = &e.addSystem(std::make_unique<DuelBot>());
+        else
+            bot_ = &e.addSystem(std::make_unique<PirateBot>());
+    }
 
     registerScenes(e.scenes());
     std::string first = options_.scene.empty() ? firstScene(e.scenes()) : options_.scene;

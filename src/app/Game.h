@@ -5,8 +5,8 @@
 #include "engine/Engine.h"
 
 #include <atomic>
-#include <optional>
 #include <memory>
+#include <optional>
 
 /// One run of the game.
 class Game {
@@ -19,7 +19,13 @@ public:
     int run(const std::atomic<bool>* stop = nullptr);
     Engine& engine() { return *engine_; }
     /// The automatic player of `--bot`, or null.
-    class PirateBot* bot() { return bot_; }
+    class PirateBot* bot() {
+        return bot_;
+    }
+    /// The duel's automatic players of `--bot` when the run starts in the duel, or null.
+    class DuelBot* duelBot() {
+        return duelBot_;
+    }
 
     /// Checks every content file; prints the first error. Returns the exit status (0 or 1).
     int checkContent();
@@ -46,5 +52,6 @@ private:
     Options options_;
     class SdlPlatform* platform_ = nullptr; ///< the window (or offscreen screenshots); owned by the engine
     std::unique_ptr<Engine> engine_;
-    class PirateBot* bot_ = nullptr; ///< owned by the engine
+    class PirateBot* bot_ = nullptr;   ///< owned by the engine
+    class DuelBot* duelBot_ = nullptr; ///< owned by the engine
 };

@@ -1,0 +1,66 @@
+#pragma once
+// An automatic pair of players for the copters duel (`--bot` with the duel as the first scene).
+// Each side holds its fire button, watches its cannon swing, and lets go a moment after the
+// cannon points at the opponent, a mob or a power-up bubble (or when it has held long enough);
+// after a win or a tie it replays or goes back through the menus to pick a level, one after the
+// other, so one run holds match after match. It plays only through the fire buttons and the
+// screen controls, looks only at what is drawn, and draws no game random numbers.
+#include "engine/EngineSystem.h"
+#include "engine/Math.h"
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+class GameObject;
+
+/// Plays copters duels for both heroes; keeps the result of each finished match.
+class DuelBot : public EngineSystem {
+public:
+    /// One finished match.
+    struct MatchResult {
+        std::string winner; ///< "Ruvo", "Tasi" or "Tie"
+        std::string level;  ///< "Easy" or "Hard"
+        double seconds = 0; ///< from the first frame of the duel to the result's page
+    };
+
+    void input(Scene& scene) override;
+
+    const std::vector<MatchResult>& results() const { return results_; }
+    /// Shots fired by each side.
+    uint64_t shots(int side) const { return sides_[side].shots; }
+
+private:
+    struct Side {
+        const char* hero;     // "Ruvo", "Tasi"
+        const char* opponent; // the other
+        int finger;           // the finger on the screen
+        bool holding = false;
+        double heldSince = 0;
+        std::optional<double> releaseAt; // a moment after the cannon came on target
+        std::optional<Vec2> at;          // where the finger is
+        uint64_t shots = 0;
+    };
+
+    void tap(Scene& scene, const char* path);
+    void playSide(Scene& scene, Side& side);
+    bool onTarget(Scene& scene, const Side& side) const;
+    void endOfMatch(Scene& scene, const std::string& winner, const char* page);
+    void liftFingers(Scene& scene);
+
+    double clock_ = 0;
+    double lastTap_ = -1e9;
+    std::optional<Vec2> pendingUp_;
+    uint64_t duel_ = 0; // the duel's controls, to tell a new match from the last
+    double matchStart_ = 0;
+    bool leveled_ = false; // a level was picked in the menu in this run
+    bool matchOver_ = false;
+    double overSince_ = 0;
+    std::string level_ = "Easy";
+    int menuTrips_ = 0;
+    std::mt19937 rng_{7}; // the bot's own reactions, apart from the game's draws
+    Side sides_[2] = {{"Ruvo", "Tasi", 1, false, 0, {}, {}, 0}, {"Tasi", "Ruvo", 2, false, 0, {}, {}, 0}};
+    std::vector<MatchResult> results_;
+};
