@@ -10,12 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr float warningTime = 4;  // seconds the sign warns before the shark moves
-constexpr float swimTime = 9;     // seconds a run lasts
-constexpr float soundFade = 0.1f; // volume the swimming sound loses per second of swimming
-} // namespace
-
 void SharkInstatiation::start() {
     // The first release: the shark is active for the first time.
     announce();
