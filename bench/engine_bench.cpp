@@ -3,11 +3,13 @@
 //   coroutines;
 // - one frame of 10^4 behaviours with an empty update against loops of the same virtual calls
 //   (update and lateUpdate).
+// The last two programs run each pair in one loop and report the engine's cost over the baseline's.
 #include "engine/Engine.h"
 #include "engine/internal/Scheduler.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <coroutine>
 #include <queue>
 
@@ -142,6 +144,94 @@ BM_PlainVirtualLoop(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainVirtualLoop);
+// ---- both ways in one loop --------------------------------------------------------------------------
+// The engine's frame and its baseline alternate in one loop, so the ratio is not skewed by one
+// running hotter or the machine being busier for one of them.
+
+void BM_SchedulerVsBareHeap(benchmark::State& state) {
+    Engine e;
+    e.log().toStderr = false;
+    e.scenes().add("B", [](Scene& s) {
+        Waiter* w = s.createObject("W")->addComponent<Waiter>();
+        for (int i = 0; i < kRoutines; ++i) w->startRoutine(w->loop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f));
+    });
+    e.scenes().loadNow("B");
+    Scheduler& sched = e.scene().scheduler();
+    double t = 0;
+    uint64_t frame = 0;
+    BareQueue q;
+    g_bare = &q;
+    std::vector<std::coroutine_handle<>> all;
+    for (int i = 0; i < kRoutines; ++i) {
+        BareTask b = bareLoop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f);
+        all.push_back(b.h);
+        b.h.resume();
+    }
+    auto bareStep = [&] {
+        q.now += 1.0 / 60.0;
+        while (!q.heap.empty() && q.heap.top().wake <= q.now) {
+            auto h = q.heap.top().h;
+            q.heap.pop();
+            h.resume();
+        }
+    };
+    auto engineStep = [&] {
+        t += 1.0 / 60.0;
+        sched.setClock(t, ++frame);
+        sched.resumeDue();
+    };
+    for (int i = 0; i < 120; ++i) {
+        engineStep();
+        bareStep();
+    }
+    using Clock = std::chrono::steady_clock;
+    double engine = 0, bare = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        engineStep();
+        auto t1 = Clock::now();
+        bareStep();
+        auto t2 = Clock::now();
+        engine += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        bare += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    for (auto h : all) h.destroy();
+    g_bare = nullptr;
+    auto n = static_cast<double>(state.iterations());
+    state.counters["engine_us"] = engine / n;
+    state.counters["bare_us"] = bare / n;
+    state.counters["ratio"] = bare > 0 ? engine / bare : 0;
+}
+BENCHMARK(BM_SchedulerVsBareHeap)->Unit(benchmark::kMicrosecond);
+
+__attribute__((optimize("no-devirtualize-speculatively", "no-devirtualize"))) void
+BM_BehavioursVsVirtualLoop(benchmark::State& state) {
+    Engine e;
+    e.log().toStderr = false;
+    std::vector<Behaviour*> list;
+    e.scenes().add("B", [&](Scene& s) {
+        for (int i = 0; i < kRoutines; ++i) list.push_back(s.createObject("O")->addComponent<Empty>());
+    });
+    e.scenes().loadNow("B");
+    e.frame();
+    using Clock = std::chrono::steady_clock;
+    double engine = 0, plain = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        e.frame();
+        auto t1 = Clock::now();
+        for (Behaviour* b : list) b->update();
+        for (Behaviour* b : list) b->lateUpdate();
+        auto t2 = Clock::now();
+        engine += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        plain += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    auto n = static_cast<double>(state.iterations());
+    state.counters["engine_us"] = engine / n;
+    state.counters["plain_us"] = plain / n;
+    state.counters["ratio"] = plain > 0 ? engine / plain : 0;
+}
+BENCHMARK(BM_BehavioursVsVirtualLoop)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

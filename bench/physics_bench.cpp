@@ -5,7 +5,8 @@
 //   contact search, the same begin bookkeeping). `BM_FrameWrapperVsRaw` runs both in one loop
 //   and reports the ratio;
 // - one box query (half extents 13, 150, 13, as the token search uses) and one 1500-unit ray
-//   among the same 1,000 colliders, through the engine and through Bullet.
+//   among the same 1,000 colliders, through the engine and through Bullet; `BM_RayWrapperVsRaw` and
+//   `BM_BoxWrapperVsRaw` run both ways in one loop and report the ratio.
 #include "engine/BoxCollider.h"
 #include "engine/CapsuleCollider.h"
 #include "engine/Engine.h"
@@ -263,6 +264,77 @@ void BM_RayRawBullet(benchmark::State& state) {
     state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RayRawBullet)->Unit(benchmark::kMicrosecond);
+// Each query through the engine and through Bullet in one loop, on the same probes, so the
+// ratio is not skewed by one running hotter.
+void BM_RayWrapperVsRaw(benchmark::State& state) {
+    EngineWorld w;
+    RawWorld r;
+    using Clock = std::chrono::steady_clock;
+    double engine = 0, raw = 0;
+    int i = 0;
+    for (auto _ : state) {
+        Vec3 p = tapFrom(i++);
+        auto t0 = Clock::now();
+        auto hit = w.physics->raycast(p, kTapDirection, 1500);
+        auto t1 = Clock::now();
+        Vec3 d = kTapDirection.normalized() * 1500;
+        btVector3 from(p.x, p.y, p.z), to(p.x + d.x, p.y + d.y, p.z + d.z);
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        r.world.rayTest(from, to, cb);
+        auto t2 = Clock::now();
+        benchmark::DoNotOptimize(hit);
+        benchmark::DoNotOptimize(cb.m_collisionObject);
+        engine += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        raw += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    auto n = static_cast<double>(state.iterations());
+    state.counters["engine_us"] = engine / n;
+    state.counters["raw_us"] = raw / n;
+    state.counters["ratio"] = raw > 0 ? engine / raw : 0;
+}
+BENCHMARK(BM_RayWrapperVsRaw)->Unit(benchmark::kMicrosecond);
+
+void BM_BoxWrapperVsRaw(benchmark::State& state) {
+    EngineWorld w;
+    RawWorld r;
+    using Clock = std::chrono::steady_clock;
+    double engine = 0, raw = 0;
+    btBoxShape box(btVector3(13, 150, 13));
+    box.setMargin(0);
+    btCollisionObject q;
+    q.setCollisionShape(&box);
+    struct Count : btCollisionWorld::ContactResultCallback {
+        std::vector<int> found;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper* w1, int, int) override {
+            if (cp.getDistance() <= kTolerance) found.push_back(w1->getCollisionObject()->getUserIndex());
+            return 0;
+        }
+    };
+    int i = 0;
+    for (auto _ : state) {
+        Vec3 c = probe(i++);
+        auto t0 = Clock::now();
+        auto found = w.physics->overlapBox(c, {13, 150, 13});
+        auto t1 = Clock::now();
+        q.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
+        Count cnt;
+        cnt.m_closestDistanceThreshold = kTolerance;
+        r.world.contactTest(&q, cnt);
+        std::sort(cnt.found.begin(), cnt.found.end());
+        cnt.found.erase(std::unique(cnt.found.begin(), cnt.found.end()), cnt.found.end());
+        auto t2 = Clock::now();
+        benchmark::DoNotOptimize(found.data());
+        benchmark::DoNotOptimize(cnt.found.data());
+        engine += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        raw += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    auto n = static_cast<double>(state.iterations());
+    state.counters["engine_us"] = engine / n;
+    state.counters["raw_us"] = raw / n;
+    state.counters["ratio"] = raw > 0 ? engine / raw : 0;
+}
+BENCHMARK(BM_BoxWrapperVsRaw)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,34 +1,42 @@
 // One frame of the full pirate scene, played by the automatic player, against the raw physics
 // work on the same colliders in the same frames. The game runs headless on the real content at
 // the default step; after a warm-up (the start tap and 30 s of hazards) each iteration is one
-// engine frame. A probe system added after every engine system stamps the end of the frame's
-// physics phase, which is the 3D world (walls, rocks, hide zones, the pirate, balls, marks,
-// mines, wood) and an empty 2D world, so both figures come from the very same frames.
-// Counters: fps over the measured frames, p50 and p99 frame cost, the physics phase's p50 and
-// p99, and its share of the frame. Deaths and the bot's restarts are part of the run, as in play.
+// engine frame: 36,000 frames, ten minutes of play with the bot's deaths and restarts.
+//
+// The baseline is plain Bullet doing the contact work the frame needs: a collision world that
+// mirrors every collider taking part in contacts (shape, size, where its object stands), brought
+// up to date after each frame outside the measure, then timed finding the pairs that touch and
+// those that began, as the engine's physics phase must. Colliders that only answer queries (the
+// water) stay out of it, and a pair of colliders that both stood still since the last frame is
+// not looked at again, as a hand-written Bullet game would do it.
+//
+// Counters: fps over the measured frames; frame p50 and p99 and p99 over p50; the raw physics
+// work per frame and the frame's mean cost over it; games ended and the most objects at once.
 #include "app/Game.h"
-#include "engine/EngineSystem.h"
+#include "engine/BoxCollider.h"
+#include "engine/CapsuleCollider.h"
+#include "engine/Collider.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/MeshCollider.h"
+#include "engine/SphereCollider.h"
 #include "pirate/PirateBot.h"
 #include "shell/Non_Stop_Music.h"
 
 #include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-// Stamps the moment the physics phase is over: it is the last system, so its physics hook runs
-// after the 3D and 2D worlds have stepped.
-class PhysicsProbe : public EngineSystem {
-public:
-    Clock::time_point physicsDone;
-    void physics(Scene&) override { physicsDone = Clock::now(); }
-};
+constexpr float kTolerance = 0.01f;
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -36,6 +44,138 @@ double percentile(std::vector<double> v, double p) {
     size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
     return v[i];
 }
+
+btVector3 bt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+
+// ---- the raw mirror ------------------------------------------------------------------------------
+
+/// Plain Bullet holding the same contact colliders as the game, placed where the game has them.
+class RawMirror {
+public:
+    RawMirror() { dispatcher_.setNearCallback(&RawMirror::near); }
+    ~RawMirror() {
+        for (auto& [key, e] : entries_) world_.removeCollisionObject(&e->body);
+    }
+
+    /// Brings the mirror up to the scene as it stands (not measured).
+    void follow(const Scene& scene) {
+        ++stamp_;
+        for (auto& root : scene.roots()) visit(*root);
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second->seen != stamp_) {
+                world_.removeCollisionObject(&it->second->body);
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    /// The contact work of one frame: pairs, touching pairs, the pairs that began.
+    void step() {
+        world_.performDiscreteCollisionDetection();
+        now_.clear();
+        for (int m = 0; m < dispatcher_.getNumManifolds(); ++m) {
+            btPersistentManifold* mf = dispatcher_.getManifoldByIndexInternal(m);
+            bool touches = false;
+            for (int j = 0; j < mf->getNumContacts(); ++j)
+                if (mf->getContactPoint(j).getDistance() <= kTolerance) touches = true;
+            if (!touches) continue;
+            auto a = static_cast<uint64_t>(mf->getBody0()->getUserIndex());
+            auto b = static_cast<uint64_t>(mf->getBody1()->getUserIndex());
+            now_.push_back(a < b ? (a << 32 | b) : (b << 32 | a));
+        }
+        std::sort(now_.begin(), now_.end());
+        began_.clear();
+        std::set_difference(now_.begin(), now_.end(), touching_.begin(), touching_.end(), std::back_inserter(began_));
+        touching_.swap(now_);
+        for (auto& [key, e] : entries_) e->still = true; // until the next follow says otherwise
+        benchmark::DoNotOptimize(began_.data());
+    }
+
+    size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        btCollisionObject body;
+        std::unique_ptr<btCollisionShape> shape;
+        uint64_t seen = 0;
+        bool still = false; // stood where it stands through the last step
+    };
+
+    static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* a = static_cast<Entry*>(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<Entry*>(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserPointer());
+        if (a->still && b->still && pair.m_algorithm) return; // nothing changed between them
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+
+    static std::unique_ptr<btCollisionShape> shapeOf(const ColliderShape& s, const Vec3& scale) {
+        auto big = [](float a, float b) { return std::max(std::fabs(a), std::fabs(b)); };
+        switch (s.kind) {
+        case ColliderShape::Kind::Sphere:
+            return std::make_unique<btSphereShape>(std::fabs(s.radius) * std::max(big(scale.x, scale.y), std::fabs(scale.z)));
+        case ColliderShape::Kind::Capsule: {
+            float r = std::fabs(s.radius) * big(scale.x, scale.z);
+            float h = std::max(std::fabs(s.height * scale.y) - 2 * r, 0.0f);
+            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+            return std::make_unique<btCapsuleShape>(r, h);
+        }
+        case ColliderShape::Kind::Box:
+            return std::make_unique<btBoxShape>(
+                btVector3(std::fabs(s.size.x * scale.x), std::fabs(s.size.y * scale.y), std::fabs(s.size.z * scale.z)) * 0.5f);
+        case ColliderShape::Kind::Mesh:
+            return nullptr; // the game's one mesh is the water, which only answers queries
+        }
+        return nullptr;
+    }
+
+    void visit(const GameObject& g) {
+        if (!g.activeInHierarchy()) return;
+        for (auto& comp : g.components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (!c || !c->inWorld() || c->queryOnly) continue;
+            ColliderShape s = c->shape();
+            GameObject::Pose p = g.worldPose();
+            Vec3 origin = p.position + p.rotation * Vec3::scale(p.scale, s.center);
+            btTransform t(btQuaternion(p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w), bt(origin));
+            auto key = std::make_pair(g.id(), static_cast<const void*>(c));
+            auto it = entries_.find(key);
+            if (it == entries_.end()) {
+                auto e = std::make_unique<Entry>();
+                e->shape = shapeOf(s, p.scale);
+                if (!e->shape) continue;
+                e->body.setCollisionShape(e->shape.get());
+                e->body.setWorldTransform(t);
+                e->body.setUserPointer(e.get());
+                e->body.setUserIndex(static_cast<int>(++serial_));
+                if (c->isTrigger) e->body.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                world_.addCollisionObject(&e->body);
+                it = entries_.emplace(key, std::move(e)).first;
+            } else if (!(it->second->body.getWorldTransform() == t)) {
+                it->second->body.setWorldTransform(t);
+                world_.updateSingleAabb(&it->second->body);
+                it->second->still = false;
+            }
+            it->second->seen = stamp_;
+        }
+        for (size_t i = 0; i < g.childCount(); ++i) visit(*g.child(i));
+    }
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btCollisionWorld world_{&dispatcher_, &broadphase_, &config_};
+    std::map<std::pair<uint64_t, const void*>, std::unique_ptr<Entry>> entries_;
+    std::vector<uint64_t> touching_, now_, began_;
+    uint64_t stamp_ = 0;
+    uint64_t serial_ = 0;
+};
+
+// ---- the frame -----------------------------------------------------------------------------------
 
 void BM_PirateFrameByBot(benchmark::State& state) {
     Non_Stop_Music::resetInstance();
@@ -54,38 +194,49 @@ void BM_PirateFrameByBot(benchmark::State& state) {
     }
     Engine& e = game.engine();
     e.log().toStderr = false;
-    auto& probe = e.addSystem(std::make_unique<PhysicsProbe>());
     e.runSeconds(30);
 
+    RawMirror raw;
+    raw.follow(e.scene());
+    raw.step();
     std::vector<double> frame, physics;
     frame.reserve(static_cast<size_t>(state.max_iterations));
     physics.reserve(static_cast<size_t>(state.max_iterations));
-    size_t objects = 0;
+    size_t objects = 0, colliders = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         e.frame();
         auto t1 = Clock::now();
+        state.PauseTiming();
+        raw.follow(e.scene());
+        auto t2 = Clock::now();
+        raw.step();
+        auto t3 = Clock::now();
+        state.ResumeTiming();
         frame.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        physics.push_back(std::chrono::duration<double, std::micro>(probe.physicsDone - t0).count());
+        physics.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
         objects = std::max(objects, e.scene().objectCount());
+        colliders = std::max(colliders, raw.size());
     }
-    double frameSum = 0, physicsSum = 0;
+    double frameSum = 0, rawSum = 0;
     for (double f : frame) frameSum += f;
-    for (double p : physics) physicsSum += p;
+    for (double p : physics) rawSum += p;
+    double p50 = percentile(frame, 0.50), p99 = percentile(frame, 0.99);
     state.counters["fps"] = frameSum > 0 ? static_cast<double>(frame.size()) / (frameSum * 1e-6) : 0;
-    state.counters["frame_p50_us"] = percentile(frame, 0.50);
-    state.counters["frame_p99_us"] = percentile(frame, 0.99);
-    state.counters["physics_p50_us"] = percentile(physics, 0.50);
-    state.counters["physics_p99_us"] = percentile(physics, 0.99);
-    state.counters["physics_share"] = frameSum > 0 ? physicsSum / frameSum : 0;
+    state.counters["frame_p50_us"] = p50;
+    state.counters["frame_p99_us"] = p99;
+    state.counters["p99_over_p50"] = p50 > 0 ? p99 / p50 : 0;
+    state.counters["raw_physics_us"] = rawSum / static_cast<double>(physics.size());
+    state.counters["frame_over_raw"] = rawSum > 0 ? frameSum / rawSum : 0;
     state.counters["games_over"] = static_cast<double>(game.bot()->results().size());
     state.counters["most_objects"] = static_cast<double>(objects);
+    state.counters["most_colliders"] = static_cast<double>(colliders);
     e.shutdown();
     Non_Stop_Music::resetInstance();
     std::filesystem::remove_all(data);
 }
-// 100 s of play at 60 frames a second.
-BENCHMARK(BM_PirateFrameByBot)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+// Ten minutes of play at 60 frames a second.
+BENCHMARK(BM_PirateFrameByBot)->Iterations(36000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -112,6 +113,38 @@ void BM_LoadScene(benchmark::State& state) {
     state.SetLabel(f.name);
 }
 BENCHMARK(BM_LoadScene);
+// Both in one loop: a parse of the bytes, then a load of the same file, so the ratio is not
+// skewed by one running hotter.
+void BM_LoadVsParse(benchmark::State& state) {
+    const Fixture& f = fixture();
+    EngineConfig cfg;
+    cfg.contentRoot = f.root;
+    Engine e(cfg);
+    e.log().toStderr = false;
+    e.registry().add<Prop>();
+    e.sceneFiles().prototype("Hazard");
+    using Clock = std::chrono::steady_clock;
+    double load = 0, parse = 0;
+    for (auto _ : state) {
+        e.scenes().loadNow("Blank");
+        e.sceneFiles().reload();
+        e.sceneFiles().prototype("Hazard");
+        auto t0 = Clock::now();
+        bool ok = e.scenes().loadNow(f.name);
+        auto t1 = Clock::now();
+        auto j = nlohmann::json::parse(f.bytes);
+        benchmark::DoNotOptimize(j);
+        auto t2 = Clock::now();
+        if (!ok) state.SkipWithError("the scene did not load");
+        load += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        parse += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    auto n = static_cast<double>(state.iterations());
+    state.counters["load_ms"] = load / n;
+    state.counters["parse_ms"] = parse / n;
+    state.counters["ratio"] = parse > 0 ? load / parse : 0;
+}
+BENCHMARK(BM_LoadVsParse)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
