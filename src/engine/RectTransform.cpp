@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 // p' = M p + t in 2D: an element's own units to its parent's, or to the screen.
@@ -35,24 +37,82 @@ struct Affine {
     }
 };
 
-bool isRootCanvas(const GameObject& g) {
-    return g.getComponent<Canvas>() && RectTransform::rootCanvasOf(g) == g.getComponent<Canvas>();
-}
-
 Rect pointRect() {
     return {};
 }
 
+// An object and the objects above it, with what the layout reads of each, looked up in one walk:
+// a layout question costs a walk up the hierarchy, not a walk per level.
+class Chain {
+public:
+    struct Link {
+        const GameObject* object;
+        const RectTransform* rect; // null for a plain object
+        const Canvas* canvas;      // its first canvas, or null
+        Rect area;                 // its rectangle in its own units (RectTransform::rectOf)
+    };
+
+    explicit Chain(const GameObject& g) {
+        for (const GameObject* o = &g; o; o = o->parent()) {
+            Link l{o, o->getComponent<RectTransform>(), o->getComponent<Canvas>(), {}};
+            if (l.canvas) root_ = count_; // the topmost canvas wins
+            push(l);
+        }
+        // Rectangles from the top down: each stretches over its parent's.
+        for (size_t i = count_; i-- > 0;) {
+            Link& l = at(i);
+            if (i == root_) {
+                Vec2 s = l.canvas->size();
+                l.area = {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+            } else if (!l.rect) {
+                l.area = pointRect();
+            } else {
+                l.area = stretched(parentArea(i), *l.rect);
+            }
+        }
+    }
+
+    /// The rectangle `r` makes of its parent's `p`.
+    static Rect stretched(const Rect& p, const RectTransform& r) {
+        float w = p.width * (r.anchorMax.x - r.anchorMin.x) + r.sizeDelta.x;
+        float h = p.height * (r.anchorMax.y - r.anchorMin.y) + r.sizeDelta.y;
+        return {-r.pivot.x * w, -r.pivot.y * h, w, h};
+    }
+
+    size_t size() const { return count_; }
+    Link& at(size_t i) { return i < kInline ? inline_[i] : more_[i - kInline]; }
+    const Link& at(size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+    /// The object's own link is a root canvas.
+    bool rootCanvas(size_t i) const { return i == root_; }
+    Rect parentArea(size_t i) const { return i + 1 < count_ ? at(i + 1).area : pointRect(); }
+
+private:
+    static constexpr size_t kInline = 16;
+    static constexpr size_t kNone = SIZE_MAX;
+    void push(const Link& l) {
+        if (count_ < kInline)
+            inline_[count_] = l;
+        else
+            more_.push_back(l);
+        ++count_;
+    }
+    Link inline_[kInline];
+    std::vector<Link> more_;
+    size_t count_ = 0;
+    size_t root_ = kNone;
+};
+
 // Where the anchors put the pivot in the parent's units (relative to the parent's pivot).
-Vec2 anchorReference(const GameObject& g, const RectTransform& r) {
-    Rect p = g.parent() ? RectTransform::rectOf(*g.parent()) : pointRect();
+Vec2 anchorReference(const Rect& p, const RectTransform& r) {
     Vec2 lo{p.x + p.width * r.anchorMin.x, p.y + p.height * r.anchorMin.y};
     Vec2 hi{p.x + p.width * r.anchorMax.x, p.y + p.height * r.anchorMax.y};
     return {lo.x + (hi.x - lo.x) * r.pivot.x, lo.y + (hi.y - lo.y) * r.pivot.y};
 }
 
-// The object's own units to its parent's.
-Affine toParent(const GameObject& g) {
+// Link i's own units to its parent's.
+Affine toParent(const Chain& chain, size_t i) {
+    const Chain::Link& l = chain.at(i);
+    const GameObject& g = *l.object;
     Quat q = g.localRotation();
     Vec3 s = g.localScale();
     Vec3 ax = q * Vec3{s.x, 0, 0};
@@ -64,16 +124,16 @@ Affine toParent(const GameObject& g) {
     a.m11 = ay.y;
     Vec3 lp = g.localPosition();
     a.t = {lp.x, lp.y};
-    if (auto r = g.getComponent<RectTransform>()) a.t += anchorReference(g, *r);
+    if (l.rect) a.t += anchorReference(chain.parentArea(i), *l.rect);
     return a;
 }
 
-// The object's own units to the screen.
-Affine toScreen(const GameObject& g) {
+// The chain's object's own units to the screen.
+Affine toScreen(const Chain& chain) {
     Affine a;
-    for (const GameObject* o = &g; o; o = o->parent()) {
-        if (isRootCanvas(*o)) {
-            const Canvas& c = *o->getComponent<Canvas>();
+    for (size_t i = 0; i < chain.size(); ++i) {
+        if (chain.rootCanvas(i)) {
+            const Canvas& c = *chain.at(i).canvas;
             float k = c.scaleFactor();
             Vec2 centre = c.screenSize() * 0.5f;
             Affine s;
@@ -81,9 +141,13 @@ Affine toScreen(const GameObject& g) {
             s.t = centre;
             return s.after(a);
         }
-        a = toParent(*o).after(a);
+        a = toParent(chain, i).after(a);
     }
     return a;
+}
+
+Affine toScreen(const GameObject& g) {
+    return toScreen(Chain(g));
 }
 } // namespace
 
@@ -95,16 +159,7 @@ Canvas* RectTransform::rootCanvasOf(const GameObject& g) {
 }
 
 Rect RectTransform::rectOf(const GameObject& g) {
-    if (isRootCanvas(g)) {
-        Vec2 s = g.getComponent<Canvas>()->size();
-        return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
-    }
-    auto r = g.getComponent<RectTransform>();
-    if (!r) return pointRect();
-    Rect p = g.parent() ? rectOf(*g.parent()) : pointRect();
-    float w = p.width * (r->anchorMax.x - r->anchorMin.x) + r->sizeDelta.x;
-    float h = p.height * (r->anchorMax.y - r->anchorMin.y) + r->sizeDelta.y;
-    return {-r->pivot.x * w, -r->pivot.y * h, w, h};
+    return Chain(g).at(0).area;
 }
 
 Vec2 RectTransform::objectToScreen(const GameObject& g, Vec2 local) {
@@ -162,8 +217,9 @@ Rect RectTransform::rect() const {
 }
 
 Rect RectTransform::screenRect() const {
-    Affine a = toScreen(gameObject());
-    Rect r = rect();
+    Chain chain(gameObject());
+    Affine a = toScreen(chain);
+    Rect r = chain.at(0).area;
     Vec2 c[4] = {a.apply(r.min()), a.apply({r.xMax(), r.y}), a.apply(r.max()), a.apply({r.x, r.yMax()})};
     Vec2 lo = c[0], hi = c[0];
     for (auto& p : c) {
@@ -179,19 +235,34 @@ Vec2 RectTransform::screenPosition() const {
 
 void RectTransform::setScreenPosition(Vec2 screen) {
     const GameObject& g = gameObject();
-    if (isRootCanvas(g)) return; // the canvas is the screen
+    Chain chain(g);
+    if (chain.rootCanvas(0)) return; // the canvas is the screen
     Vec2 inParent = screen;
     if (g.parent()) {
         auto inv = toScreen(*g.parent()).inverse();
         if (!inv) return;
         inParent = inv->apply(screen);
     }
-    setAnchoredPosition(inParent - anchorReference(g, *this));
+    setAnchoredPosition(inParent - anchorReference(chain.parentArea(0), *this));
 }
 
 bool RectTransform::containsScreenPoint(Vec2 screen) const {
-    auto p = screenToLocal(screen);
-    return p && rect().contains(*p);
+    return screenArea().contains(screen);
+}
+
+RectTransform::ScreenArea RectTransform::screenArea() const {
+    ScreenArea a;
+    Chain chain(gameObject());
+    auto inv = toScreen(chain).inverse();
+    if (!inv) return a;
+    a.m00 = inv->m00;
+    a.m01 = inv->m01;
+    a.m10 = inv->m10;
+    a.m11 = inv->m11;
+    a.t = inv->t;
+    a.rect = chain.at(0).area;
+    a.invertible = true;
+    return a;
 }
 
 Vec2 RectTransform::localToScreen(Vec2 local) const {

@@ -56,6 +56,20 @@ public:
     void setScreenPosition(Vec2 screen);
     /// True when the screen point falls on the element (turns and scale included).
     bool containsScreenPoint(Vec2 screen) const;
+    /// The element as it stands now, taken once to test many screen points without walking its
+    /// hierarchy again: `contains` answers as `containsScreenPoint` does until something moves.
+    struct ScreenArea {
+        float m00 = 1, m01 = 0, m10 = 0, m11 = 1; ///< screen pixels to the element's own units
+        Vec2 t;
+        Rect rect;               ///< the element's rectangle in its own units
+        bool invertible = false; ///< false for an element scaled to nothing (it contains nothing)
+        bool contains(Vec2 screen) const {
+            if (!invertible) return false;
+            Vec2 p{m00 * screen.x + m01 * screen.y + t.x, m10 * screen.x + m11 * screen.y + t.y};
+            return rect.contains(p);
+        }
+    };
+    ScreenArea screenArea() const;
     /// A point of the element's own units (relative to its pivot) to the screen, and back;
     /// back fails for an element scaled to nothing.
     Vec2 localToScreen(Vec2 local) const;

@@ -15,8 +15,8 @@ constexpr int kDefaultWidth = 1920, kDefaultHeight = 1080;
 
 void collectGraphics(const GameObject& g, std::vector<Graphic*>& out) {
     if (!g.activeInHierarchy()) return;
-    for (auto* gr : g.getComponents<Graphic>())
-        if (gr->isActiveAndEnabled()) out.push_back(gr);
+    for (auto& c : g.components())
+        if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->isActiveAndEnabled()) out.push_back(gr);
     for (size_t i = 0; i < g.childCount(); ++i)
         collectGraphics(*g.child(i), out);
 }
@@ -109,6 +109,34 @@ std::vector<Graphic*> ScreenInterface::raycastAll(Vec2 screen) const {
         hits.push_back(g);
     }
     return hits;
+}
+
+ScreenInterface::PointerBlockers ScreenInterface::pointerBlockers() const {
+    PointerBlockers b;
+    for (Graphic* g : drawList()) {
+        if (!g->raycastTarget) continue;
+        RectTransform* r = g->rectTransform();
+        if (!r) continue;
+        b.areas_.push_back(r->screenArea());
+        for (const GameObject* o = &g->gameObject(); o; o = o->parent()) {
+            auto m = o->getComponent<Mask>();
+            if (!m || !m->isActiveAndEnabled()) continue;
+            if (auto mr = o->getComponent<RectTransform>()) b.areas_.push_back(mr->screenArea());
+        }
+        b.ends_.push_back(b.areas_.size());
+    }
+    return b;
+}
+
+bool ScreenInterface::PointerBlockers::blocks(Vec2 screen) const {
+    size_t begin = 0;
+    for (size_t end : ends_) {
+        bool inside = true;
+        for (size_t i = begin; i < end && inside; ++i) inside = areas_[i].contains(screen);
+        if (inside) return true;
+        begin = end;
+    }
+    return false;
 }
 
 Graphic* ScreenInterface::raycast(Vec2 screen) const {

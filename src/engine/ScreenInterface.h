@@ -14,6 +14,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Rect.h"
+#include "engine/RectTransform.h"
 
 #include <functional>
 #include <map>
@@ -54,6 +55,20 @@ public:
     std::vector<Graphic*> raycastAll(Vec2 screen) const;
     /// The topmost element that blocks the pointer at a screen point, or null.
     Graphic* raycast(Vec2 screen) const;
+    /// What blocks the pointer as the canvases stand now, taken once to test many points of the
+    /// same moment: `blocks(p)` is `raycast(p) != nullptr` at the cost of a few rectangle tests.
+    /// It goes stale as soon as an element moves, changes or is switched on or off.
+    class PointerBlockers {
+    public:
+        bool blocks(Vec2 screen) const;
+
+    private:
+        friend class ScreenInterface;
+        // Each element that blocks the pointer: its own area, then the masks above it.
+        std::vector<RectTransform::ScreenArea> areas_;
+        std::vector<size_t> ends_; // where each element's areas end in `areas_`
+    };
+    PointerBlockers pointerBlockers() const;
     /// The mouse pointer (the primary pointer) is over an element.
     bool isPointerOverElement() const;
     /// The finger with that id is on the screen and over an element.

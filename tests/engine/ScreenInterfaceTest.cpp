@@ -231,11 +231,38 @@ TEST(ScreenInterface, OverElementForMouseAndFinger) {
         EXPECT_EQ(ui.screen->isPointerOverElement(), c.over) << "mouse at " << c.point.x << "," << c.point.y;
         EXPECT_EQ(ui.screen->isPointerOverElement(3), c.over)
             << "finger at " << c.point.x << "," << c.point.y;
+        EXPECT_EQ(ui.screen->pointerBlockers().blocks(c.point), c.over)
+            << "blockers at " << c.point.x << "," << c.point.y;
         ui.in().pointerUp(c.point, 3);
         ui.frame();
         ui.frame();
         EXPECT_FALSE(ui.screen->isPointerOverElement(3)) << "a lifted finger is over nothing";
     }
+}
+
+TEST(ScreenInterface, PointerBlockersAnswerAsTheRaycastDoes) {
+    // Taken once, the blockers must agree with a raycast at every point: turned, scaled and
+    // masked elements, one that lets the pointer through, one scaled to nothing.
+    Ui ui;
+    ui.load([&](Scene& s) {
+        element(s, ui.canvas, "Turned", {-400, 200})->setLocalEulerAngles({0, 0, 30});
+        element(s, ui.canvas, "Scaled", {400, 200})->setLocalScale({1.5f, 0.5f, 1});
+        element(s, ui.canvas, "Through", {0, 0})->getComponent<Image>()->raycastTarget = false;
+        element(s, ui.canvas, "Flat", {0, 300})->setLocalScale({0, 1, 1});
+        GameObject* view = element(s, ui.canvas, "View", {0, -300}, {300, 150});
+        view->addComponent<Mask>();
+        element(s, view, "Row", {100, 0}, {300, 600})->setLocalEulerAngles({0, 0, 10});
+    });
+    ui.frame();
+    ScreenInterface::PointerBlockers blockers = ui.screen->pointerBlockers();
+    int over = 0;
+    for (float x = 0; x <= 1280; x += 8)
+        for (float y = 0; y <= 720; y += 8) {
+            bool hit = ui.screen->raycast({x, y}) != nullptr;
+            over += hit;
+            ASSERT_EQ(blockers.blocks({x, y}), hit) << "at " << x << "," << y;
+        }
+    EXPECT_GT(over, 100);
 }
 
 TEST(ScreenInterface, TopmostElementTakesThePress) {
