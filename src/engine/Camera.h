@@ -5,7 +5,10 @@
 // viewport points run from 0 to 1 across the screen from the same corner. Points handed back
 // carry the distance in front of the camera (along its forward axis) as z; a negative z lies
 // behind it. The main camera is the first enabled camera on an active object tagged
-// "MainCamera".
+// "MainCamera" (first in scene order); the scene keeps its enabled cameras, so finding it costs
+// what the scene has in cameras, not in objects. The conversions share one worked-out view (the
+// camera's placement, its rotation's inverse, the extent of the view), taken again only once the
+// camera's object or one above it moves, a field of the view changes or the screen does.
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ray.h"
@@ -47,10 +50,35 @@ public:
     Vec2 screenToViewportPoint(Vec2 screen) const;
     Vec2 viewportToScreenPoint(Vec2 viewport) const;
 
+    void onEnable() override;
+    void onDisable() override;
+
     static void describe(Describe<Camera>& d);
 
 private:
     Vec2 pixelSize() const;
-    // Half the view's width and height at a distance of 1 (perspective) or at any distance.
-    Vec2 halfExtent() const;
+    /// What every conversion needs.
+    struct View {
+        Vec3 position;
+        Quat rotation, inverse;
+        Vec2 pixels; // the screen's size
+        Vec2 half;   // half the view's width and height at a distance of 1 (perspective) or at any
+    };
+    const View& view() const;
+    // The view as last worked out, and what it was worked out from. A copied camera starts
+    // without one: it stands on another object.
+    struct Kept {
+        View view;
+        uint64_t stamp = 0; // the scene's count of transform changes then
+        bool orthographic = false;
+        float fieldOfView = 0, orthographicSize = 0;
+        bool valid = false;
+        Kept() = default;
+        Kept(const Kept&) {}
+        Kept& operator=(const Kept&) {
+            valid = false;
+            return *this;
+        }
+    };
+    mutable Kept kept_;
 };

@@ -5,7 +5,10 @@
 // rotation and scale; physics reads them at the start of each frame and before each query.
 //
 // A solid collider reports a solid contact when it begins to touch another solid one; a trigger
-// (`isTrigger`) reports a trigger entry, to both sides, when anything begins to overlap it.
+// (`isTrigger`) reports a trigger entry, to both sides, when anything begins to overlap it. A
+// collider that only answers queries (`queryOnly`: a surface for taps, like the water) is met by
+// ray casts and box queries and by nothing else: it never touches anything, so it costs the
+// frame nothing.
 #include "engine/Math.h"
 #include "engine/PhysicsPart.h"
 
@@ -38,6 +41,7 @@ public:
     ~Collider() override;
 
     bool isTrigger = false; ///< a trigger area: reports entries, never solid contacts
+    bool queryOnly = false; ///< met by ray casts and box queries only: no contacts, no entries
     Vec3 center;            ///< offset of the shape from the object's origin, in local units
 
     /// The shape to build, in local space.
@@ -47,6 +51,7 @@ protected:
     /// The fields every collider shares, for `describe` of the concrete classes.
     template <class T, class D> static void describeCommon(D& d) {
         d.field("isTrigger", static_cast<bool T::*>(&T::isTrigger))
+            .field("queryOnly", static_cast<bool T::*>(&T::queryOnly))
             .field("center", static_cast<Vec3 T::*>(&T::center));
     }
 

@@ -132,6 +132,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     Quat wr = rotation();
     Vec3 ws = lossyScale();
     parent_ = newParent;
+    moved();
     if (newParent)
         newParent->children_.push_back(std::move(self));
     else
@@ -155,12 +156,20 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
 
 Vec3 GameObject::position() const { return parent_ ? parent_->transformPoint(localPos_) : localPos_; }
 
-void GameObject::setPosition(const Vec3& p) { localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+void GameObject::setPosition(const Vec3& p) {
+    localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    moved();
+}
+
+void GameObject::moved() {
+    if (scene_) movedAt_ = ++scene_->transformChanges_;
+}
 
 Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
 
 void GameObject::setRotation(const Quat& q) {
     localRot_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+    moved();
 }
 
 Vec3 GameObject::lossyScale() const { return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_; }

@@ -60,13 +60,25 @@ public:
 
     // ---- transform ----
     Vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(const Vec3& p) { localPos_ = p; }
+    void setLocalPosition(const Vec3& p) {
+        localPos_ = p;
+        moved();
+    }
     Quat localRotation() const { return localRot_; }
-    void setLocalRotation(const Quat& q) { localRot_ = q.normalized(); }
+    void setLocalRotation(const Quat& q) {
+        localRot_ = q.normalized();
+        moved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        moved();
+    }
     Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
-    void setLocalEulerAngles(const Vec3& e) { localRot_ = Quat::euler(e); }
+    void setLocalEulerAngles(const Vec3& e) {
+        localRot_ = Quat::euler(e);
+        moved();
+    }
 
     /// World position.
     Vec3 position() const;
@@ -81,6 +93,16 @@ public:
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }
     Vec3 up() const { return rotation() * Vec3::up(); }
+    /// When the transform was last set (or the object moved to another parent), on its scene's
+    /// count of transform changes; 0 if not since it entered the scene. An object whose stamp
+    /// and whose ancestors' stamps are all at most some earlier count stands where it stood then.
+    uint64_t movedAt() const { return movedAt_; }
+    /// True when this object or one above it was moved after the scene's count `count`.
+    bool movedSince(uint64_t count) const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (o->movedAt_ > count) return true;
+        return false;
+    }
     /// World position, rotation and scale, found in one walk up the hierarchy.
     struct Pose {
         Vec3 position;
@@ -158,6 +180,7 @@ private:
     void enterScene(Scene* s);
     void refreshActive(bool parentActive, std::vector<GameObject*>& changed);
     void collect(std::vector<GameObject*>& out);
+    void moved(); // stamps a transform change
 
     uint64_t id_ = 0;
     std::string name_;
@@ -167,6 +190,7 @@ private:
     bool activeInHierarchy_ = true;
     bool keepAlive_ = false;
     double removeAt_ = -1;
+    uint64_t movedAt_ = 0;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

@@ -1,5 +1,6 @@
 #include "engine/Physics3D.h"
 
+#include "engine/internal/BoxOverlap.h"
 #include "engine/internal/ContactDelivery.h"
 
 #include "engine/Behaviour.h"
@@ -76,6 +77,9 @@ struct Physics3D::Impl {
         bool placed = false;
         bool inBullet = false; // false while its shape cannot be built (a bad mesh)
         bool trigger = false;
+        bool queryOnly = false; // in the world for queries, out of every pair
+        uint64_t changedFor = 0; // the step that first sees its latest placement or shape
+        bool resting = false;    // this step: placed and shaped as at the last one
     };
 
     /// Keeps exempted pairs out of the pair cache.
@@ -115,7 +119,8 @@ struct Physics3D::Impl {
         GameObject* object;
         Entry* entry;
         Pose pose;
-        bool fresh; // joined since the last step: its fields may still be being set up
+        uint64_t placedAt; // the scene's count of transform changes when `pose` was taken
+        bool fresh;        // joined since the last step: its fields may still be being set up
     };
     std::vector<Hot> hot;
     std::vector<Rigidbody*> bodies;
@@ -127,10 +132,15 @@ struct Physics3D::Impl {
     std::vector<uint64_t> nowKeys;  // scratch
     uint64_t nextSerial = 0;
     Log* log = nullptr;
+    const Scene* scene = nullptr; // whose objects the colliders are on
+    uint64_t steps = 0;           // steps run
+    uint64_t syncedAt = 0;        // the scene's count of transform changes at the last full sync
+    size_t freshCount = 0;        // entries with `fresh` set
 
     Impl() {
         filter.impl = this;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.setNearCallback(&Impl::near);
         world.setForceUpdateAllAabbs(false); // only moved colliders get new bounds (see sync)
     }
 
@@ -232,9 +242,27 @@ struct Physics3D::Impl {
 
     void insert(Entry& e) {
         e.body.setCollisionFlags(e.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
-        world.addCollisionObject(&e.body);
+        // A collider that only answers queries pairs with nothing (its mask matches no group);
+        // rays and box queries choose what they meet themselves.
+        if (e.queryOnly)
+            world.addCollisionObject(&e.body, btBroadphaseProxy::DefaultFilter, 0);
+        else
+            world.addCollisionObject(&e.body);
         e.inBullet = true;
+        e.changedFor = steps + 1;
     }
+
+    /// Works out a pair's contact, unless both sides stand as they stood when it was last
+    /// worked out: then its contact points are still the answer.
+    static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        if (pair.m_algorithm) {
+            const Entry* a = entryOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+            const Entry* b = entryOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+            if (a && b && a->resting && b->resting) return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+
     void extract(Entry& e) {
         if (!e.inBullet) return;
         world.removeCollisionObject(&e.body);
@@ -243,10 +271,14 @@ struct Physics3D::Impl {
 
     /// Brings collider `i` up to date with its object; with `settings` also with its own
     /// fields (shape, trigger), which only the frame step reads.
-    void sync(size_t i, bool settings) {
+    void sync(size_t i, bool settings, uint64_t clock) {
         Hot& h = hot[i];
         Entry& e = *h.entry;
-        Pose p = poseOf(*h.object);
+        // An object that has not moved since its pose was taken stands there still.
+        bool moved = !e.placed || h.object->movedSince(h.placedAt);
+        if (!moved && !settings) return;
+        Pose p = moved ? poseOf(*h.object) : h.pose;
+        h.placedAt = clock;
         bool rebuild = !e.placed || !(p.scale == h.pose.scale);
         if (settings) {
             ColliderShape s = e.collider->shape();
@@ -254,6 +286,10 @@ struct Physics3D::Impl {
             if (!(s == e.built)) {
                 e.built = s;
                 rebuild = true;
+            }
+            if (e.queryOnly != e.collider->queryOnly) {
+                e.queryOnly = e.collider->queryOnly;
+                rebuild = true; // back into the world with its new pairing
             }
         }
         if (rebuild) {
@@ -272,9 +308,14 @@ struct Physics3D::Impl {
         if (!e.inBullet) return;
         e.body.setWorldTransform(placement(p, e.built));
         world.updateSingleAabb(&e.body);
+        e.changedFor = steps + 1;
     }
 
+    /// Brings every collider up to date (`settings`: at a step, fields too); a query between
+    /// steps when nothing moved and nothing joined has nothing to do.
     void syncAll(bool settings) {
+        uint64_t clock = scene ? scene->transformChanges() : 0;
+        if (!settings && clock == syncedAt && freshCount == 0) return;
         // The objects live all over the heap: ask for the next ones while working on this one.
         constexpr size_t kAhead = 8;
         for (size_t i = 0; i < hot.size(); ++i) {
@@ -283,12 +324,53 @@ struct Physics3D::Impl {
                 __builtin_prefetch(o);
                 __builtin_prefetch(o + sizeof(GameObject) - 64);
             }
-            sync(i, settings || hot[i].fresh);
-            if (settings) hot[i].fresh = false;
+            sync(i, settings || hot[i].fresh, clock);
+            if (settings) {
+                hot[i].fresh = false;
+                Entry& e = *hot[i].entry;
+                e.resting = e.changedFor <= steps; // placed and shaped before this step
+            }
         }
+        if (settings) freshCount = 0;
+        syncedAt = clock;
     }
 
     static Entry* entryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
+
+    /// The quick answer of a box query for one collider, from its shape as built and placed.
+    BoxVerdict boxVerdict(const Entry& e, const QueryBox& q) {
+        const btTransform& t = e.body.getWorldTransform();
+        const btMatrix3x3& m = t.getBasis();
+        Vec3 origin = vec(t.getOrigin());
+        switch (e.shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            return boxVersusSphere(q, origin, static_cast<const btSphereShape&>(*e.shape).getRadius());
+        case BOX_SHAPE_PROXYTYPE: {
+            const Vec3 axes[3] = {vec(m.getColumn(0)), vec(m.getColumn(1)), vec(m.getColumn(2))};
+            return boxVersusBox(q, origin, axes, vec(static_cast<const btBoxShape&>(*e.shape).getHalfExtentsWithMargin()));
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& c = static_cast<const btCapsuleShape&>(*e.shape);
+            Vec3 along = vec(m.getColumn(c.getUpAxis())) * c.getHalfHeight();
+            return boxVersusCapsule(q, origin + along, origin - along, c.getRadius());
+        }
+        case TRIANGLE_MESH_SHAPE_PROXYTYPE: {
+            // A few triangles (the water's two) are quicker to test one by one than to ask.
+            constexpr size_t kFewTriangles = 64;
+            if (e.meshTris.size() > 3 * kFewTriangles) return BoxVerdict::Unsure;
+            Vec3 scale = vec(e.shape->getLocalScaling());
+            corners.clear();
+            for (int i : e.meshTris) {
+                const float* v = &e.meshVerts[static_cast<size_t>(3 * i)];
+                corners.push_back(vec(t * bt(Vec3::scale(scale, {v[0], v[1], v[2]}))));
+            }
+            return boxVersusTriangles(q, corners);
+        }
+        default:
+            return BoxVerdict::Unsure;
+        }
+    }
+    std::vector<Vec3> corners; // scratch of boxVerdict
     static bool onLayers(const Entry& e, uint32_t mask) {
         int l = e.object->layer();
         return l >= 0 && l < 32 && (mask & (1u << l));
@@ -357,15 +439,17 @@ uint64_t Physics3D::serialOf(Collider& c) {
 void Physics3D::add(Collider& c) {
     if (c.slot_ != Collider::kNoSlot) return;
     if (!impl_->log && c.inScene()) impl_->log = &c.scene().log();
+    if (!impl_->scene && c.inScene()) impl_->scene = &c.scene();
     auto e = std::make_unique<Impl::Entry>();
     e->collider = &c;
     e->object = &c.gameObject();
     e->serial = serialOf(c);
     e->body.setUserPointer(e.get());
     c.slot_ = static_cast<uint32_t>(impl_->entries.size());
-    impl_->hot.push_back({e->object, e.get(), {}, true});
+    impl_->hot.push_back({e->object, e.get(), {}, 0, true});
+    ++impl_->freshCount;
     impl_->entries.push_back(std::move(e));
-    impl_->sync(c.slot_, true);
+    impl_->sync(c.slot_, true, impl_->scene ? impl_->scene->transformChanges() : 0);
 }
 
 void Physics3D::remove(Collider& c) {
@@ -374,6 +458,7 @@ void Physics3D::remove(Collider& c) {
     uint32_t i = c.slot_;
     assert(i < list.size() && list[i]->collider == &c);
     impl_->extract(*list[i]);
+    if (impl_->hot[i].fresh) --impl_->freshCount;
     if (i + 1 != list.size()) {
         list[i] = std::move(list.back());
         impl_->hot[i] = impl_->hot.back();
@@ -486,6 +571,7 @@ void Physics3D::physics(Scene& scene) {
     w.dispatcher.dispatchAllCollisionPairs(w.broadphase.getOverlappingPairCache(), w.world.getDispatchInfo(),
                                            &w.dispatcher);
     w.findTouching(contactTolerance);
+    ++w.steps;
 
     // Pairs touching now that did not touch after the last step began in this frame.
     struct Touch {
@@ -585,7 +671,33 @@ std::vector<Collider*> Physics3D::overlapBox(const Vec3& center, const Vec3& hal
     cb.triggers = hitTriggers;
     cb.tolerance = contactTolerance;
     cb.m_closestDistanceThreshold = contactTolerance;
-    impl_->world.contactTest(&probe, cb);
+
+    // What the broadphase finds around the box (as Bullet's own contact test would look), each
+    // answered by a quick test when the answer is beyond doubt, and by Bullet's exact one when not.
+    struct Near : btBroadphaseAabbCallback {
+        std::vector<Impl::Entry*> list;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (auto* e = Impl::entryOf(static_cast<btCollisionObject*>(proxy->m_clientObject))) list.push_back(e);
+            return true;
+        }
+    } near;
+    impl_->broadphase.aabbTest(bt(center - half), bt(center + half), near);
+    // Far more than the rounding of the quick tests, far less than anything a player sees.
+    constexpr float kBand = 0.05f;
+    const QueryBox q{center, half, contactTolerance, kBand};
+    for (Impl::Entry* e : near.list) {
+        if (!cb.needsCollision(e->body.getBroadphaseHandle())) continue;
+        switch (impl_->boxVerdict(*e, q)) {
+        case BoxVerdict::Overlaps:
+            cb.found.push_back(e);
+            break;
+        case BoxVerdict::Misses:
+            break;
+        case BoxVerdict::Unsure:
+            impl_->world.contactPairTest(&probe, &e->body, cb);
+            break;
+        }
+    }
 
     std::sort(cb.found.begin(), cb.found.end(), [](const Impl::Entry* x, const Impl::Entry* y) {
         if (x->object->id() != y->object->id()) return x->object->id() < y->object->id();

@@ -7,12 +7,16 @@
 // a trigger and anything → `onTriggerEnter` on both. A pair is delivered once when it begins,
 // again only after it has stopped touching for at least one frame. Delivery order is fixed by
 // object ids (then by collider), so the same game plays the same way; a pair whose side has a
-// removal pending is still delivered. Nothing happens while the time scale is 0.
+// removal pending is still delivered. Nothing happens while the time scale is 0. A pair of
+// colliders that both stand as they stood at the last step (same placement, same shape) keeps
+// what it had then, touching or not, without being worked out again; colliders that only answer
+// queries take no part in pairs at all.
 //
 // Queries (ray cast, box overlap) see every collider where its object stands at the moment of
 // the call, also objects moved earlier in the same frame, and colliders added since the last
-// step with the fields they have now. Later changes to a collider's own fields (its size,
-// `isTrigger`) take effect at the next frame's step.
+// step with the fields they have now; only what moved since the last step or query is placed
+// again. Later changes to a collider's own fields (its size, `isTrigger`, `queryOnly`) take
+// effect at the next frame's step.
 //
 // Game code reaches it through `scene().physics3D()`.
 #include "engine/EngineSystem.h"

@@ -28,6 +28,7 @@ class ScreenInterface;
 class Device;
 class AdService;
 class Scheduler;
+class Camera;
 
 /// The objects of the running scene and the engine's services.
 class Scene {
@@ -98,8 +99,12 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    /// The cameras enabled on active objects, in the order they were enabled (see `Camera::main`).
+    const std::vector<Ref<Camera>>& cameras() const { return cameras_; }
     /// Objects in the scene, children included.
     size_t objectCount() const { return objectCount_; }
+    /// Counts the transform changes of the scene's objects (see `GameObject::movedAt`).
+    uint64_t transformChanges() const { return transformChanges_; }
 
     /// Calls an operation by name on the object at `path` (trace: "call").
     bool callOperation(std::string_view path, std::string_view op, std::string_view argText);
@@ -117,6 +122,7 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Behaviour;
+    friend class Camera;
     template <class T> static void collectOfType(GameObject& g, bool inactive, std::vector<T*>& out) {
         if (!inactive && !g.activeInHierarchy()) return;
         for (auto* p : g.getComponents<T>()) out.push_back(p);
@@ -141,6 +147,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> templates_;
     std::vector<Behaviour*> behaviours_; // creation order; null where one was destroyed
     std::vector<Behaviour*> toStart_;
+    std::vector<Ref<Camera>> cameras_; // Camera keeps it in onEnable and onDisable
     bool needsCompact_ = false;
     struct PendingRemoval {
         Ref<GameObject> obj;
@@ -151,5 +158,6 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     uint64_t nextId_ = 1;
     size_t objectCount_ = 0;
+    uint64_t transformChanges_ = 0;
     bool clearing_ = false;
 };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 void expectNear(const Vec3& got, const Vec3& want, float tol, const std::string& what) {
     EXPECT_NEAR(got.x, want.x, tol) << what;
@@ -111,6 +113,55 @@ TEST(Camera, MainCameraIsTheActiveOneTagged) {
     EXPECT_EQ(Camera::main(w.e->scene()), tablet);
     tablet->setEnabled(false);
     EXPECT_EQ(Camera::main(w.e->scene()), nullptr);
+}
+
+TEST(Camera, MainCameraFollowsTagsAndSceneOrderAndRemovals) {
+    World w;
+    Camera *first = nullptr, *second = nullptr;
+    w.load([&](Scene& s) {
+        GameObject* rig = s.createObject("Rig");
+        second = w.camera(s, "Second", {}, {});
+        first = w.camera(s, "First", {}, {});
+        first->gameObject().setParent(rig); // a child of an earlier root: first in the scene
+    });
+    Scene& s = w.e->scene();
+    EXPECT_EQ(Camera::main(s), first);
+    first->gameObject().setTag("Untagged");
+    EXPECT_EQ(Camera::main(s), second);
+    first->gameObject().setTag("MainCamera");
+    EXPECT_EQ(Camera::main(s), first);
+    s.remove(&first->gameObject());
+    w.e->frame();
+    EXPECT_EQ(Camera::main(s), second);
+}
+
+TEST(Camera, ConversionsFollowTheCameraItsParentItsFieldsAndTheScreen) {
+    // The view is worked out once and kept: every change that moves what the camera shows must
+    // reach the next conversion.
+    World w;
+    GameObject* rig = nullptr;
+    w.load([&](Scene& s) {
+        rig = s.createObject("Rig");
+        w.cam = w.camera(s, "Cam", {0, 10, -10}, {45, 0, 0});
+        w.cam->gameObject().setParent(rig);
+    });
+    Camera& cam = *w.cam;
+    auto centre = [&] { return cam.worldToScreenPoint({0, 0, 0}); };
+    expectNear(centre(), {640, 360, std::sqrt(200.0f)}, 1e-2f, "looking at the origin");
+    rig->setPosition({5, 0, 0});
+    EXPECT_LT(centre().x, 640) << "the parent moved the camera to the right";
+    rig->setPosition({0, 0, 0});
+    expectNear(centre(), {640, 360, std::sqrt(200.0f)}, 1e-2f, "back");
+    Vec3 edge = cam.worldToScreenPoint({3, 0, 0});
+    cam.fieldOfView = 30;
+    EXPECT_GT(cam.worldToScreenPoint({3, 0, 0}).x, edge.x) << "a narrower view shows things larger";
+    cam.fieldOfView = 60;
+    w.screen.setWindowSize(640, 360);
+    expectNear(centre(), {320, 180, std::sqrt(200.0f)}, 1e-2f, "a smaller screen");
+    cam.gameObject().setLocalEulerAngles({90, 0, 0});
+    cam.orthographic = true;
+    Ray down = cam.screenPointToRay({320, 180});
+    expectNear(down.direction, {0, -1, 0}, 1e-4f, "turned to look straight down, orthographic");
 }
 
 TEST(Camera, NoiseGainsShakeTheMainCameraAndStopAtZero) {

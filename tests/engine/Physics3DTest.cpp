@@ -290,6 +290,70 @@ TEST(Physics3D, ExemptedPairNeverTouchesAlsoWhenItAlreadyDoes) {
                                       {9, "collision", "Pirate", "Rock", {}}}));
 }
 
+TEST(Physics3D, QueryOnlyColliderIsMetByQueriesAndTouchesNothing) {
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        GameObject* water = object(s, "Water", {0, 0, 0}, &hits);
+        add<MeshCollider>(water, [](MeshCollider& m) {
+            m.setFlatGrid(200, 200);
+            m.queryOnly = true;
+        });
+        sphere(object(s, "Pirate", {0, 0, 0}, &hits), 1);          // half under the surface
+        box(object(s, "Warning", {5, 0, 0}, &hits), {2, 2, 2}, true); // a trigger through it
+    });
+    e->runFrames(3);
+    EXPECT_TRUE(hits.empty());
+    Physics3D& p = physics(*e);
+    auto tap = p.raycast({20, 50, 20}, {0, -1, 0}, 100);
+    ASSERT_TRUE(tap);
+    EXPECT_EQ(tap->gameObject->name(), "Water");
+    EXPECT_EQ(names(p.overlapBox({30, 0, 30}, {2, 2, 2})), (std::vector<std::string>{"Water"}));
+
+    // Made an ordinary collider, it touches what lies in it from the next step.
+    s.find("Water")->getComponent<MeshCollider>()->queryOnly = false;
+    e->runFrames(1);
+    EXPECT_EQ(hits, (std::vector<Hit>{{4, "collision", "Water", "Pirate", {}},
+                                      {4, "collision", "Pirate", "Water", {}},
+                                      {4, "trigger", "Water", "Warning", {}},
+                                      {4, "trigger", "Warning", "Water", {}}}));
+}
+
+TEST(Physics3D, StillPairsKeepWhatTheyHadUntilOneMoves) {
+    // Pairs of colliders that stand still are not worked out again: what they had holds, in
+    // both directions, until one side moves, changes shape or comes back.
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        box(object(s, "Wall", {0, 0, 0}, &hits), {4, 20, 100});
+        box(object(s, "Hide", {3, 0, 0}, &hits), {4, 4, 4}, true); // overlaps the wall from the start
+        sphere(object(s, "Rock", {10, 0, 0}, &hits), 1);          // clear of everything
+    });
+    e->runFrames(30);
+    EXPECT_EQ(hits, (std::vector<Hit>{{1, "trigger", "Wall", "Hide", {}}, {1, "trigger", "Hide", "Wall", {}}}));
+    hits.clear();
+
+    // Grown onto the rock while nothing moves: the new shape is worked out.
+    s.find("Rock")->getComponent<SphereCollider>()->radius = 6;
+    e->runFrames(30);
+    EXPECT_EQ(hits, (std::vector<Hit>{{31, "trigger", "Hide", "Rock", {}}, {31, "trigger", "Rock", "Hide", {}}}));
+    hits.clear();
+
+    // Moved through a parent, out and back: the wall and the hide zone part and meet again.
+    GameObject* holder = s.createObject("Holder");
+    s.find("Hide")->setParent(holder);
+    e->runFrames(5);
+    EXPECT_TRUE(hits.empty());
+    holder->setPosition({0, 0, 200});
+    e->runFrames(1);
+    holder->setPosition({0, 0, 0});
+    e->runFrames(1);
+    EXPECT_EQ(hits, (std::vector<Hit>{{67, "trigger", "Wall", "Hide", {}},
+                                      {67, "trigger", "Hide", "Wall", {}},
+                                      {67, "trigger", "Hide", "Rock", {}},
+                                      {67, "trigger", "Rock", "Hide", {}}}));
+}
+
 TEST(Physics3D, DisabledInactiveAndRemovedCollidersDoNotExist) {
     auto e = physicsEngine();
     std::vector<Hit> hits;
@@ -491,6 +555,13 @@ TEST(Physics3D, BoxQueryListsEveryColliderByObjectIdOverAllLayers) {
     // Moved earlier in the same frame: the query sees where it is now.
     s.find("Token")->setPosition({40, 0, 0});
     EXPECT_EQ(names(p.overlapBox({0, 0, 0}, {30, 150, 30})), (std::vector<std::string>{"Pirate", "Mine"}));
+    // Moved through its parent since the last query: seen there, and only what moved is placed again.
+    GameObject* raft = s.createObject("Raft");
+    s.find("Mine")->setParent(raft);
+    EXPECT_EQ(names(p.overlapBox({0, 0, 0}, {30, 150, 30})), (std::vector<std::string>{"Pirate", "Mine"}));
+    raft->setPosition({0, 0, 100});
+    EXPECT_EQ(names(p.overlapBox({0, 0, 0}, {30, 150, 30})), (std::vector<std::string>{"Pirate"}));
+    raft->setPosition({0, 0, 0});
     // Added and sized in this frame: seen with its size (the default 1 would not reach).
     GameObject* wood = object(s, "Wood", {40, 0, 0});
     wood->addComponent<BoxCollider>()->size = {40, 2, 40};
@@ -519,7 +590,7 @@ TEST(Physics3D, CollidersDescribeTheirFieldsAndCopyWithoutWorldState) {
     EXPECT_EQ(TypeDesc::of<CapsuleCollider>().name, "CapsuleCollider");
     EXPECT_EQ(TypeDesc::of<MeshCollider>().name, "MeshCollider");
     EXPECT_EQ(TypeDesc::of<Rigidbody>().name, "Rigidbody");
-    for (const char* f : {"isTrigger", "center", "radius"})
+    for (const char* f : {"isTrigger", "queryOnly", "center", "radius"})
         EXPECT_TRUE(TypeDesc::of<SphereCollider>().field(f)) << f;
     for (const char* f : {"height", "direction"})
         EXPECT_TRUE(TypeDesc::of<CapsuleCollider>().field(f)) << f;
