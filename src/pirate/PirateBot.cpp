@@ -12,8 +12,11 @@
 #include "engine/Time.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -44,8 +47,63 @@ constexpr float kRetarget = 22;     // how far ahead the tapped point stays
 constexpr float kCourse = 60;       // the length of course the bot likes
 
 float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
+// The square of `distance`, the very number it takes the root of.
+float squared(Vec2 a, Vec2 b) {
+    Vec2 d = a - b;
+    return d.x * d.x + d.y * d.y;
+}
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+// The least squared distance between a point of the segment p0-p1 and one of q0-q1.
+float segmentsSquared(Vec2 p0, Vec2 p1, Vec2 q0, Vec2 q1) {
+    Vec2 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    float a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r);
+    float s = 0, t = 0;
+    if (a <= 1e-12f && e <= 1e-12f) return squared(p0, q0);
+    if (a <= 1e-12f) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        float c = dot(d1, r);
+        if (e <= 1e-12f) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            float b = dot(d1, d2), denom = a * e - b * b;
+            s = denom > 1e-12f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    return squared(p0 + d1 * s, q0 + d2 * t);
+}
 
 bool startsWith(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
+
+// The directions the bot tries, worked out once.
+constexpr int kDirections = 24;
+const std::array<Vec2, kDirections>& directions() {
+    static const std::array<Vec2, kDirections> d = [] {
+        std::array<Vec2, kDirections> out;
+        for (int i = 0; i < kDirections; ++i) {
+            float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kDirections;
+            out[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+        }
+        return out;
+    }();
+    return d;
+}
+
+// A key that sorts higher scores first, then by `at`; equal scores (0 and -0 too) tie.
+uint64_t rankKey(float score, size_t at) {
+    uint32_t bits = std::bit_cast<uint32_t>(score + 0.0f);
+    uint32_t ascending = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+    return static_cast<uint64_t>(~ascending) << 32 | static_cast<uint32_t>(at);
+}
 } // namespace
 
 void PirateBot::tap(Vec2 screen) {
@@ -183,42 +241,87 @@ void PirateBot::seeSigns(Scene& scene, const Camera& cam) {
     }
 }
 
-float PirateBot::clearance(Vec2 from, Vec2 to) const {
-    // The pirate sails straight to the tap and waits there: the closest it comes to each hazard
-    // from the moment that hazard can hurt, less the hazard's keep-out radius.
+// The pirate sails straight to the tap and waits there: the closest it comes to each hazard
+// from the moment that hazard can hurt, less the hazard's keep-out radius. The search stops as
+// soon as `hopeless` says the course is already bad enough for its caller (what it returns then
+// is no more than the answer). The hazards may be taken in any order, the answer being the least
+// of theirs: `first` is looked at first, the likeliest to settle it quickly.
+template <class Hopeless>
+float PirateBot::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t first) const {
     float len = distance(from, to);
     float total = len / kSailSpeed;
     constexpr float kDt = 0.05f;
+    // The sampled points sit on their courses up to rounding, far less than this.
+    constexpr float kRounding = 0.01f;
     float worst = kClearanceCap;
     auto along = [&](float t) { return t < total ? from + (to - from) * (t / total) : to; };
-    for (const Hazard& h : hazards_) {
+    const size_t n = hazards_.size();
+    for (size_t k = 0; k < n; ++k) {
+        const Hazard& h = hazards_[first < n ? (k == 0 ? first : k <= first ? k - 1 : k) : k];
         // Waiting at the end counts for every hazard that stays put; one that swims is followed a
         // little beyond the arrival.
         bool moving = h.velocity.length() > 1;
-        float best = moving ? kClearanceCap + h.radius : distance(to, h.at);
+        float start = moving ? kClearanceCap + h.radius : distance(to, h.at);
         float until = moving ? total + kSharkLook : total;
-        for (float t = h.grace; t < until; t += kDt) best = std::min(best, distance(along(t), h.at + h.velocity * t));
-        worst = std::min(worst, best - h.radius);
+        if (start - h.radius >= worst && h.grace < until) {
+            // Both move along straight lines while they are sampled, so no two samples come
+            // nearer than those lines do: a hazard whose line stays far enough changes nothing.
+            Vec2 mine = along(h.grace);
+            Vec2 theirs = h.at + h.velocity * h.grace, theirsLast = h.at + h.velocity * until;
+            float far = worst + h.radius + kRounding;
+            if (far <= 0 || segmentsSquared(mine, to, theirs, theirsLast) >= far * far) continue;
+        }
+        // The nearest sample is the root of the least square (roots keep their order).
+        float leastSq = INFINITY;
+        for (float t = h.grace; t < until; t += kDt) leastSq = std::min(leastSq, squared(along(t), h.at + h.velocity * t));
+        float best = std::min(start, std::sqrt(leastSq));
+        if (best - h.radius < worst) {
+            worst = best - h.radius;
+            if (hopeless(worst)) return worst;
+        }
     }
     return worst;
 }
 
-float PirateBot::score(Vec2 from, Vec2 to) const {
-    float s = std::min(clearance(from, to), kClearanceCap);
+float PirateBot::clearance(Vec2 from, Vec2 to) const {
+    return clearance(from, to, [](float) { return false; });
+}
+
+PirateBot::Terms PirateBot::terms(Vec2 from, Vec2 to) const {
+    Terms t;
+    t.to = to;
     float wall = std::min({to.x - left_, right_ - to.x, to.y - near_, far_ - to.y});
-    s += 0.5f * std::min(wall, 25.0f);
-    for (Vec2 c : {Vec2{left_, near_}, Vec2{left_, far_}, Vec2{right_, near_}, Vec2{right_, far_}})
-        s -= 0.8f * std::max(0.0f, kCornerReach - distance(to, c));
-    s -= 0.15f * std::fabs(distance(from, to) - kCourse); // a good stretch, neither a hop nor a crossing
+    t.wall = 0.5f * std::min(wall, 25.0f);
+    int k = 0;
+    for (Vec2 c : {Vec2{left_, near_}, Vec2{left_, far_}, Vec2{right_, near_}, Vec2{right_, far_}}) {
+        float sq = squared(to, c); // out of a corner's reach, its pull is nothing
+        t.corners[k++] = sq >= kCornerReach * kCornerReach ? 0.0f : 0.8f * std::max(0.0f, kCornerReach - std::sqrt(sq));
+    }
+    t.course = 0.15f * std::fabs(distance(from, to) - kCourse); // a good stretch, neither a hop nor a crossing
     for (const Refused& r : refused_)
-        if (distance(to, r.at) < 10) s -= 50;
+        if (distance(to, r.at) < 10) ++t.refused;
+    return t;
+}
+
+float PirateBot::score(float clearance, const Terms& t) const {
+    // Added up one term at a time in this order, so that a course always scores the same.
+    float s = std::min(clearance, kClearanceCap);
+    s += t.wall;
+    for (float c : t.corners) s -= c;
+    s -= t.course;
+    for (int i = 0; i < t.refused; ++i) s -= 50;
     // No place to wait where a shark is about to cross; the shark itself is dodged once it shows.
     for (const Lane& l : lanes_)
-        if (float off = std::fabs(to.y - l.z); off < kLaneHalf) s -= kLaneCost * (1 - off / kLaneHalf);
+        if (float off = std::fabs(t.to.y - l.z); off < kLaneHalf) s -= kLaneCost * (1 - off / kLaneHalf);
     return s;
 }
 
-bool PirateBot::tappable(Scene& scene, const Camera& cam, Vec2 water, Vec2& screen) const {
+float PirateBot::score(Vec2 from, Vec2 to) const {
+    return score(clearance(from, to), terms(from, to));
+}
+
+bool PirateBot::tappable(const ScreenInterface::PointerBlockers& controls, const Camera& cam, Vec2 water,
+                         Vec2& screen) const {
     Vec3 s = cam.worldToScreenPoint({water.x, 0, water.y});
     constexpr float kEdge = 8;
     if (!(s.z > 0) || s.x < kEdge || s.y < kEdge || s.x > static_cast<float>(cam.pixelWidth()) - kEdge ||
@@ -226,13 +329,17 @@ bool PirateBot::tappable(Scene& scene, const Camera& cam, Vec2 water, Vec2& scre
         return false;
     screen = {s.x, s.y};
     // A tap on a button or the timer plate would not reach the water (or would restart).
-    return !scene.screen().raycast(screen);
+    return !controls.blocks(screen);
 }
 
 void PirateBot::steer(Scene& scene, const Camera& cam) {
     if (!pirate_ || !walls_) return;
     Vec2 me = *pirate_;
     std::erase_if(refused_, [&](const Refused& r) { return r.until < clock_; });
+    // Whether a course's clearance is above a level: the search ends once it cannot be.
+    auto clearOver = [&](Vec2 to, float level) {
+        return clearance(me, to, [level](float c) { return c <= level; }) > level;
+    };
 
     bool replan = !target_;
     if (target_) {
@@ -249,37 +356,87 @@ void PirateBot::steer(Scene& scene, const Camera& cam) {
             return l.grace < 1.5f && std::fabs(target_->y - l.z) < kLaneHalf;
         });
         if ((d < kRetarget || onLane) && !forToken) replan = true;
-        else if (token_ && !forToken && clearance(me, *token_) > kTokenClear) replan = true;
+        else if (token_ && !forToken && clearOver(*token_, kTokenClear)) replan = true;
         else if (clock_ - lastProgress_ > kNoProgress) {
             refused_.push_back({*target_, clock_ + 3});
             replan = true;
-        } else if (clearance(me, *target_) <= 0) replan = true;
+        } else if (!clearOver(*target_, 0)) replan = true;
     }
     if (!replan || clock_ - lastTap_ < kTapGap) return;
 
-    std::optional<Vec2> best;
-    Vec2 bestScreen;
-    float bestScore = -1e9f;
-    constexpr int kDirections = 24;
+    // The candidates: points around the pirate at six reaches in 24 directions, inside the walls.
+    // The best scores highest; of equal scores the first in this order wins.
+    candidates_.clear();
+    int index = 0;
     for (float reach : {18.0f, 32.0f, 45.0f, 60.0f, 80.0f, 105.0f}) {
-        for (int i = 0; i < kDirections; ++i) {
-            float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kDirections;
-            Vec2 to = me + Vec2{std::cos(a), std::sin(a)} * reach;
+        for (const Vec2& direction : directions()) {
+            Vec2 to = me + direction * reach;
+            ++index;
             if (to.x < left_ + kWallMargin || to.x > right_ - kWallMargin || to.y < near_ + kWallMargin ||
                 to.y > far_ - kWallMargin)
                 continue;
-            Vec2 screen;
-            if (!tappable(scene, cam, to, screen)) continue;
-            float s = score(me, to);
-            if (s > bestScore) {
-                bestScore = s;
-                best = to;
-                bestScreen = screen;
+            Terms t = terms(me, to);
+            candidates_.push_back({score(kClearanceCap, t), index, hazards_.size(), t, false});
+        }
+    }
+    // Best first: the candidate whose bound is highest is taken next. Its bound is first what it
+    // would score with a course clear of everything, then, looked at more closely, what it would
+    // score with the clearance of its end point (waiting there counts against every hazard that
+    // stays put, so no course there does better), and last its score. The search ends when even
+    // the highest bound cannot beat the best score found.
+    auto key = [this](size_t at) {
+        float most = candidates_[at].most;
+        return rankKey(std::isnan(most) ? -std::numeric_limits<float>::infinity() : most, at);
+    };
+    order_.clear();
+    for (size_t i = 0; i < candidates_.size(); ++i) order_.push_back(key(i));
+    auto first = [](uint64_t a, uint64_t b) { return a > b; }; // the smallest key on top
+    std::make_heap(order_.begin(), order_.end(), first);
+    // The controls stay where they are while the bot looks for a course: see them once.
+    const ScreenInterface::PointerBlockers controls = scene.screen().pointerBlockers();
+    std::optional<Vec2> best;
+    Vec2 bestScreen;
+    float bestScore = -1e9f;
+    int bestIndex = 0;
+    auto wins = [&](float s, int at) { return s > bestScore || (best && s == bestScore && at < bestIndex); };
+    while (!order_.empty()) {
+        std::pop_heap(order_.begin(), order_.end(), first);
+        size_t at = order_.back() & 0xFFFFFFFFu;
+        order_.pop_back();
+        Candidate& c = candidates_[at];
+        if (!wins(c.most, c.index)) break; // nor can any after it
+        if (!c.closer) {
+            // (A hazard farther than the bound so far leaves it as it is; a looser bound is
+            // still a bound.)
+            float ends = kClearanceCap;
+            for (size_t k = 0; k < hazards_.size(); ++k) {
+                const Hazard& h = hazards_[k];
+                float edge = ends + h.radius;
+                if (h.velocity.length() > 1 || (edge > 0 && squared(c.terms.to, h.at) >= edge * edge)) continue;
+                if (float e = distance(c.terms.to, h.at) - h.radius; e < ends) {
+                    ends = e;
+                    c.nearest = k;
+                }
             }
+            c.most = score(ends, c.terms);
+            c.closer = true;
+            order_.push_back(key(at));
+            std::push_heap(order_.begin(), order_.end(), first);
+            continue;
+        }
+        Vec2 screen;
+        if (!tappable(controls, cam, c.terms.to, screen)) continue;
+        float s = score(clearance(me, c.terms.to, [&](float w) { return !wins(score(w, c.terms), c.index); }, c.nearest),
+                        c.terms);
+        if (wins(s, c.index)) {
+            bestScore = s;
+            bestIndex = c.index;
+            best = c.terms.to;
+            bestScreen = screen;
         }
     }
     // A token is worth a detour when nothing is in the way; it may lie by the walls too.
-    if (Vec2 screen; token_ && clearance(me, *token_) > kTokenClear && tappable(scene, cam, *token_, screen)) {
+    if (Vec2 screen; token_ && clearOver(*token_, kTokenClear) && tappable(controls, cam, *token_, screen)) {
         if (float s = score(me, *token_) + kTokenWish; s > bestScore) {
             bestScore = s;
             best = *token_;

@@ -12,6 +12,7 @@
 // same taps would get.
 #include "engine/EngineSystem.h"
 #include "engine/Math.h"
+#include "engine/ScreenInterface.h"
 
 #include <cstdint>
 #include <map>
@@ -65,8 +66,22 @@ private:
     void steer(Scene& scene, const Camera& cam);
     std::optional<Vec2> ground(const Camera& cam, const Vec3& world) const;
     float clearance(Vec2 from, Vec2 to) const;
+    template <class Hopeless>
+    float clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t first = SIZE_MAX) const;
+    // What a course to `to` scores besides its clearance: room from the walls, the corners'
+    // pull, its length, taps refused there.
+    struct Terms {
+        Vec2 to;
+        float wall = 0;
+        float corners[4] = {};
+        float course = 0;
+        int refused = 0;
+    };
+    Terms terms(Vec2 from, Vec2 to) const;
+    float score(float clearance, const Terms& t) const;
     float score(Vec2 from, Vec2 to) const;
-    bool tappable(Scene& scene, const Camera& cam, Vec2 water, Vec2& screen) const;
+    bool tappable(const ScreenInterface::PointerBlockers& controls, const Camera& cam, Vec2 water,
+                  Vec2& screen) const;
     float age(uint64_t id);
     void record(Scene& scene);
 
@@ -104,4 +119,15 @@ private:
         double until;
     };
     std::vector<Refused> refused_; // taps the water did not take (a rock in the way, a stun)
+
+    // The replan's scratch: each point tried, with a bound on its score.
+    struct Candidate {
+        float most;     // no course there scores more
+        int index;      // its place in the order the points are tried
+        size_t nearest; // the hazard nearest the point, once looked at closely
+        Terms terms;
+        bool closer;    // `most` holds the end point's clearance
+    };
+    std::vector<Candidate> candidates_;
+    std::vector<uint64_t> order_; // the candidates by their bounds, the highest on top
 };
