@@ -63,8 +63,12 @@ Engine::Engine(EngineConfig config)
             trace_->event("input", {{"what", "key"}, {"key", e.key}, {"down", e.down}});
             return;
         }
-        const char* what = e.kind == FedInput::Kind::Down ? "down" : e.kind == FedInput::Kind::Move ? "move" : "up";
         float y = static_cast<float>(screen_->height()) - e.pos.y;
+        if (e.kind == FedInput::Kind::Wheel) {
+            trace_->event("input", {{"what", "wheel"}, {"x", e.pos.x}, {"y", y}, {"notches", e.notches}});
+            return;
+        }
+        const char* what = e.kind == FedInput::Kind::Down ? "down" : e.kind == FedInput::Kind::Move ? "move" : "up";
         trace_->event("input", {{"what", what}, {"x", e.pos.x}, {"y", y}, {"finger", e.finger}});
     });
     content_.addKind<Sprite>("sprites", {".svg", ".png"}, &Sprite::load);

@@ -68,17 +68,23 @@ void Input::bindAction(std::string_view action, std::string_view key) {
 
 void Input::pointerDown(Vec2 screen, int finger) {
     queue_.push_back({Kind::Down, screen, finger, {}});
+    if (finger == 0) fedPointer_ = screen;
     fed({FedInput::Kind::Down, screen, finger, {}, true});
 }
 void Input::pointerMove(Vec2 screen, int finger) {
     queue_.push_back({Kind::Move, screen, finger, {}});
+    if (finger == 0) fedPointer_ = screen;
     fed({FedInput::Kind::Move, screen, finger, {}, false});
 }
 void Input::pointerUp(Vec2 screen, int finger) {
     queue_.push_back({Kind::Up, screen, finger, {}});
+    if (finger == 0) fedPointer_ = screen;
     fed({FedInput::Kind::Up, screen, finger, {}, false});
 }
-void Input::wheel(Vec2 notches) { queue_.push_back({Kind::Wheel, notches, 0, {}}); }
+void Input::wheel(Vec2 notches) {
+    queue_.push_back({Kind::Wheel, notches, 0, {}});
+    fed({FedInput::Kind::Wheel, fedPointer_, 0, {}, false, notches.y});
+}
 void Input::key(std::string_view name, bool down) {
     queue_.push_back({down ? Kind::KeyDown : Kind::KeyUp, {}, 0, std::string(name)});
     fed({FedInput::Kind::Key, {}, 0, name, down});

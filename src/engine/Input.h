@@ -23,12 +23,13 @@ struct Touch {
 
 /// One event as a device fed it: the trace and a recording see these.
 struct FedInput {
-    enum class Kind { Down, Move, Up, Key };
+    enum class Kind { Down, Move, Up, Key, Wheel };
     Kind kind = Kind::Down;
     Vec2 pos;              ///< screen pixels from the bottom-left (pointer events)
     int finger = 0;
     std::string_view key;  ///< key name (key events)
     bool down = false;     ///< key events: pressed rather than released
+    float notches = 0;     ///< wheel events (`pos`: where the pointer was)
 };
 
 /// The input state of the current frame.
@@ -64,6 +65,8 @@ public:
     void key(std::string_view name, bool down);
     /// The mouse wheel turned, in notches (fractions from touchpads).
     void wheel(Vec2 notches);
+    /// Where the devices last put the primary pointer (queued or applied).
+    Vec2 fedPointerPosition() const { return fedPointer_; }
     /// A device holds or lets go of an action directly (an on-screen control, a pad button).
     void action(std::string_view name, bool down);
     /// Makes a key drive an action; an action may have several keys, a key several actions.
@@ -109,6 +112,7 @@ private:
     const KeyState* actionKeyState(std::string_view name) const;
     Vec2 pointer_;
     Vec2 wheel_;
+    Vec2 fedPointer_; // where the devices last put the primary pointer
     bool held_ = false, pressedThisFrame_ = false, releasedThisFrame_ = false;
     bool covered_ = false;
     static inline const std::vector<Touch> noTouches_{};

@@ -38,6 +38,10 @@ void InputRecorder::record(const FedInput& e) {
         std::string key(e.key);
         if (key.find_first_of(" \t\"#") != std::string::npos) key = "\"" + key + "\"";
         std::snprintf(line, sizeof line, "%.9f key %s %s\n", t, key.c_str(), e.down ? "down" : "up");
+    } else if (e.kind == FedInput::Kind::Wheel) {
+        float y = static_cast<float>(engine_.screen().height()) - e.pos.y;
+        std::snprintf(line, sizeof line, "%.9f wheel %.9g %.9g %.9g\n", t, static_cast<double>(e.pos.x),
+                      static_cast<double>(y), static_cast<double>(e.notches));
     } else {
         const char* what = e.kind == FedInput::Kind::Down ? "down" : e.kind == FedInput::Kind::Move ? "move" : "up";
         float y = static_cast<float>(engine_.screen().height()) - e.pos.y;

@@ -237,7 +237,8 @@ void InputScript::input(Scene& scene) {
             break;
         case ScriptEvent::Kind::Key: in.key(e.key, e.down); break;
         case ScriptEvent::Kind::Wheel:
-            in.pointerMove(toScreen(e.pos), 0); // the pointer goes there first, as a hand would
+            // The pointer goes there first, as a hand would (a recording has moved it already).
+            if (in.fedPointerPosition() != toScreen(e.pos)) in.pointerMove(toScreen(e.pos), 0);
             in.wheel({0, e.notches});
             break;
         case ScriptEvent::Kind::Call: scene.callOperation(e.path, e.op, e.arg); break;

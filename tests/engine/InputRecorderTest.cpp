@@ -51,6 +51,9 @@ TEST(InputRecorder, ARecordingReplaysTheSameEventsInTheSameFrames) {
             } else if (frame == start + 5) {
                 in.key("left shift", true);
                 in.pointerMove({120.5f, 10}, 1);
+            } else if (frame == start + 7) {
+                in.pointerMove({300, 200}, 0);
+                in.wheel({0, -2.5f}); // the wheel turned where the mouse is
             } else if (frame == start + 9) {
                 in.key("left shift", false);
             }
@@ -58,7 +61,9 @@ TEST(InputRecorder, ARecordingReplaysTheSameEventsInTheSameFrames) {
         e->addSystem(std::move(feeder));
         live = tracedInput(*e, [](Engine& en) { en.runFrames(12); });
     }
-    ASSERT_EQ(live.size(), 5u);
+    ASSERT_EQ(live.size(), 7u);
+    EXPECT_NE(live[5].find(R"("what":"wheel","x":300.0,"y":250.0,"notches":-2.5)"), std::string::npos)
+        << live[5];
     EXPECT_NE(live[0].find(R"("what":"down","x":100.0,"y":50.0,"finger":0)"), std::string::npos) << live[0];
 
     ScriptSettings settings;
