@@ -66,7 +66,7 @@ const Camera::View& Camera::view() const {
     v.inverse = v.rotation.inverse();
     v.pixels = pixels;
     float aspect = pixels.y > 0 ? pixels.x / pixels.y : 1;
-    float h = orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    float h = orthographic ? orthographicSize : portable::tan(fieldOfView * 0.5f * kDeg2Rad);
     v.half = {h * aspect, h};
     k.stamp = now;
     k.orthographic = orthographic;

@@ -24,8 +24,8 @@ Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
 Quat Quat::angleAxis(float deg, const Vec3& axis) {
     Vec3 a = axis.normalized();
     float h = deg * kDeg2Rad * 0.5f;
-    float s = std::sin(h);
-    return {a.x * s, a.y * s, a.z * s, std::cos(h)};
+    float s = portable::sin(h);
+    return {a.x * s, a.y * s, a.z * s, portable::cos(h)};
 }
 
 Quat Quat::normalized() const {
@@ -52,14 +52,14 @@ Vec3 Quat::eulerAngles() const {
     float r00 = 1 - 2 * (q.y * q.y + q.z * q.z);
     float r20 = 2 * (q.x * q.z - q.w * q.y);
     float sx = std::clamp(-r12, -1.0f, 1.0f);
-    float ex = std::asin(sx);
+    float ex = portable::asin(sx);
     float ey, ez;
     if (std::fabs(sx) < 0.99999f) {
-        ey = std::atan2(r02, r22);
-        ez = std::atan2(r10, r11);
+        ey = portable::atan2(r02, r22);
+        ez = portable::atan2(r10, r11);
     } else { // looking straight up or down: put all the turn into y
         ez = 0;
-        ey = std::atan2(-r20, r00);
+        ey = portable::atan2(-r20, r00);
     }
     return {wrapDegrees(ex * kRad2Deg), wrapDegrees(ey * kRad2Deg), wrapDegrees(ez * kRad2Deg)};
 }
@@ -106,17 +106,17 @@ Quat Quat::slerp(const Quat& a, const Quat& bIn, float t) {
         k0 = 1 - t;
         k1 = t;
     } else {
-        float om = std::acos(cosom);
-        float so = std::sin(om);
-        k0 = std::sin((1 - t) * om) / so;
-        k1 = std::sin(t * om) / so;
+        float om = portable::acos(cosom);
+        float so = portable::sin(om);
+        k0 = portable::sin((1 - t) * om) / so;
+        k1 = portable::sin(t * om) / so;
     }
     return Quat{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1, a.w * k0 + b.w * k1}.normalized();
 }
 
 float Quat::angle(const Quat& a, const Quat& b) {
     float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(d, 1.0f)) * kRad2Deg;
+    return 2.0f * portable::acos(std::min(d, 1.0f)) * kRad2Deg;
 }
 
 Quat Quat::rotateTowards(const Quat& from, const Quat& to, float maxDeg) {

@@ -9,6 +9,20 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;
 
+/// Trigonometry for what the game works out, the same on every platform: done in double and
+/// rounded once. The maths libraries' float versions differ in the last bit from one platform to
+/// the next (the browser build's from the native one's), and a replay must not drift.
+namespace portable {
+inline float sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+inline float cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+inline float tan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
+inline float asin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
+inline float acos(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }
+inline float atan2(float y, float x) {
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+} // namespace portable
+
 /// Two-component vector (screen points, 2D world).
 struct Vec2 {
     float x = 0, y = 0;

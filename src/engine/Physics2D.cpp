@@ -44,7 +44,7 @@ struct Pose3 {
     }
     Pose2 flat() const {
         Vec3 r = rot * Vec3::right();
-        return {{pos.x, pos.y}, std::atan2(r.y, r.x)};
+        return {{pos.x, pos.y}, portable::atan2(r.y, r.x)};
     }
 };
 
@@ -218,7 +218,7 @@ struct Physics2D::Impl : b2ContactListener {
     std::vector<float> geometryOf(const ColRec& c, const Pose2& frame) const {
         Collider2DShape s = c.col->shape();
         Pose3 p = poseOf(*c.obj);
-        float cs = std::cos(-frame.angle), sn = std::sin(-frame.angle);
+        float cs = portable::cos(-frame.angle), sn = portable::sin(-frame.angle);
         auto toBody = [&](const Vec2& local, std::vector<float>& out) {
             Vec2 w = p.apply(local) - frame.pos;
             out.push_back((cs * w.x - sn * w.y) * scale);

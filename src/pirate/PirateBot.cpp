@@ -91,7 +91,7 @@ const std::array<Vec2, kDirections>& directions() {
         std::array<Vec2, kDirections> out;
         for (int i = 0; i < kDirections; ++i) {
             float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kDirections;
-            out[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+            out[static_cast<size_t>(i)] = {portable::cos(a), portable::sin(a)};
         }
         return out;
     }();

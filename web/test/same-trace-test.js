@@ -19,8 +19,8 @@ if (!fs.existsSync('/usr/bin/emcc')) skip('no emscripten (scripts/web installs i
 if (!fs.existsSync(path.join(site, 'game.wasm'))) skip(`no web build in ${site} (run scripts/web)`);
 fs.mkdirSync(work, { recursive: true });
 
-// Each script with its seed, its length and the scene loads it must make.
-const plays = [['pirate-taps.txt', '5', '18', 4]];
+// Each script with its seed, its length and the scene loads it must make: a pirate game, a duel.
+const plays = [['pirate-taps.txt', '5', '18', 4], ['duel-taps.txt', '2', '12', 3]];
 let passed = 0;
 let failed = 0;
 for (const [script, seed, seconds, leastScenes] of plays) {
