@@ -7,7 +7,7 @@ if(NOT EXISTS "${GAME_WEB_PREFIX}/lib/libSDL2.a")
 endif()
 
 # The browser's standard library is libc++ 13: web/compat fills in <coroutine> and floating
-# from_chars. nlohmann-json reports errors by exceptions, so they are on.
+# from_chars and std::bit_cast. nlohmann-json reports errors by exceptions, so they are on.
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
