@@ -21,7 +21,8 @@ constexpr int kRoutines = 10000;
 class Waiter : public Behaviour {
 public:
     Routine loop(float period) {
-        for (;;) co_await seconds(period);
+        for (;;)
+            co_await seconds(period);
     }
 };
 
@@ -32,7 +33,8 @@ void BM_SchedulerFrame(benchmark::State& state) {
     e.log().toStderr = false;
     e.scenes().add("B", [](Scene& s) {
         Waiter* w = s.createObject("W")->addComponent<Waiter>();
-        for (int i = 0; i < kRoutines; ++i) w->startRoutine(w->loop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f));
+        for (int i = 0; i < kRoutines; ++i)
+            w->startRoutine(w->loop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f));
     });
     e.scenes().loadNow("B");
     Scheduler& sched = e.scene().scheduler();
@@ -80,7 +82,8 @@ struct BareWait {
     void await_resume() const noexcept {}
 };
 BareTask bareLoop(float period) {
-    for (;;) co_await BareWait{period};
+    for (;;)
+        co_await BareWait{period};
 }
 
 void BM_BareHeapFrame(benchmark::State& state) {
@@ -100,9 +103,12 @@ void BM_BareHeapFrame(benchmark::State& state) {
             h.resume();
         }
     };
-    for (int i = 0; i < 120; ++i) step();
-    for (auto _ : state) step();
-    for (auto h : all) h.destroy();
+    for (int i = 0; i < 120; ++i)
+        step();
+    for (auto _ : state)
+        step();
+    for (auto h : all)
+        h.destroy();
     g_bare = nullptr;
 }
 BENCHMARK(BM_BareHeapFrame);
@@ -118,11 +124,13 @@ void BM_BehaviourFrame(benchmark::State& state) {
     Engine e;
     e.log().toStderr = false;
     e.scenes().add("B", [](Scene& s) {
-        for (int i = 0; i < kRoutines; ++i) s.createObject("O")->addComponent<Empty>();
+        for (int i = 0; i < kRoutines; ++i)
+            s.createObject("O")->addComponent<Empty>();
     });
     e.scenes().loadNow("B");
     e.frame();
-    for (auto _ : state) e.frame();
+    for (auto _ : state)
+        e.frame();
 }
 BENCHMARK(BM_BehaviourFrame);
 
@@ -134,13 +142,16 @@ BM_PlainVirtualLoop(benchmark::State& state) {
     e.log().toStderr = false;
     std::vector<Behaviour*> list;
     e.scenes().add("B", [&](Scene& s) {
-        for (int i = 0; i < kRoutines; ++i) list.push_back(s.createObject("O")->addComponent<Empty>());
+        for (int i = 0; i < kRoutines; ++i)
+            list.push_back(s.createObject("O")->addComponent<Empty>());
     });
     e.scenes().loadNow("B");
     // The two calls a frame makes on each behaviour.
     for (auto _ : state) {
-        for (Behaviour* b : list) b->update();
-        for (Behaviour* b : list) b->lateUpdate();
+        for (Behaviour* b : list)
+            b->update();
+        for (Behaviour* b : list)
+            b->lateUpdate();
     }
 }
 BENCHMARK(BM_PlainVirtualLoop);
@@ -153,7 +164,8 @@ void BM_SchedulerVsBareHeap(benchmark::State& state) {
     e.log().toStderr = false;
     e.scenes().add("B", [](Scene& s) {
         Waiter* w = s.createObject("W")->addComponent<Waiter>();
-        for (int i = 0; i < kRoutines; ++i) w->startRoutine(w->loop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f));
+        for (int i = 0; i < kRoutines; ++i)
+            w->startRoutine(w->loop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f));
     });
     e.scenes().loadNow("B");
     Scheduler& sched = e.scene().scheduler();
@@ -195,7 +207,8 @@ void BM_SchedulerVsBareHeap(benchmark::State& state) {
         engine += std::chrono::duration<double, std::micro>(t1 - t0).count();
         bare += std::chrono::duration<double, std::micro>(t2 - t1).count();
     }
-    for (auto h : all) h.destroy();
+    for (auto h : all)
+        h.destroy();
     g_bare = nullptr;
     auto n = static_cast<double>(state.iterations());
     state.counters["engine_us"] = engine / n;
@@ -210,7 +223,8 @@ BM_BehavioursVsVirtualLoop(benchmark::State& state) {
     e.log().toStderr = false;
     std::vector<Behaviour*> list;
     e.scenes().add("B", [&](Scene& s) {
-        for (int i = 0; i < kRoutines; ++i) list.push_back(s.createObject("O")->addComponent<Empty>());
+        for (int i = 0; i < kRoutines; ++i)
+            list.push_back(s.createObject("O")->addComponent<Empty>());
     });
     e.scenes().loadNow("B");
     e.frame();
@@ -220,8 +234,10 @@ BM_BehavioursVsVirtualLoop(benchmark::State& state) {
         auto t0 = Clock::now();
         e.frame();
         auto t1 = Clock::now();
-        for (Behaviour* b : list) b->update();
-        for (Behaviour* b : list) b->lateUpdate();
+        for (Behaviour* b : list)
+            b->update();
+        for (Behaviour* b : list)
+            b->lateUpdate();
         auto t2 = Clock::now();
         engine += std::chrono::duration<double, std::micro>(t1 - t0).count();
         plain += std::chrono::duration<double, std::micro>(t2 - t1).count();

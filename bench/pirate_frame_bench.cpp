@@ -56,13 +56,15 @@ class RawMirror {
 public:
     RawMirror() { dispatcher_.setNearCallback(&RawMirror::near); }
     ~RawMirror() {
-        for (auto& [key, e] : entries_) world_.removeCollisionObject(&e->body);
+        for (auto& [key, e] : entries_)
+            world_.removeCollisionObject(&e->body);
     }
 
     /// Brings the mirror up to the scene as it stands (not measured).
     void follow(const Scene& scene) {
         ++stamp_;
-        for (auto& root : scene.roots()) visit(*root);
+        for (auto& root : scene.roots())
+            visit(*root);
         for (auto it = entries_.begin(); it != entries_.end();) {
             if (it->second->seen != stamp_) {
                 world_.removeCollisionObject(&it->second->body);
@@ -89,9 +91,11 @@ public:
         }
         std::sort(now_.begin(), now_.end());
         began_.clear();
-        std::set_difference(now_.begin(), now_.end(), touching_.begin(), touching_.end(), std::back_inserter(began_));
+        std::set_difference(now_.begin(), now_.end(), touching_.begin(), touching_.end(),
+                            std::back_inserter(began_));
         touching_.swap(now_);
-        for (auto& [key, e] : entries_) e->still = true; // until the next follow says otherwise
+        for (auto& [key, e] : entries_)
+            e->still = true; // until the next follow says otherwise
         benchmark::DoNotOptimize(began_.data());
     }
 
@@ -106,8 +110,10 @@ private:
     };
 
     static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-        auto* a = static_cast<Entry*>(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getUserPointer());
-        auto* b = static_cast<Entry*>(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserPointer());
+        auto* a = static_cast<Entry*>(
+            static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<Entry*>(
+            static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserPointer());
         if (a->still && b->still && pair.m_algorithm) return; // nothing changed between them
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
     }
@@ -116,7 +122,8 @@ private:
         auto big = [](float a, float b) { return std::max(std::fabs(a), std::fabs(b)); };
         switch (s.kind) {
         case ColliderShape::Kind::Sphere:
-            return std::make_unique<btSphereShape>(std::fabs(s.radius) * std::max(big(scale.x, scale.y), std::fabs(scale.z)));
+            return std::make_unique<btSphereShape>(std::fabs(s.radius) *
+                                                   std::max(big(scale.x, scale.y), std::fabs(scale.z)));
         case ColliderShape::Kind::Capsule: {
             float r = std::fabs(s.radius) * big(scale.x, scale.z);
             float h = std::max(std::fabs(s.height * scale.y) - 2 * r, 0.0f);
@@ -125,8 +132,10 @@ private:
             return std::make_unique<btCapsuleShape>(r, h);
         }
         case ColliderShape::Kind::Box:
-            return std::make_unique<btBoxShape>(
-                btVector3(std::fabs(s.size.x * scale.x), std::fabs(s.size.y * scale.y), std::fabs(s.size.z * scale.z)) * 0.5f);
+            return std::make_unique<btBoxShape>(btVector3(std::fabs(s.size.x * scale.x),
+                                                          std::fabs(s.size.y * scale.y),
+                                                          std::fabs(s.size.z * scale.z)) *
+                                                0.5f);
         case ColliderShape::Kind::Mesh:
             return nullptr; // the game's one mesh is the water, which only answers queries
         }
@@ -162,7 +171,8 @@ private:
             }
             it->second->seen = stamp_;
         }
-        for (size_t i = 0; i < g.childCount(); ++i) visit(*g.child(i));
+        for (size_t i = 0; i < g.childCount(); ++i)
+            visit(*g.child(i));
     }
 
     btDefaultCollisionConfiguration config_;
@@ -219,8 +229,10 @@ void BM_PirateFrameByBot(benchmark::State& state) {
         colliders = std::max(colliders, raw.size());
     }
     double frameSum = 0, rawSum = 0;
-    for (double f : frame) frameSum += f;
-    for (double p : physics) rawSum += p;
+    for (double f : frame)
+        frameSum += f;
+    for (double p : physics)
+        rawSum += p;
     double p50 = percentile(frame, 0.50), p99 = percentile(frame, 0.99);
     state.counters["fps"] = frameSum > 0 ? static_cast<double>(frame.size()) / (frameSum * 1e-6) : 0;
     state.counters["frame_p50_us"] = p50;

@@ -52,18 +52,21 @@ Fixture& fixture() {
   "children": [ { "name": "Body", "position": [0, 0.5, 0] }, { "name": "Shadow", "scale": [2, 1, 2] } ]
 })";
         std::ostringstream s;
-        s << "{\n  \"objects\": [\n    { \"name\": \"Main Camera\", \"tag\": \"MainCamera\", \"position\": [0, 60, -40], "
+        s << "{\n  \"objects\": [\n    { \"name\": \"Main Camera\", \"tag\": \"MainCamera\", \"position\": "
+             "[0, 60, -40], "
              "\"rotation\": [50, 0, 0], \"components\": [ { \"type\": \"Camera\" } ] },\n";
         s << "    { \"name\": \"Canvas\", \"components\": [ { \"type\": \"Canvas\" } ], \"children\": [\n";
         for (int i = 0; i < 60; ++i)
-            s << "      { \"name\": \"Label" << i << "\", \"components\": [ { \"type\": \"RectTransform\", \"sizeDelta\": [200, 50] }, "
+            s << "      { \"name\": \"Label" << i
+              << "\", \"components\": [ { \"type\": \"RectTransform\", \"sizeDelta\": [200, 50] }, "
               << "{ \"type\": \"Text\", \"text\": \"0000\" } ] }" << (i + 1 < 60 ? ",\n" : "\n");
         s << "    ] },\n";
         for (int i = 0; i < 300; ++i) {
             s << "    { \"name\": \"Thing" << i << "\", \"position\": [" << i % 40 << ", 0, " << i / 40
-              << "], \"components\": [ { \"type\": \"Prop\", \"count\": " << i << ", \"offset\": [1, 2, 3], \"target\": \"Thing"
-              << (i + 1) % 300 << "\", \"prefab\": { \"template\": \"Hazard\" }, \"points\": [\"Thing0\", \"Canvas/Label" << i % 60
-              << "\"] } ], \"children\": [ { \"name\": \"Child\", \"position\": [0, 1, 0] } ] },\n";
+              << "], \"components\": [ { \"type\": \"Prop\", \"count\": " << i
+              << ", \"offset\": [1, 2, 3], \"target\": \"Thing" << (i + 1) % 300
+              << "\", \"prefab\": { \"template\": \"Hazard\" }, \"points\": [\"Thing0\", \"Canvas/Label"
+              << i % 60 << "\"] } ], \"children\": [ { \"name\": \"Child\", \"position\": [0, 1, 0] } ] },\n";
         }
         for (int i = 0; i < 100; ++i)
             s << "    { \"name\": \"H" << i << "\", \"use\": \"Hazard\", \"position\": [" << i << ", 0, 10] }"

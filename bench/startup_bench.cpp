@@ -50,9 +50,11 @@ double timedRun(const std::vector<std::string>& args, std::vector<std::string> e
     }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    for (auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     posix_spawn_file_actions_t io;
     posix_spawn_file_actions_init(&io);
@@ -104,7 +106,7 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
     };
     std::vector<double> bare, warm, cold;
     for (auto _ : state) {
-        timedRun({BARE_WINDOW}, {}); // fills the GL driver's shader cache
+        timedRun({BARE_WINDOW}, {});   // fills the GL driver's shader cache
         if (game(warmCache, -1) < 0) { // fills the warm sprite cache (and the rest of the GL cache)
             state.SkipWithError("the game did not start in a window");
             break;

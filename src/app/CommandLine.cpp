@@ -83,7 +83,8 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
             o.stepGiven = true;
         } else if (a == "--seconds") {
             double s = 0;
-            if (!value(v) || !gameSeconds(v, s)) return R::failure("--seconds needs a number of seconds from 0 to 1e9");
+            if (!value(v) || !gameSeconds(v, s))
+                return R::failure("--seconds needs a number of seconds from 0 to 1e9");
             o.seconds = s;
         } else if (a == "--frames") {
             uint64_t n = 0;
@@ -93,9 +94,10 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return R::failure("--window needs a size like 1280x720");
             size_t x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) || w < 16 ||
-                h < 16 || w > 16384 || h > 16384)
-                return R::failure("--window needs a size like 1280x720 (each side 16 to 16384), not \"" + v + "\"");
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) ||
+                !parseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384)
+                return R::failure("--window needs a size like 1280x720 (each side 16 to 16384), not \"" + v +
+                                  "\"");
             o.windowWidth = w;
             o.windowHeight = h;
             o.windowGiven = true;
@@ -121,8 +123,9 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
             size_t at = v.rfind('@');
             double s = 0;
             if (at == std::string::npos || at == 0 || !gameSeconds(v.substr(at + 1), s))
-                return R::failure("--screenshot needs FILE@SECONDS with seconds from 0 to 1e9, like shot.png@2.5, not \"" +
-                                  v + "\"");
+                return R::failure(
+                    "--screenshot needs FILE@SECONDS with seconds from 0 to 1e9, like shot.png@2.5, not \"" +
+                    v + "\"");
             o.screenshots.push_back({v.substr(0, at), s});
         } else if (a == "--bot") {
             o.bot = true;

@@ -17,7 +17,7 @@ struct ScreenshotOption {
 struct Options {
     bool headless = false;
     bool help = false;
-    std::string scene;              ///< empty: the first menu
+    std::string scene; ///< empty: the first menu
     uint64_t seed = 0;
     bool seedGiven = false;
     float step = 1.0f / 60.0f;
@@ -26,19 +26,19 @@ struct Options {
     std::optional<uint64_t> frames;
     int windowWidth = 1280, windowHeight = 720;
     bool windowGiven = false;
-    std::string dataDir;            ///< empty: the user's data folder
+    std::string dataDir; ///< empty: the user's data folder
     std::string inputFile;
-    std::string traceFile;          ///< "-" for standard output
-    std::string contentDir;         ///< empty: the project's (or the installed) content folder
-    bool checkContent = false;      ///< validate every content file and exit
-    std::string deviceModel;        ///< empty: a desktop
-    std::string safeArea;           ///< "X,Y,W,H" in pixels from the bottom-left; empty: the whole screen
-    std::string clock;              ///< "YYYY-MM-DDTHH:MM:SS": the local time at the start; empty: the system's
-    std::string adUnit;             ///< empty: the house advertisement's unit
-    bool adFail = false;            ///< every advertisement load fails
-    bool bot = false;               ///< an automatic player plays the pirate mode
-    bool verbose = false;           ///< timing lines at exit
-    std::string recordFile;         ///< where to write what the player did, as an input script
+    std::string traceFile;     ///< "-" for standard output
+    std::string contentDir;    ///< empty: the project's (or the installed) content folder
+    bool checkContent = false; ///< validate every content file and exit
+    std::string deviceModel;   ///< empty: a desktop
+    std::string safeArea;      ///< "X,Y,W,H" in pixels from the bottom-left; empty: the whole screen
+    std::string clock;         ///< "YYYY-MM-DDTHH:MM:SS": the local time at the start; empty: the system's
+    std::string adUnit;        ///< empty: the house advertisement's unit
+    bool adFail = false;       ///< every advertisement load fails
+    bool bot = false;          ///< an automatic player plays the pirate mode
+    bool verbose = false;      ///< timing lines at exit
+    std::string recordFile;    ///< where to write what the player did, as an input script
     std::vector<ScreenshotOption> screenshots; ///< in a window or headless
 };
 

@@ -127,8 +127,8 @@ Status Game::init() {
     e.input().bindAction("fire_right", "l");
 
     if (!options_.inputFile.empty()) {
-        auto& player = e.addSystem(std::make_unique<InputScript>(std::move(script), options_.windowWidth,
-                                                                 options_.windowHeight));
+        auto& player = e.addSystem(
+            std::make_unique<InputScript>(std::move(script), options_.windowWidth, options_.windowHeight));
         player.locate = [&screen](GameObject& g) { return screen.centreOf(g); };
     }
 
@@ -154,7 +154,8 @@ Status Game::init() {
         ps.width = options_.windowWidth;
         ps.height = options_.windowHeight;
         ps.verbose = options_.verbose;
-        for (auto& shot : options_.screenshots) ps.screenshots.push_back({shot.file, shot.seconds});
+        for (auto& shot : options_.screenshots)
+            ps.screenshots.push_back({shot.file, shot.seconds});
         auto platform = SdlPlatform::create(e, std::move(ps));
         if (!platform) return Status::failure(platform.error());
         platform_ = &e.addSystem(std::move(platform.value()));

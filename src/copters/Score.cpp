@@ -27,7 +27,9 @@ void Score::show() {
     if (tasiScore) tasiScore->text = std::to_string(prefs.getInt("TasiScore"));
 }
 
-void Score::ShowAd() { adMobScript::pacingCheck(scene(), ad.get()); }
+void Score::ShowAd() {
+    adMobScript::pacingCheck(scene(), ad.get());
+}
 
 void Score::describe(Describe<Score>& d) {
     d.FIELD(ruvoScore).FIELD(tasiScore).FIELD(ad).OP(getScore).OP(ShowAd);

@@ -9,7 +9,9 @@
 
 AdService::~AdService() = default;
 
-void AdService::event(const char* what) { engine_.trace().event("ad", {{"what", what}}); }
+void AdService::event(const char* what) {
+    engine_.trace().event("ad", {{"what", what}});
+}
 
 void AdService::track(InterstitialAd& ad) {
     auto p = ad.weak_from_this().lock();

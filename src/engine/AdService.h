@@ -22,10 +22,10 @@ class Sprite;
 /// Settings of the advertising service.
 struct AdSettings {
     std::string interstitialUnitId = "house-interstitial"; ///< the ad unit the game asks for
-    bool failLoads = false;             ///< every load fails (for trying the game without ads)
-    int loadFrames = 30;                ///< frames from a load request to its result
-    float showSeconds = 5;              ///< a shown advertisement closes itself after this long (real time)
-    std::string houseAd = "house_ad";   ///< sprite shown full screen
+    bool failLoads = false;           ///< every load fails (for trying the game without ads)
+    int loadFrames = 30;              ///< frames from a load request to its result
+    float showSeconds = 5;            ///< a shown advertisement closes itself after this long (real time)
+    std::string houseAd = "house_ad"; ///< sprite shown full screen
 };
 
 /// What initialisation reports to its completion callback.

@@ -29,7 +29,8 @@ struct Sample {
 };
 Sample sample(const Ctrl::Track& tr, double t) {
     const auto& k = tr.keys;
-    auto it = std::upper_bound(k.begin(), k.end(), t, [](double v, const Ctrl::Key& key) { return v < key.time; });
+    auto it =
+        std::upper_bound(k.begin(), k.end(), t, [](double v, const Ctrl::Key& key) { return v < key.time; });
     if (it == k.begin()) return {&k.front(), &k.front(), 0};
     if (it == k.end()) return {&k.back(), &k.back(), 0};
     const Ctrl::Key* b = &*it;
@@ -38,11 +39,19 @@ Sample sample(const Ctrl::Track& tr, double t) {
     float f = static_cast<float>((t - a->time) / (b->time - a->time));
     return {a, b, f};
 }
-float mix(const Sample& s, int i) { return lerpf(s.a->v[static_cast<size_t>(i)], s.b->v[static_cast<size_t>(i)], s.f); }
+float mix(const Sample& s, int i) {
+    return lerpf(s.a->v[static_cast<size_t>(i)], s.b->v[static_cast<size_t>(i)], s.f);
+}
 
-float& axisOf(Vec3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
-float& axisOf(Color& c, int i) { return i == 0 ? c.r : i == 1 ? c.g : i == 2 ? c.b : c.a; }
-float& axisOf(Vec2& v, int i) { return i == 0 ? v.x : v.y; }
+float& axisOf(Vec3& v, int i) {
+    return i == 0 ? v.x : i == 1 ? v.y : v.z;
+}
+float& axisOf(Color& c, int i) {
+    return i == 0 ? c.r : i == 1 ? c.g : i == 2 ? c.b : c.a;
+}
+float& axisOf(Vec2& v, int i) {
+    return i == 0 ? v.x : v.y;
+}
 
 Vec3 vec3Of(const Sample& s, Vec3 current, int axis) {
     if (axis >= 0) {
@@ -81,7 +90,8 @@ bool Animator::bind() {
     rt_.bound = controller;
     rt_.params.clear();
     if (controller)
-        for (auto& p : controller->parameters()) rt_.params.push_back(p.value);
+        for (auto& p : controller->parameters())
+            rt_.params.push_back(p.value);
     rt_.state = -1;
     rt_.time = 0;
     rt_.finished = false;
@@ -111,19 +121,21 @@ void Animator::enter(int state) {
         const auto& tr = st.tracks[i];
         GameObject* g = tr.path.empty() ? &self : self.findChild(tr.path);
         if (!g) {
-            scene().log().warning("animation \"" + rt_.bound->name() + "\" state \"" + st.name + "\": " + self.path() +
-                                  " has no child \"" + tr.path + "\"; that track is skipped (fix the track's path)");
+            scene().log().warning("animation \"" + rt_.bound->name() + "\" state \"" + st.name +
+                                  "\": " + self.path() + " has no child \"" + tr.path +
+                                  "\"; that track is skipped (fix the track's path)");
             continue;
         }
         bool needsTint = tr.property == Ctrl::Property::Color || tr.property == Ctrl::Property::Sprite;
         if (needsTint && !g->getComponent<Tintable>()) {
-            scene().log().warning("animation \"" + rt_.bound->name() + "\" state \"" + st.name + "\": " + g->path() +
+            scene().log().warning("animation \"" + rt_.bound->name() + "\" state \"" + st.name +
+                                  "\": " + g->path() +
                                   " has no sprite renderer or image for its colour or sprite track");
             continue;
         }
         if (tr.property == Ctrl::Property::TextureOffset && !g->getComponent<SpriteRenderer>()) {
-            scene().log().warning("animation \"" + rt_.bound->name() + "\" state \"" + st.name + "\": " + g->path() +
-                                  " has no SpriteRenderer for its texture offset track");
+            scene().log().warning("animation \"" + rt_.bound->name() + "\" state \"" + st.name +
+                                  "\": " + g->path() + " has no SpriteRenderer for its texture offset track");
             continue;
         }
         rt_.targets[i].reset(g);
@@ -135,14 +147,15 @@ void Animator::play(const std::string& state) {
     if (!inScene()) return;
     bind();
     if (!controller) {
-        scene().log().error("the Animator on " + gameObject().path() + " cannot play \"" + state +
-                            "\": it has no controller (set its controller to a file under content/animations)");
+        scene().log().error(
+            "the Animator on " + gameObject().path() + " cannot play \"" + state +
+            "\": it has no controller (set its controller to a file under content/animations)");
         return;
     }
     int i = controller->stateIndex(state);
     if (i < 0) {
-        scene().log().error("the Animator on " + gameObject().path() + " has no state \"" + state + "\" in \"" +
-                            controller->name() + "\" (states: " + controller->stateList() + ")");
+        scene().log().error("the Animator on " + gameObject().path() + " has no state \"" + state +
+                            "\" in \"" + controller->name() + "\" (states: " + controller->stateList() + ")");
         return;
     }
     if (!gameObject().activeInHierarchy())
@@ -160,8 +173,8 @@ void Animator::setFloat(std::string_view name, float value) {
                 return;
             }
     if (inScene())
-        scene().log().error("the Animator on " + gameObject().path() + " has no float parameter \"" + std::string(name) +
-                            "\" (declare it under \"parameters\" in its controller)");
+        scene().log().error("the Animator on " + gameObject().path() + " has no float parameter \"" +
+                            std::string(name) + "\" (declare it under \"parameters\" in its controller)");
 }
 
 float Animator::getFloat(std::string_view name) const {
@@ -174,9 +187,9 @@ float Animator::getFloat(std::string_view name) const {
 void Animator::fire(const AnimatorController::Event& e) {
     if (gameObject().call(e.op, e.arg)) return;
     const auto* st = current();
-    scene().log().error("animation \"" + rt_.bound->name() + "\" state \"" + (st ? st->name : "") + "\": no behaviour on " +
-                        gameObject().path() + " takes the event " + e.op + "(" + argText(e.arg) +
-                        ") (add the behaviour or fix the event's operation)");
+    scene().log().error("animation \"" + rt_.bound->name() + "\" state \"" + (st ? st->name : "") +
+                        "\": no behaviour on " + gameObject().path() + " takes the event " + e.op + "(" +
+                        argText(e.arg) + ") (add the behaviour or fix the event's operation)");
 }
 
 void Animator::advance(float dt) {
@@ -200,7 +213,8 @@ void Animator::advance(float dt) {
             double upto = std::min(rt_.time, end);
             while (rt_.nextEvent < st->events.size() && st->events[rt_.nextEvent].time <= upto) {
                 fire(st->events[rt_.nextEvent++]);
-                if (!self || !isActiveAndEnabled() || rt_.generation != gen || rt_.bound != controller) return;
+                if (!self || !isActiveAndEnabled() || rt_.generation != gen || rt_.bound != controller)
+                    return;
             }
             if (rt_.time < end) break;
             if (st->loop) {
@@ -223,7 +237,8 @@ void Animator::advance(float dt) {
         if (st->loop && rt_.time >= st->duration) { // more passes than one frame may hold: skip ahead
             rt_.time = std::fmod(rt_.time, static_cast<double>(st->duration));
             rt_.nextEvent = 0;
-            while (rt_.nextEvent < st->events.size() && st->events[rt_.nextEvent].time <= rt_.time) ++rt_.nextEvent;
+            while (rt_.nextEvent < st->events.size() && st->events[rt_.nextEvent].time <= rt_.time)
+                ++rt_.nextEvent;
         }
     }
     if (rt_.dirty) writePose();
@@ -239,11 +254,15 @@ void Animator::writePose() {
         const auto& tr = st->tracks[i];
         Sample s = sample(tr, rt_.time);
         switch (tr.property) {
-        case Ctrl::Property::Position: g->setLocalPosition(vec3Of(s, g->localPosition(), tr.axis)); break;
+        case Ctrl::Property::Position:
+            g->setLocalPosition(vec3Of(s, g->localPosition(), tr.axis));
+            break;
         case Ctrl::Property::Rotation:
             g->setLocalEulerAngles(vec3Of(s, tr.axis >= 0 ? g->localEulerAngles() : Vec3{}, tr.axis));
             break;
-        case Ctrl::Property::Scale: g->setLocalScale(vec3Of(s, g->localScale(), tr.axis)); break;
+        case Ctrl::Property::Scale:
+            g->setLocalScale(vec3Of(s, g->localScale(), tr.axis));
+            break;
         case Ctrl::Property::Color:
             if (auto t = g->getComponent<Tintable>()) {
                 Color c = t->tint();
@@ -255,9 +274,12 @@ void Animator::writePose() {
             }
             break;
         case Ctrl::Property::Sprite:
-            if (auto t = g->getComponent<Tintable>(); t && t->shownSprite() != s.a->sprite) t->showSprite(s.a->sprite);
+            if (auto t = g->getComponent<Tintable>(); t && t->shownSprite() != s.a->sprite)
+                t->showSprite(s.a->sprite);
             break;
-        case Ctrl::Property::Active: g->setActive(s.a->v[0] > 0.5f); break;
+        case Ctrl::Property::Active:
+            g->setActive(s.a->v[0] > 0.5f);
+            break;
         case Ctrl::Property::TextureOffset:
             if (auto r = g->getComponent<SpriteRenderer>()) {
                 if (tr.axis >= 0)
@@ -271,5 +293,8 @@ void Animator::writePose() {
 }
 
 void Animator::describe(Describe<Animator>& d) {
-    d.name("Animator").field("controller", &Animator::controller).field("speed", &Animator::speed).op("play", &Animator::play);
+    d.name("Animator")
+        .field("controller", &Animator::controller)
+        .field("speed", &Animator::speed)
+        .op("play", &Animator::play);
 }

@@ -29,7 +29,7 @@ class GameObject;
 class Animator : public Component {
 public:
     std::shared_ptr<const AnimatorController> controller; ///< the states it can play
-    float speed = 1; ///< playback speed; 0 freezes, negative counts as 0
+    float speed = 1;                                      ///< playback speed; 0 freezes, negative counts as 0
 
     /// Starts the named state on layer 0 from its start. An unknown name is logged and ignored.
     void play(const std::string& state);
@@ -68,12 +68,12 @@ private:
         int state = -1;
         double time = 0;
         size_t nextEvent = 0;
-        double loops = 0;           // whole passes of a looping clip
+        double loops = 0; // whole passes of a looping clip
         bool finished = false;
-        bool dirty = false;         // the pose needs writing
-        uint64_t generation = 0;    // bumped on every state entry
+        bool dirty = false;      // the pose needs writing
+        uint64_t generation = 0; // bumped on every state entry
         std::vector<Ref<GameObject>> targets;
-        bool registered = false;    // in the animation system's list
+        bool registered = false; // in the animation system's list
         Runtime() = default;
         Runtime(const Runtime&) {}
         Runtime& operator=(const Runtime&) { return *this; }

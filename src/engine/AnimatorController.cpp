@@ -20,19 +20,35 @@ struct PropertyName {
     int axis;
 };
 const PropertyName kProperties[] = {
-    {"position", Property::Position, -1}, {"position.x", Property::Position, 0}, {"position.y", Property::Position, 1},
-    {"position.z", Property::Position, 2}, {"rotation", Property::Rotation, -1}, {"rotation.x", Property::Rotation, 0},
-    {"rotation.y", Property::Rotation, 1}, {"rotation.z", Property::Rotation, 2}, {"scale", Property::Scale, -1},
-    {"scale.x", Property::Scale, 0},       {"scale.y", Property::Scale, 1},       {"scale.z", Property::Scale, 2},
-    {"color", Property::Color, -1},        {"color.r", Property::Color, 0},       {"color.g", Property::Color, 1},
-    {"color.b", Property::Color, 2},       {"color.a", Property::Color, 3},       {"alpha", Property::Color, 3},
-    {"sprite", Property::Sprite, -1},      {"active", Property::Active, -1},      {"textureOffset", Property::TextureOffset, -1},
-    {"textureOffset.x", Property::TextureOffset, 0}, {"textureOffset.y", Property::TextureOffset, 1},
+    {"position", Property::Position, -1},
+    {"position.x", Property::Position, 0},
+    {"position.y", Property::Position, 1},
+    {"position.z", Property::Position, 2},
+    {"rotation", Property::Rotation, -1},
+    {"rotation.x", Property::Rotation, 0},
+    {"rotation.y", Property::Rotation, 1},
+    {"rotation.z", Property::Rotation, 2},
+    {"scale", Property::Scale, -1},
+    {"scale.x", Property::Scale, 0},
+    {"scale.y", Property::Scale, 1},
+    {"scale.z", Property::Scale, 2},
+    {"color", Property::Color, -1},
+    {"color.r", Property::Color, 0},
+    {"color.g", Property::Color, 1},
+    {"color.b", Property::Color, 2},
+    {"color.a", Property::Color, 3},
+    {"alpha", Property::Color, 3},
+    {"sprite", Property::Sprite, -1},
+    {"active", Property::Active, -1},
+    {"textureOffset", Property::TextureOffset, -1},
+    {"textureOffset.x", Property::TextureOffset, 0},
+    {"textureOffset.y", Property::TextureOffset, 1},
 };
 
 std::string propertyNames() {
     std::string s;
-    for (auto& p : kProperties) s += (s.empty() ? "" : ", ") + std::string(p.name);
+    for (auto& p : kProperties)
+        s += (s.empty() ? "" : ", ") + std::string(p.name);
     return s;
 }
 
@@ -121,8 +137,9 @@ public:
         if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty())
             throw JsonRefusal{where + ".keys", "needs a list of [time, value] pairs"};
         if (j["keys"].size() > AnimatorController::kMaxKeysPerTrack)
-            throw JsonRefusal{where + ".keys",
-                              "has more than " + std::to_string(AnimatorController::kMaxKeysPerTrack) + " keys"};
+            throw JsonRefusal{where + ".keys", "has more than " +
+                                                   std::to_string(AnimatorController::kMaxKeysPerTrack) +
+                                                   " keys"};
 
         float last = -1;
         for (size_t i = 0; i < j["keys"].size(); ++i) {
@@ -152,8 +169,10 @@ public:
         e.op = j["op"].get<std::string>();
         if (j.contains("arg")) {
             const Json& a = j["arg"];
-            if (a.is_string()) e.arg = a.get<std::string>();
-            else if (a.is_number_integer() && std::fabs(a.get<double>()) <= 2147483647.0) e.arg = a.get<int>();
+            if (a.is_string())
+                e.arg = a.get<std::string>();
+            else if (a.is_number_integer() && std::fabs(a.get<double>()) <= 2147483647.0)
+                e.arg = a.get<int>();
             else if (isBoundedNumber(a))
                 e.arg = a.get<float>();
             else
@@ -195,7 +214,8 @@ public:
             if (!j["tracks"].is_array()) throw JsonRefusal{where + ".tracks", "needs a list of tracks"};
             if (j["tracks"].size() > AnimatorController::kMaxTracks)
                 throw JsonRefusal{where + ".tracks", "has more than " +
-                                                         std::to_string(AnimatorController::kMaxTracks) + " tracks"};
+                                                         std::to_string(AnimatorController::kMaxTracks) +
+                                                         " tracks"};
             for (size_t i = 0; i < j["tracks"].size(); ++i) {
                 AnimatorController::Track t;
                 track(j["tracks"][i], t, where + ".tracks[" + std::to_string(i) + "]");
@@ -206,7 +226,8 @@ public:
             if (!j["events"].is_array()) throw JsonRefusal{where + ".events", "needs a list of events"};
             if (j["events"].size() > AnimatorController::kMaxEvents)
                 throw JsonRefusal{where + ".events", "has more than " +
-                                                         std::to_string(AnimatorController::kMaxEvents) + " events"};
+                                                         std::to_string(AnimatorController::kMaxEvents) +
+                                                         " events"};
             for (size_t i = 0; i < j["events"].size(); ++i) {
                 AnimatorController::Event e;
                 event(j["events"][i], e, s.duration, where + ".events[" + std::to_string(i) + "]");
@@ -244,13 +265,13 @@ int AnimatorController::stateIndex(std::string_view name) const {
 
 std::string AnimatorController::stateList() const {
     std::string s;
-    for (auto& st : states_) s += (s.empty() ? "" : ", ") + st.name;
+    for (auto& st : states_)
+        s += (s.empty() ? "" : ", ") + st.name;
     return s;
 }
 
-Result<std::shared_ptr<const AnimatorController>> AnimatorController::parse(std::string_view text,
-                                                                            const std::string& name,
-                                                                            Content& content) {
+Result<std::shared_ptr<const AnimatorController>>
+AnimatorController::parse(std::string_view text, const std::string& name, Content& content) {
     using R = Result<std::shared_ptr<const AnimatorController>>;
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) return R::failure("is not valid JSON");
@@ -262,7 +283,8 @@ Result<std::shared_ptr<const AnimatorController>> AnimatorController::parse(std:
             const Json& p = j["parameters"];
             if (!p.is_object()) throw JsonRefusal{"parameters", "needs an object of name: default value"};
             if (p.size() > kMaxParameters)
-                throw JsonRefusal{"parameters", "has more than " + std::to_string(kMaxParameters) + " parameters"};
+                throw JsonRefusal{"parameters",
+                                  "has more than " + std::to_string(kMaxParameters) + " parameters"};
             for (auto it = p.begin(); it != p.end(); ++it) {
                 if (!isBoundedNumber(it.value()))
                     throw JsonRefusal{"parameter \"" + it.key() + "\"", "needs a number"};

@@ -49,7 +49,7 @@ public:
     };
     /// Keyframes for one property of one object.
     struct Track {
-        std::string path;     ///< child of the animated object; empty: the object itself
+        std::string path; ///< child of the animated object; empty: the object itself
         Property property = Property::Position;
         int axis = -1;        ///< -1: every component; else only that one (x/r = 0, ...)
         bool stepped = false; ///< holds each key until the next instead of blending
@@ -71,7 +71,7 @@ public:
         float speed = 1;
         std::string speedParameter; ///< float parameter the speed is multiplied by, if any
         std::vector<Track> tracks;
-        std::vector<Event> events;  ///< in time order
+        std::vector<Event> events; ///< in time order
         bool hasTag(std::string_view t) const;
     };
     struct Parameter {
@@ -85,10 +85,10 @@ public:
     static constexpr size_t kMaxFileBytes = 4u << 20; ///< checked before the file is read
     static constexpr size_t kMaxStates = 1000;
     static constexpr size_t kMaxParameters = 256;
-    static constexpr size_t kMaxTracks = 256;          ///< per state
-    static constexpr size_t kMaxEvents = 1000;         ///< per state
+    static constexpr size_t kMaxTracks = 256;  ///< per state
+    static constexpr size_t kMaxEvents = 1000; ///< per state
     static constexpr size_t kMaxKeysPerTrack = 10000;
-    static constexpr size_t kMaxKeys = 100000;         ///< in the whole controller
+    static constexpr size_t kMaxKeys = 100000; ///< in the whole controller
 
     const std::vector<State>& states() const { return states_; }
     /// The state of that name, or -1.
@@ -100,11 +100,11 @@ public:
     std::string stateList() const;
 
     /// Reads a controller from JSON text; sprites named by tracks come from `content`.
-    static Result<std::shared_ptr<const AnimatorController>> parse(std::string_view json, const std::string& name,
-                                                                   Content& content);
+    static Result<std::shared_ptr<const AnimatorController>> parse(std::string_view json,
+                                                                   const std::string& name, Content& content);
     /// Content loader for content/animations/<name>.json.
-    static Result<std::shared_ptr<const Asset>> load(const std::filesystem::path& file, const std::string& name,
-                                                     Content& content);
+    static Result<std::shared_ptr<const Asset>> load(const std::filesystem::path& file,
+                                                     const std::string& name, Content& content);
 
 private:
     std::vector<State> states_;

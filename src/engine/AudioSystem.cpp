@@ -15,12 +15,14 @@
 AudioSystem::AudioSystem() : backend_(std::make_unique<NullAudioBackend>()) {}
 
 AudioSystem::~AudioSystem() {
-    for (auto& v : playing_) backend_->stop(v.id);
+    for (auto& v : playing_)
+        backend_->stop(v.id);
 }
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     assert(backend);
-    for (auto& v : playing_) backend_->stop(v.id);
+    for (auto& v : playing_)
+        backend_->stop(v.id);
     backend_ = std::move(backend);
     backend_->setPaused(paused_);
 }
@@ -34,7 +36,8 @@ void AudioSystem::setPaused(bool paused) {
 void AudioSystem::play(AudioSource& s) {
     Scene& scene = s.scene();
     if (!s.clip) {
-        scene.log().error("the AudioSource on " + s.gameObject().path() + " has no clip to play (set its clip)");
+        scene.log().error("the AudioSource on " + s.gameObject().path() +
+                          " has no clip to play (set its clip)");
         return;
     }
     if (!s.isActiveAndEnabled()) {
@@ -58,7 +61,8 @@ void AudioSystem::stop(AudioSource& s) {
     if (!s.rt_.playing) return;
     s.rt_.playing = false;
     backend_->stop(s.rt_.voice);
-    auto it = std::find_if(playing_.begin(), playing_.end(), [&](const Voice& v) { return v.id == s.rt_.voice; });
+    auto it =
+        std::find_if(playing_.begin(), playing_.end(), [&](const Voice& v) { return v.id == s.rt_.voice; });
     if (it != playing_.end()) playing_.erase(it);
 }
 

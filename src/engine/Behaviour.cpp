@@ -9,7 +9,9 @@
 
 Behaviour::Behaviour(const Behaviour& o) : Component(o) {}
 
-Behaviour::~Behaviour() { stopAllRoutines(); }
+Behaviour::~Behaviour() {
+    stopAllRoutines();
+}
 
 RoutineHandle Behaviour::startRoutine(Routine r) {
     if (!inScene() || !gameObject().activeInHierarchy()) {
@@ -30,5 +32,6 @@ void Behaviour::stopAllRoutines() {
     // Stopping may run destructors inside the routines; take the list first.
     std::vector<RoutineHandle> list;
     list.swap(routines_);
-    for (auto& h : list) h.stop();
+    for (auto& h : list)
+        h.stop();
 }

@@ -16,7 +16,9 @@ bool Button::holds(int finger) const {
     return std::find(fingers_.begin(), fingers_.end(), finger) != fingers_.end();
 }
 
-bool Button::looksPressed() const { return isPressed() && interactable && isActiveAndEnabled(); }
+bool Button::looksPressed() const {
+    return isPressed() && interactable && isActiveAndEnabled();
+}
 
 void Button::press(int finger) {
     if (!isActiveAndEnabled() || holds(finger)) return;

@@ -27,12 +27,12 @@ public:
     ~Button() override;
 
     bool interactable = true;
-    std::string action;               ///< input action that presses it; empty: none
+    std::string action;                        ///< input action that presses it; empty: none
     Color pressedTint{0.78f, 0.78f, 0.78f, 1}; ///< multiplies the colours drawn while pressed
-    float pressedScale = 0.94f;       ///< its size while pressed, about its centre
-    std::vector<BoundCall> onClick;   ///< a press lifted over the button
-    std::vector<BoundCall> onPress;   ///< a finger went down on it
-    std::vector<BoundCall> onRelease; ///< that finger lifted, anywhere
+    float pressedScale = 0.94f;                ///< its size while pressed, about its centre
+    std::vector<BoundCall> onClick;            ///< a press lifted over the button
+    std::vector<BoundCall> onPress;            ///< a finger went down on it
+    std::vector<BoundCall> onRelease;          ///< that finger lifted, anywhere
 
     Listeners<> clickListeners, pressListeners, releaseListeners;
 

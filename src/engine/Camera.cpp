@@ -12,7 +12,8 @@ namespace {
 // Where an object comes in a depth-first walk of the scene: the sibling positions from its root.
 std::vector<size_t> sceneOrder(const GameObject& g) {
     std::vector<size_t> at;
-    for (const GameObject* o = &g; o; o = o->parent()) at.push_back(o->siblingIndex());
+    for (const GameObject* o = &g; o; o = o->parent())
+        at.push_back(o->siblingIndex());
     std::reverse(at.begin(), at.end());
     return at;
 }

@@ -41,6 +41,7 @@ public:
     virtual Collider2DShape shape() const = 0;
     /// The body this collider moves with (its own object's or the nearest ancestor's), or null.
     Rigidbody2D* attachedRigidbody() const;
+
 protected:
     /// The fields every 2D collider shares, for `describe` of the concrete classes.
     template <class T, class D> static void describeCommon(D& d) {

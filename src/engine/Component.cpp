@@ -14,7 +14,9 @@ Scene& Component::scene() const {
     return *owner_->scene();
 }
 
-bool Component::inScene() const { return owner_ && owner_->scene(); }
+bool Component::inScene() const {
+    return owner_ && owner_->scene();
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;

@@ -50,6 +50,6 @@ private:
     const TypeDesc* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool live_ = false;      // onEnable delivered, onDisable not yet
-    bool removing_ = false;  // a removal of this component alone has been asked for
+    bool live_ = false;     // onEnable delivered, onDisable not yet
+    bool removing_ = false; // a removal of this component alone has been asked for
 };

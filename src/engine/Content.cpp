@@ -24,7 +24,8 @@ void Content::setRoot(std::filesystem::path root) {
     cache_.clear();
 }
 
-void Content::addKind(std::type_index type, std::string folder, std::vector<std::string> extensions, Loader loader) {
+void Content::addKind(std::type_index type, std::string folder, std::vector<std::string> extensions,
+                      Loader loader) {
     std::lock_guard lock(mutex_);
     kinds_[type] = Kind{std::move(folder), std::move(extensions), std::move(loader), {}};
 }
@@ -52,12 +53,14 @@ Status Content::verify(std::type_index type, std::string_view name) {
 Status Content::checkInside(const std::filesystem::path& file) const {
     std::error_code ec;
     std::filesystem::path root = std::filesystem::weakly_canonical(root_, ec);
-    if (ec) return Status::failure("the content folder " + root_.string() + " cannot be read: " + ec.message());
+    if (ec)
+        return Status::failure("the content folder " + root_.string() + " cannot be read: " + ec.message());
     std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
     if (ec) return Status::failure(file.string() + " cannot be read: " + ec.message());
     auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
     if (r != root.end())
-        return Status::failure(file.string() + " leads outside the content folder (to " + real.string() + ")");
+        return Status::failure(file.string() + " leads outside the content folder (to " + real.string() +
+                               ")");
     return {};
 }
 
@@ -68,7 +71,8 @@ Result<std::string> Content::readFile(const std::filesystem::path& file, size_t 
     auto size = std::filesystem::file_size(file, ec);
     if (ec) return R::failure("cannot be read (" + ec.message() + ")");
     auto limit = [&] {
-        return maxBytes >= (1u << 20) ? std::to_string(maxBytes >> 20) + " MB" : std::to_string(maxBytes >> 10) + " kB";
+        return maxBytes >= (1u << 20) ? std::to_string(maxBytes >> 20) + " MB"
+                                      : std::to_string(maxBytes >> 10) + " kB";
     };
     if (size > maxBytes) return R::failure("is larger than " + limit());
     std::ifstream in(file, std::ios::binary);
@@ -90,7 +94,8 @@ bool Content::knows(std::type_index type) const {
 bool Content::validName(std::string_view name) {
     if (name.empty() || name.size() > 200 || name.front() == '/' || name.back() == '/') return false;
     for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ' ' || c == '/'))
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ' ' ||
+              c == '/'))
             return false;
     if (name.find("..") != std::string_view::npos || name.find("//") != std::string_view::npos) return false;
     return true;
@@ -117,13 +122,17 @@ Result<std::shared_ptr<const Asset>> Content::get(std::type_index type, std::str
         auto c = cache_.find({type, std::string(name)});
         if (c != cache_.end()) return c->second;
         auto it = kinds_.find(type);
-        if (it == kinds_.end()) return R::failure("no content kind is registered for \"" + std::string(name) + "\"");
+        if (it == kinds_.end())
+            return R::failure("no content kind is registered for \"" + std::string(name) + "\"");
         loader = it->second.loader;
         folder = it->second.folder;
     }
-    if (!validName(name)) return R::failure(std::string("\"").append(name).append("\" is not a valid content name"));
+    if (!validName(name))
+        return R::failure(std::string("\"").append(name).append("\" is not a valid content name"));
     auto file = fileOf(type, name);
-    if (!file) return R::failure("there is no " + folder + " file named \"" + std::string(name) + "\" in " + root_.string());
+    if (!file)
+        return R::failure("there is no " + folder + " file named \"" + std::string(name) + "\" in " +
+                          root_.string());
     if (Status inside = checkInside(*file); !inside) return R::failure(inside.error());
     R loaded = loader(*file, std::string(name));
     if (!loaded) return R::failure(file->string() + ": " + loaded.error());
@@ -156,7 +165,8 @@ std::vector<std::string> Content::list(std::type_index type) const {
 std::vector<std::type_index> Content::kinds() const {
     std::lock_guard lock(mutex_);
     std::vector<std::type_index> out;
-    for (auto& [t, k] : kinds_) out.push_back(t);
+    for (auto& [t, k] : kinds_)
+        out.push_back(t);
     return out;
 }
 

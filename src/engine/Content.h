@@ -36,7 +36,8 @@ public:
     template <class T> void addKind(std::string folder, std::vector<std::string> extensions, Loader loader) {
         addKind(typeid(T), std::move(folder), std::move(extensions), std::move(loader));
     }
-    void addKind(std::type_index type, std::string folder, std::vector<std::string> extensions, Loader loader);
+    void addKind(std::type_index type, std::string folder, std::vector<std::string> extensions,
+                 Loader loader);
     /// Sets the deeper look `verify` takes at assets of class T.
     template <class T> void setVerifier(Verifier verifier) { setVerifier(typeid(T), std::move(verifier)); }
     void setVerifier(std::type_index type, Verifier verifier);
@@ -46,7 +47,9 @@ public:
         auto r = get(typeid(T), name);
         if (!r) return Result<std::shared_ptr<const T>>::failure(r.error());
         auto p = std::dynamic_pointer_cast<const T>(r.value());
-        if (!p) return Result<std::shared_ptr<const T>>::failure(std::string("\"").append(name).append("\" is not of the expected kind"));
+        if (!p)
+            return Result<std::shared_ptr<const T>>::failure(
+                std::string("\"").append(name).append("\" is not of the expected kind"));
         return p;
     }
     Result<std::shared_ptr<const Asset>> get(std::type_index type, std::string_view name);

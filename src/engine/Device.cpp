@@ -22,10 +22,13 @@ void Device::openUrl(const std::string& address) {
         engine_.log().info("open address: " + address + " (no system handler in this run)");
         return;
     }
-    if (Status s = urlOpener(address); !s) engine_.log().error("the address " + address + " could not be opened: " + s.error());
+    if (Status s = urlOpener(address); !s)
+        engine_.log().error("the address " + address + " could not be opened: " + s.error());
 }
 
-Vec2 Device::screenSize() const { return ScreenInterface::screenSizeOf(&engine_.scene()); }
+Vec2 Device::screenSize() const {
+    return ScreenInterface::screenSizeOf(&engine_.scene());
+}
 
 Rect Device::safeArea() const {
     if (settings_.safeArea) return *settings_.safeArea;
@@ -35,8 +38,9 @@ Rect Device::safeArea() const {
 
 Result<Rect> Device::parseSafeArea(std::string_view text) {
     auto bad = [&] {
-        return Result<Rect>::failure("--safe-area needs X,Y,W,H in pixels (numbers from 0, width and height above 0), not \"" +
-                                     std::string(text) + "\"");
+        return Result<Rect>::failure(
+            "--safe-area needs X,Y,W,H in pixels (numbers from 0, width and height above 0), not \"" +
+            std::string(text) + "\"");
     };
     float v[4];
     std::string_view rest = text;
@@ -45,7 +49,8 @@ Result<Rect> Device::parseSafeArea(std::string_view text) {
         if ((i < 3) != (comma != std::string_view::npos)) return bad();
         std::string_view part = rest.substr(0, comma);
         auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), v[i]);
-        if (part.empty() || ec != std::errc{} || p != part.data() + part.size() || !std::isfinite(v[i]) || v[i] < 0)
+        if (part.empty() || ec != std::errc{} || p != part.data() + part.size() || !std::isfinite(v[i]) ||
+            v[i] < 0)
             return bad();
         if (i < 3) rest = rest.substr(comma + 1);
     }
@@ -56,7 +61,8 @@ Result<Rect> Device::parseSafeArea(std::string_view text) {
 LocalTime Device::localNow() const {
     namespace ch = std::chrono;
     if (settings_.clockStart)
-        return *settings_.clockStart + ch::round<ClockTicks>(ch::duration<double>(engine_.time().unscaledTime()));
+        return *settings_.clockStart +
+               ch::round<ClockTicks>(ch::duration<double>(engine_.time().unscaledTime()));
     auto now = ch::system_clock::now();
     std::time_t t = ch::system_clock::to_time_t(now);
     std::tm tm{};
@@ -69,8 +75,8 @@ LocalTime Device::localNow() const {
 Result<LocalTime> Device::parseClock(std::string_view text) {
     namespace ch = std::chrono;
     auto bad = [&] {
-        return Result<LocalTime>::failure("--clock needs a local date and time as YYYY-MM-DDTHH:MM:SS, not \"" +
-                                          std::string(text) + "\"");
+        return Result<LocalTime>::failure(
+            "--clock needs a local date and time as YYYY-MM-DDTHH:MM:SS, not \"" + std::string(text) + "\"");
     };
     // Fixed places: digits everywhere but the separators.
     constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd";
@@ -81,7 +87,8 @@ Result<LocalTime> Device::parseClock(std::string_view text) {
     }
     auto num = [&](size_t at, size_t len) {
         int v = 0;
-        for (size_t i = at; i < at + len; ++i) v = v * 10 + (text[i] - '0');
+        for (size_t i = at; i < at + len; ++i)
+            v = v * 10 + (text[i] - '0');
         return v;
     };
     ch::year_month_day ymd{ch::year{num(0, 4)}, ch::month{static_cast<unsigned>(num(5, 2))},

@@ -30,7 +30,7 @@ using LocalTime = std::chrono::local_time<ClockTicks>;
 /// What the device reports when nothing real is there to ask.
 struct DeviceSettings {
     std::string model = "Desktop";
-    std::optional<Rect> safeArea; ///< pixels, origin at the bottom-left; empty: the whole screen
+    std::optional<Rect> safeArea;        ///< pixels, origin at the bottom-left; empty: the whole screen
     std::optional<LocalTime> clockStart; ///< the local time at the run's start; empty: the system's clock
 };
 

@@ -53,7 +53,9 @@ Engine::Engine(EngineConfig config)
         trace_->event("pref", {{"key", key}, {"value", prefJson(v)}});
     };
     log_.onLine = [this](Log::Level level, const std::string& text) {
-        const char* lv = level == Log::Level::Error ? "error" : level == Log::Level::Warning ? "warning" : "info";
+        const char* lv = level == Log::Level::Error     ? "error"
+                         : level == Log::Level::Warning ? "warning"
+                                                        : "info";
         trace_->event("log", {{"level", lv}, {"text", text}});
     };
     // Every tap, press and key as a device fed it, so that a dropped tap shows in the trace.
@@ -68,18 +70,31 @@ Engine::Engine(EngineConfig config)
             trace_->event("input", {{"what", "wheel"}, {"x", e.pos.x}, {"y", y}, {"notches", e.notches}});
             return;
         }
-        const char* what = e.kind == FedInput::Kind::Down ? "down" : e.kind == FedInput::Kind::Move ? "move" : "up";
+        const char* what = e.kind == FedInput::Kind::Down   ? "down"
+                           : e.kind == FedInput::Kind::Move ? "move"
+                                                            : "up";
         trace_->event("input", {{"what", what}, {"x", e.pos.x}, {"y", y}, {"finger", e.finger}});
     });
     content_.addKind<Sprite>("sprites", {".svg", ".png"}, &Sprite::load);
-    content_.addKind<AnimatorController>("animations", {".json"}, [this](const std::filesystem::path& f, const std::string& n) {
-        return AnimatorController::load(f, n, content_);
-    });
+    content_.addKind<AnimatorController>("animations", {".json"},
+                                         [this](const std::filesystem::path& f, const std::string& n) {
+                                             return AnimatorController::load(f, n, content_);
+                                         });
     content_.addKind<SoundClip>("sounds", {".json"}, &SoundClip::load);
     registry_.add<Animator>().add<AudioSource>().add<SpriteRenderer>();
-    registry_.add<Canvas>().add<RectTransform>().add<Image>().add<Text>().add<Button>().add<ScrollRect>().add<Mask>();
+    registry_.add<Canvas>()
+        .add<RectTransform>()
+        .add<Image>()
+        .add<Text>()
+        .add<Button>()
+        .add<ScrollRect>()
+        .add<Mask>();
     registry_.add<Camera>().add<VirtualCamera>().add<CameraNoise>();
-    registry_.add<SphereCollider>().add<CapsuleCollider>().add<BoxCollider>().add<MeshCollider>().add<Rigidbody>();
+    registry_.add<SphereCollider>()
+        .add<CapsuleCollider>()
+        .add<BoxCollider>()
+        .add<MeshCollider>()
+        .add<Rigidbody>();
     registry_.add<CircleCollider2D>().add<PolygonCollider2D>().add<Rigidbody2D>();
     // The headless platform services; a window build swaps in real backends and settings.
     // Physics first: it opens the frame.
@@ -103,7 +118,7 @@ Engine::~Engine() {
     shutdown();
     scenes_.reset(); // joins any loader thread before the scene goes
     sceneFiles_.reset();
-    scene_.reset();  // the scene's objects may still talk to the systems on their way out
+    scene_.reset(); // the scene's objects may still talk to the systems on their way out
     systems_.clear();
 }
 
@@ -142,27 +157,34 @@ void Engine::frame() {
     time_.advance();
     scene_->scheduler().setClock(time_.timeAsDouble(), time_.frameCount());
     scenes_->poll();
-    for (auto& s : systems_) s->physics(*scene_);
-    for (auto& s : systems_) s->input(*scene_); // devices queue their events
-    input_.beginFrame();                          // and this frame sees them
+    for (auto& s : systems_)
+        s->physics(*scene_);
+    for (auto& s : systems_)
+        s->input(*scene_); // devices queue their events
+    input_.beginFrame();   // and this frame sees them
     // An advertisement on screen takes every tap, click and key: none reaches the game beneath.
     input_.setCovered(ads_->showing() != nullptr);
-    for (auto& s : systems_) s->pointerEvents(*scene_);
+    for (auto& s : systems_)
+        s->pointerEvents(*scene_);
     scene_->runStart();
     scene_->runUpdate();
     scene_->runRoutines();
-    for (auto& s : systems_) s->animate(*scene_);
+    for (auto& s : systems_)
+        s->animate(*scene_);
     scene_->runLateUpdate();
     scene_->runRemovals();
     scenes_->applyPending();
-    for (auto& s : systems_) s->endFrame(*scene_);
+    for (auto& s : systems_)
+        s->endFrame(*scene_);
     if (prefs_.hasPendingWrites()) prefs_.commit(); // a failure is logged once by the store
-    for (auto& s : systems_) s->draw(*scene_);
+    for (auto& s : systems_)
+        s->draw(*scene_);
     trace_->endFrame();
 }
 
 void Engine::runFrames(uint64_t frames) {
-    for (uint64_t i = 0; i < frames; ++i) frame();
+    for (uint64_t i = 0; i < frames; ++i)
+        frame();
 }
 
 void Engine::runSeconds(double seconds) {

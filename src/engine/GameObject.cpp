@@ -36,12 +36,14 @@ void GameObject::refreshActive(bool parentActive, std::vector<GameObject*>& chan
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     changed.push_back(this);
-    for (auto& c : children_) c->refreshActive(now, changed);
+    for (auto& c : children_)
+        c->refreshActive(now, changed);
 }
 
 void GameObject::collect(std::vector<GameObject*>& out) {
     out.push_back(this);
-    for (auto& c : children_) c->collect(out);
+    for (auto& c : children_)
+        c->collect(out);
 }
 
 size_t GameObject::siblingIndex() const {
@@ -91,7 +93,8 @@ std::string GameObject::path() const {
 
 GameObject& GameObject::root() {
     GameObject* g = this;
-    while (g->parent_) g = g->parent_;
+    while (g->parent_)
+        g = g->parent_;
     return *g;
 }
 
@@ -99,7 +102,9 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     if (newParent == parent_) return;
     for (GameObject* p = newParent; p; p = p->parent_)
         if (p == this) {
-            if (scene_) scene_->log().error("cannot move " + path() + " under its own descendant " + newParent->path());
+            if (scene_)
+                scene_->log().error("cannot move " + path() + " under its own descendant " +
+                                    newParent->path());
             return;
         }
     if (newParent && newParent->scene_ != scene_) {
@@ -154,7 +159,9 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     }
 }
 
-Vec3 GameObject::position() const { return parent_ ? parent_->transformPoint(localPos_) : localPos_; }
+Vec3 GameObject::position() const {
+    return parent_ ? parent_->transformPoint(localPos_) : localPos_;
+}
 
 void GameObject::setPosition(const Vec3& p) {
     localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
@@ -165,14 +172,18 @@ void GameObject::moved() {
     if (scene_) movedAt_ = ++scene_->transformChanges_;
 }
 
-Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+Quat GameObject::rotation() const {
+    return parent_ ? parent_->rotation() * localRot_ : localRot_;
+}
 
 void GameObject::setRotation(const Quat& q) {
     localRot_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
     moved();
 }
 
-Vec3 GameObject::lossyScale() const { return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_; }
+Vec3 GameObject::lossyScale() const {
+    return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_;
+}
 
 GameObject::Pose GameObject::worldPose() const {
     if (!parent_) return {localPos_, localRot_, localScale_};
@@ -206,19 +217,39 @@ Component* GameObject::attach(std::unique_ptr<Component> c) {
 namespace {
 bool convertArg(ArgKind want, const OpArg& have, OpArg& out) {
     switch (want) {
-    case ArgKind::None: out = std::monostate{}; return true;
+    case ArgKind::None:
+        out = std::monostate{};
+        return true;
     case ArgKind::Text:
-        if (auto s = std::get_if<std::string>(&have)) { out = *s; return true; }
-        if (auto i = std::get_if<int>(&have)) { out = std::to_string(*i); return true; }
-        if (auto f = std::get_if<float>(&have)) { out = std::to_string(*f); return true; }
+        if (auto s = std::get_if<std::string>(&have)) {
+            out = *s;
+            return true;
+        }
+        if (auto i = std::get_if<int>(&have)) {
+            out = std::to_string(*i);
+            return true;
+        }
+        if (auto f = std::get_if<float>(&have)) {
+            out = std::to_string(*f);
+            return true;
+        }
         return false;
     case ArgKind::Int:
-        if (auto i = std::get_if<int>(&have)) { out = *i; return true; }
+        if (auto i = std::get_if<int>(&have)) {
+            out = *i;
+            return true;
+        }
         if (auto s = std::get_if<std::string>(&have)) return parseOpArg(ArgKind::Int, *s, out);
         return false;
     case ArgKind::Float:
-        if (auto f = std::get_if<float>(&have)) { out = *f; return true; }
-        if (auto i = std::get_if<int>(&have)) { out = static_cast<float>(*i); return true; }
+        if (auto f = std::get_if<float>(&have)) {
+            out = *f;
+            return true;
+        }
+        if (auto i = std::get_if<int>(&have)) {
+            out = static_cast<float>(*i);
+            return true;
+        }
         if (auto s = std::get_if<std::string>(&have)) return parseOpArg(ArgKind::Float, *s, out);
         return false;
     }
@@ -245,12 +276,13 @@ bool GameObject::call(std::string_view operation, const OpArg& arg) {
         OpArg a;
         if (!convertArg(op->arg, arg, a)) {
             if (scene_)
-                scene_->log().error(std::string("operation ") + c->type().name + "." + op->name + " on " + path() +
-                                    " takes a " + argKindName(op->arg) + " argument");
+                scene_->log().error(std::string("operation ") + c->type().name + "." + op->name + " on " +
+                                    path() + " takes a " + argKindName(op->arg) + " argument");
             continue;
         }
         if (scene_ && !traced && scene_->trace().enabled()) {
-            scene_->trace().event("call", {{"path", path()}, {"op", std::string(operation)}, {"arg", argJson(a)}});
+            scene_->trace().event("call",
+                                  {{"path", path()}, {"op", std::string(operation)}, {"arg", argJson(a)}});
             traced = true;
         }
         Ref<GameObject> self(this);
@@ -263,7 +295,8 @@ bool GameObject::call(std::string_view operation, const OpArg& arg) {
 
 void GameObject::enterScene(Scene* s) {
     scene_ = s;
-    for (auto& c : children_) c->enterScene(s);
+    for (auto& c : children_)
+        c->enterScene(s);
 }
 
 std::unique_ptr<GameObject> GameObject::clone() const {
@@ -304,7 +337,8 @@ std::unique_ptr<GameObject> GameObject::clone() const {
                 pairs.emplace_back(c.get(), cc.get());
                 g->components_.push_back(std::move(cc));
             }
-            for (auto& ch : src.children_) g->children_.push_back(copy(*ch, g.get()));
+            for (auto& ch : src.children_)
+                g->children_.push_back(copy(*ch, g.get()));
             return g;
         }
     } copier{objs, comps, pairs};

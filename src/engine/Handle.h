@@ -12,7 +12,7 @@ class HandleTable;
 class Handled {
 public:
     Handled();
-    Handled(const Handled&);            // a copy is a new thing with its own slot
+    Handled(const Handled&); // a copy is a new thing with its own slot
     Handled& operator=(const Handled&) { return *this; }
     virtual ~Handled();
 

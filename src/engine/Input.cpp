@@ -21,7 +21,9 @@ bool Input::getKeyUp(std::string_view key) const {
 // Actions fed by devices ride on a key of their own, so they get the same same-frame rules as
 // keys; '@' never starts a real key name.
 namespace {
-std::string deviceKey(std::string_view action) { return std::string("@").append(action); }
+std::string deviceKey(std::string_view action) {
+    return std::string("@").append(action);
+}
 } // namespace
 
 Input::ActionState& Input::actionState(std::string_view name) {
@@ -53,7 +55,8 @@ bool Input::getActionUp(std::string_view action) const {
 
 bool Input::pressedUnderCover() const {
     if (pressedThisFrame_) return true;
-    return std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return t.phase == TouchPhase::Began; });
+    return std::any_of(touches_.begin(), touches_.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Began; });
 }
 
 void Input::action(std::string_view name, bool down) {
@@ -93,10 +96,14 @@ void Input::key(std::string_view name, bool down) {
 void Input::beginFrame() {
     pressedThisFrame_ = releasedThisFrame_ = false;
     wheel_ = {};
-    for (auto& [k, s] : keys_) s.down = s.up = false;
+    for (auto& [k, s] : keys_)
+        s.down = s.up = false;
     // Touches that ended last frame are gone; the rest stand still until they move.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    for (auto& t : touches_) t.phase = TouchPhase::Stationary;
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : touches_)
+        t.phase = TouchPhase::Stationary;
 
     // A press and a release of the same finger in one frame: the release waits for the next
     // frame, so the game sees the press.

@@ -25,11 +25,11 @@ struct Touch {
 struct FedInput {
     enum class Kind { Down, Move, Up, Key, Wheel };
     Kind kind = Kind::Down;
-    Vec2 pos;              ///< screen pixels from the bottom-left (pointer events)
+    Vec2 pos; ///< screen pixels from the bottom-left (pointer events)
     int finger = 0;
-    std::string_view key;  ///< key name (key events)
-    bool down = false;     ///< key events: pressed rather than released
-    float notches = 0;     ///< wheel events (`pos`: where the pointer was)
+    std::string_view key; ///< key name (key events)
+    bool down = false;    ///< key events: pressed rather than released
+    float notches = 0;    ///< wheel events (`pos`: where the pointer was)
 };
 
 /// The input state of the current frame.
@@ -97,7 +97,8 @@ private:
         bool held = false, down = false, up = false;
     };
     void fed(const FedInput& e) {
-        for (auto& w : watchers_) w(e);
+        for (auto& w : watchers_)
+            w(e);
     }
     std::vector<std::function<void(const FedInput&)>> watchers_;
     std::vector<Event> queue_;

@@ -16,9 +16,11 @@ Result<std::unique_ptr<InputRecorder>> InputRecorder::open(Engine& engine, const
     std::setvbuf(f, nullptr, _IONBF, 0);
     std::unique_ptr<InputRecorder> r(new InputRecorder(engine, f));
     char head[256];
-    std::snprintf(head, sizeof head, "seed %llu\nwindow %dx%d\nstep %.9g\n", static_cast<unsigned long long>(seed), engine.screen().width(), engine.screen().height(),
+    std::snprintf(head, sizeof head, "seed %llu\nwindow %dx%d\nstep %.9g\n",
+                  static_cast<unsigned long long>(seed), engine.screen().width(), engine.screen().height(),
                   static_cast<double>(engine.time().step()));
-    r->pending_ = "# pirate-copters recording: replay with --input FILE --headless\nscene \"" + scene + "\"\n" + head;
+    r->pending_ =
+        "# pirate-copters recording: replay with --input FILE --headless\nscene \"" + scene + "\"\n" + head;
     r->writePending();
     InputRecorder* self = r.get();
     engine.input().watch([self](const FedInput& e) { self->record(e); });
@@ -43,7 +45,9 @@ void InputRecorder::record(const FedInput& e) {
         std::snprintf(line, sizeof line, "%.9f wheel %.9g %.9g %.9g\n", t, static_cast<double>(e.pos.x),
                       static_cast<double>(y), static_cast<double>(e.notches));
     } else {
-        const char* what = e.kind == FedInput::Kind::Down ? "down" : e.kind == FedInput::Kind::Move ? "move" : "up";
+        const char* what = e.kind == FedInput::Kind::Down   ? "down"
+                           : e.kind == FedInput::Kind::Move ? "move"
+                                                            : "up";
         float y = static_cast<float>(engine_.screen().height()) - e.pos.y;
         std::snprintf(line, sizeof line, "%.9f %s %.9g %.9g %d\n", t, what, static_cast<double>(e.pos.x),
                       static_cast<double>(y), e.finger);
@@ -60,4 +64,6 @@ void InputRecorder::writePending() {
     pending_.clear();
 }
 
-void InputRecorder::endFrame(Scene&) { writePending(); }
+void InputRecorder::endFrame(Scene&) {
+    writePending();
+}

@@ -19,7 +19,7 @@ class InputRecorder : public EngineSystem {
 public:
     /// Opens `file` and writes the run's settings; a failure says why the file cannot be written.
     static Result<std::unique_ptr<InputRecorder>> open(Engine& engine, const std::string& file,
-                                                        const std::string& scene, uint64_t seed);
+                                                       const std::string& scene, uint64_t seed);
     ~InputRecorder() override;
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;

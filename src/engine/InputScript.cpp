@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 
 #include <charconv>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -13,7 +13,8 @@ bool tokenize(std::string_view line, std::vector<std::string>& out, std::string&
     out.clear();
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
         if (i >= line.size()) break;
         if (line[i] == '#') break;
         std::string tok;
@@ -27,7 +28,8 @@ bool tokenize(std::string_view line, std::vector<std::string>& out, std::string&
             i = end + 1;
         } else {
             size_t start = i;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                ++i;
             tok = std::string(line.substr(start, i - start));
         }
         out.push_back(std::move(tok));
@@ -47,13 +49,14 @@ bool integer(const std::string& s, int& v) {
 }
 
 std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 } // namespace
 
 Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::string_view fileName,
-                                                     ScriptSettings* settings) {
+                                                    ScriptSettings* settings) {
     std::vector<ScriptEvent> events;
     std::vector<std::string> t;
     int lineNo = 0;
@@ -61,13 +64,14 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
     double lastTime = 0;
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
-        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        std::string_view line =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
         std::string err;
         auto fail = [&](const std::string& why) {
-            return Result<std::vector<ScriptEvent>>::failure(std::string(fileName) + ":" + std::to_string(lineNo) +
-                                                             ": " + why);
+            return Result<std::vector<ScriptEvent>>::failure(std::string(fileName) + ":" +
+                                                             std::to_string(lineNo) + ": " + why);
         };
         if (!tokenize(line, t, err)) return fail(err);
         if (t.empty()) continue;
@@ -87,23 +91,27 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
             } else if (t[0] == "window") {
                 size_t x = arg.find('x');
                 int w = 0, h = 0;
-                if (x == std::string::npos || !integer(arg.substr(0, x), w) || !integer(arg.substr(x + 1), h) || w < 16 ||
-                    h < 16 || w > 16384 || h > 16384)
+                if (x == std::string::npos || !integer(arg.substr(0, x), w) ||
+                    !integer(arg.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384)
                     return fail("expected \"window <width>x<height>\", like window 1280x720");
                 out.window = std::pair{w, h};
             } else {
                 double v = 0;
-                if (!number(arg, v) || !(v > 0) || v > 1) return fail("expected \"step <seconds>\", above 0 and at most 1");
+                if (!number(arg, v) || !(v > 0) || v > 1)
+                    return fail("expected \"step <seconds>\", above 0 and at most 1");
                 out.step = v;
             }
             continue;
         }
         ScriptEvent e;
         e.line = lineNo;
-        if (!number(t[0], e.time) || e.time < 0) return fail("a line starts with the time in seconds, not \"" + t[0] + "\"");
+        if (!number(t[0], e.time) || e.time < 0)
+            return fail("a line starts with the time in seconds, not \"" + t[0] + "\"");
         if (e.time < lastTime) return fail("events must be in time order");
         lastTime = e.time;
-        if (t.size() < 2) return fail("the time is followed by an event (tap, down, up, move, click, press, release, key, wheel, call)");
+        if (t.size() < 2)
+            return fail("the time is followed by an event (tap, down, up, move, click, press, release, key, "
+                        "wheel, call)");
         const std::string& what = t[1];
         auto xy = [&](ScriptEvent::Kind kind, bool fingerAllowed) -> std::string {
             e.kind = kind;
@@ -112,7 +120,8 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
             if (t.size() < 4 || t.size() > maxArgs || !number(t[2], x) || !number(t[3], y))
                 return "expected \"<seconds> " + what + " <x> <y>" + (fingerAllowed ? " [finger]\"" : "\"");
             e.pos = {static_cast<float>(x), static_cast<float>(y)};
-            if (t.size() == 5 && (!integer(t[4], e.finger) || e.finger < 0)) return "the finger is a number from 0";
+            if (t.size() == 5 && (!integer(t[4], e.finger) || e.finger < 0))
+                return "the finger is a number from 0";
             return {};
         };
         if (what == "tap") {
@@ -124,14 +133,17 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
         } else if (what == "move") {
             err = xy(ScriptEvent::Kind::Move, true);
         } else if (what == "click" || what == "press" || what == "release") {
-            e.kind = what == "click" ? ScriptEvent::Kind::Click
+            e.kind = what == "click"   ? ScriptEvent::Kind::Click
                      : what == "press" ? ScriptEvent::Kind::Press
                                        : ScriptEvent::Kind::Release;
-            if (t.size() != 3) err = "expected \"<seconds> " + what + " <object path>\"";
-            else e.path = t[2];
+            if (t.size() != 3)
+                err = "expected \"<seconds> " + what + " <object path>\"";
+            else
+                e.path = t[2];
         } else if (what == "key") {
             e.kind = ScriptEvent::Kind::Key;
-            if (t.size() != 4 || (t[3] != "down" && t[3] != "up")) err = "expected \"<seconds> key <name> down|up\"";
+            if (t.size() != 4 || (t[3] != "down" && t[3] != "up"))
+                err = "expected \"<seconds> key <name> down|up\"";
             else {
                 e.key = lower(t[2]);
                 e.down = t[3] == "down";
@@ -139,7 +151,8 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
         } else if (what == "wheel") {
             e.kind = ScriptEvent::Kind::Wheel;
             double x, y, n;
-            if (t.size() != 5 || !number(t[2], x) || !number(t[3], y) || !number(t[4], n) || std::fabs(n) > 1000)
+            if (t.size() != 5 || !number(t[2], x) || !number(t[3], y) || !number(t[4], n) ||
+                std::fabs(n) > 1000)
                 err = "expected \"<seconds> wheel <x> <y> <notches>\" (notches from -1000 to 1000)";
             else {
                 e.pos = {static_cast<float>(x), static_cast<float>(y)};
@@ -147,14 +160,16 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
             }
         } else if (what == "call") {
             e.kind = ScriptEvent::Kind::Call;
-            if (t.size() < 4 || t.size() > 5) err = "expected \"<seconds> call <object path> <operation> [argument]\"";
+            if (t.size() < 4 || t.size() > 5)
+                err = "expected \"<seconds> call <object path> <operation> [argument]\"";
             else {
                 e.path = t[2];
                 e.op = t[3];
                 if (t.size() == 5) e.arg = t[4];
             }
         } else {
-            err = "unknown event \"" + what + "\" (tap, down, up, move, click, press, release, key, wheel, call)";
+            err = "unknown event \"" + what +
+                  "\" (tap, down, up, move, click, press, release, key, wheel, call)";
         }
         if (!err.empty()) return fail(err);
         events.push_back(std::move(e));
@@ -165,7 +180,8 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
 Result<std::vector<ScriptEvent>> InputScript::load(const std::string& file, ScriptSettings* settings) {
     using R = Result<std::vector<ScriptEvent>>;
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) return R::failure("the input script " + file + " is a folder");
+    if (std::filesystem::is_directory(file, ec))
+        return R::failure("the input script " + file + " is a folder");
     std::ifstream in(file, std::ios::binary);
     if (!in) return R::failure("cannot read the input script " + file);
     // Read no more than a script may hold (a pipe has no size to look at first).
@@ -174,7 +190,8 @@ Result<std::vector<ScriptEvent>> InputScript::load(const std::string& file, Scri
     if (in.bad()) return R::failure("cannot read the input script " + file);
     text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > kMaxBytes)
-        return R::failure("the input script " + file + " is larger than " + std::to_string(kMaxBytes >> 20) + " MB");
+        return R::failure("the input script " + file + " is larger than " + std::to_string(kMaxBytes >> 20) +
+                          " MB");
     return parse(text, file, settings);
 }
 
@@ -184,17 +201,21 @@ InputScript::InputScript(std::vector<ScriptEvent> events, int windowWidth, int w
 std::optional<Vec2> InputScript::centreOf(Scene& scene, const ScriptEvent& e) {
     GameObject* g = scene.findPath(e.path);
     if (!g) {
-        scene.log().error("input line " + std::to_string(e.line) + ": there is no object at \"" + e.path + "\"");
+        scene.log().error("input line " + std::to_string(e.line) + ": there is no object at \"" + e.path +
+                          "\"");
         return std::nullopt;
     }
     std::optional<Vec2> c = locate ? locate(*g) : std::nullopt;
-    if (!c) scene.log().error("input line " + std::to_string(e.line) + ": \"" + e.path + "\" is not a screen element");
+    if (!c)
+        scene.log().error("input line " + std::to_string(e.line) + ": \"" + e.path +
+                          "\" is not a screen element");
     return c;
 }
 
 void InputScript::input(Scene& scene) {
     Input& in = scene.input();
-    for (auto& u : pendingUps_) in.pointerUp(u.pos, u.finger);
+    for (auto& u : pendingUps_)
+        in.pointerUp(u.pos, u.finger);
     pendingUps_.clear();
     double now = scene.time().unscaledTime() + 1e-7;
     while (next_ < events_.size() && events_[next_].time <= now) {
@@ -204,9 +225,15 @@ void InputScript::input(Scene& scene) {
             in.pointerDown(toScreen(e.pos), 0);
             pendingUps_.push_back({toScreen(e.pos), 0});
             break;
-        case ScriptEvent::Kind::Down: in.pointerDown(toScreen(e.pos), e.finger); break;
-        case ScriptEvent::Kind::Move: in.pointerMove(toScreen(e.pos), e.finger); break;
-        case ScriptEvent::Kind::Up: in.pointerUp(toScreen(e.pos), e.finger); break;
+        case ScriptEvent::Kind::Down:
+            in.pointerDown(toScreen(e.pos), e.finger);
+            break;
+        case ScriptEvent::Kind::Move:
+            in.pointerMove(toScreen(e.pos), e.finger);
+            break;
+        case ScriptEvent::Kind::Up:
+            in.pointerUp(toScreen(e.pos), e.finger);
+            break;
         case ScriptEvent::Kind::Click:
             if (auto c = centreOf(scene, e)) {
                 in.pointerDown(*c, 0);
@@ -222,7 +249,8 @@ void InputScript::input(Scene& scene) {
                     return false;
                 };
                 int finger = 1;
-                while (taken(finger)) ++finger;
+                while (taken(finger))
+                    ++finger;
                 held_[e.path] = {finger, *c};
                 in.pointerDown(*c, finger);
             }
@@ -232,16 +260,21 @@ void InputScript::input(Scene& scene) {
                 in.pointerUp(it->second.second, it->second.first);
                 held_.erase(it);
             } else {
-                scene.log().error("input line " + std::to_string(e.line) + ": \"" + e.path + "\" is not held");
+                scene.log().error("input line " + std::to_string(e.line) + ": \"" + e.path +
+                                  "\" is not held");
             }
             break;
-        case ScriptEvent::Kind::Key: in.key(e.key, e.down); break;
+        case ScriptEvent::Kind::Key:
+            in.key(e.key, e.down);
+            break;
         case ScriptEvent::Kind::Wheel:
             // The pointer goes there first, as a hand would (a recording has moved it already).
             if (in.fedPointerPosition() != toScreen(e.pos)) in.pointerMove(toScreen(e.pos), 0);
             in.wheel({0, e.notches});
             break;
-        case ScriptEvent::Kind::Call: scene.callOperation(e.path, e.op, e.arg); break;
+        case ScriptEvent::Kind::Call:
+            scene.callOperation(e.path, e.op, e.arg);
+            break;
         }
     }
 }

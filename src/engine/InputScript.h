@@ -37,7 +37,7 @@ struct ScriptEvent {
     enum class Kind { Tap, Down, Move, Up, Click, Press, Release, Key, Call, Wheel };
     double time = 0;
     Kind kind = Kind::Tap;
-    Vec2 pos;       ///< window pixels from the top-left
+    Vec2 pos; ///< window pixels from the top-left
     int finger = 0;
     std::string path; ///< object path (click, press, release, call)
     std::string key;  ///< key name
@@ -87,6 +87,6 @@ private:
         Vec2 pos;
         int finger;
     };
-    std::vector<PendingUp> pendingUps_; // the release half of a tap or click, next frame
+    std::vector<PendingUp> pendingUps_;                // the release half of a tap or click, next frame
     std::map<std::string, std::pair<int, Vec2>> held_; // path -> finger and place of a press
 };

@@ -26,7 +26,8 @@ void InterstitialAd::notify(std::vector<Subscription>& list) {
 
 void InterstitialAd::loadAd(const AdRequest&) {
     if (phase_ == Phase::Destroyed) {
-        service_.engine_.log().error("an advertisement was loaded after it was destroyed; create a new one instead");
+        service_.engine_.log().error(
+            "an advertisement was loaded after it was destroyed; create a new one instead");
         return;
     }
     if (phase_ == Phase::Loading || phase_ == Phase::Showing) return; // already on its way
@@ -38,7 +39,8 @@ void InterstitialAd::loadAd(const AdRequest&) {
 
 void InterstitialAd::show() {
     if (phase_ != Phase::Loaded) {
-        service_.engine_.log().warning("an advertisement was shown before it had loaded; show it from its loaded notification");
+        service_.engine_.log().warning(
+            "an advertisement was shown before it had loaded; show it from its loaded notification");
         return;
     }
     phase_ = Phase::Showing;

@@ -25,7 +25,8 @@ public:
     using Handler = std::function<void(InterstitialAd& sender, const AdEventArgs& args)>;
     enum class Phase { Created, Loading, Loaded, Showing, Closed, Failed, Destroyed };
 
-    InterstitialAd(AdService& service, std::string adUnitId) : service_(service), unitId_(std::move(adUnitId)) {}
+    InterstitialAd(AdService& service, std::string adUnitId)
+        : service_(service), unitId_(std::move(adUnitId)) {}
 
     const std::string& adUnitId() const { return unitId_; }
 

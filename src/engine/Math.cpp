@@ -111,7 +111,8 @@ Quat Quat::slerp(const Quat& a, const Quat& bIn, float t) {
         k0 = portable::sin((1 - t) * om) / so;
         k1 = portable::sin(t * om) / so;
     }
-    return Quat{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1, a.w * k0 + b.w * k1}.normalized();
+    return Quat{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1, a.w * k0 + b.w * k1}
+        .normalized();
 }
 
 float Quat::angle(const Quat& a, const Quat& b) {

@@ -2,8 +2,8 @@
 // Small value types for positions, rotations and colours. The world is left-handed like the
 // editor the scenes were laid out in: x right, y up, z forward. Angles in the game's interface
 // are degrees; quaternions are the storage.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.0f;
@@ -13,11 +13,21 @@ constexpr float kRad2Deg = 180.0f / kPi;
 /// rounded once. The maths libraries' float versions differ in the last bit from one platform to
 /// the next (the browser build's from the native one's), and a replay must not drift.
 namespace portable {
-inline float sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-inline float cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
-inline float tan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
-inline float asin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
-inline float acos(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }
+inline float sin(float x) {
+    return static_cast<float>(std::sin(static_cast<double>(x)));
+}
+inline float cos(float x) {
+    return static_cast<float>(std::cos(static_cast<double>(x)));
+}
+inline float tan(float x) {
+    return static_cast<float>(std::tan(static_cast<double>(x)));
+}
+inline float asin(float x) {
+    return static_cast<float>(std::asin(static_cast<double>(x)));
+}
+inline float acos(float x) {
+    return static_cast<float>(std::acos(static_cast<double>(x)));
+}
 inline float atan2(float y, float x) {
     return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
 }
@@ -33,8 +43,16 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
 };
@@ -49,9 +67,24 @@ struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3& operator+=(const Vec3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(const Vec3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
 
     float length() const { return std::sqrt(x * x + y * y + z * z); }
@@ -77,7 +110,9 @@ struct Vec3 {
     static constexpr Vec3 right() { return {1, 0, 0}; }
     static constexpr Vec3 forward() { return {0, 0, 1}; }
 };
-constexpr Vec3 operator*(float s, const Vec3& v) { return v * s; }
+constexpr Vec3 operator*(float s, const Vec3& v) {
+    return v * s;
+}
 
 /// Unit quaternion rotation.
 struct Quat {
@@ -125,7 +160,11 @@ struct Color {
 };
 
 /// Clamps to [0, 1].
-constexpr float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-constexpr float lerpf(float a, float b, float t) { return a + (b - a) * t; }
+constexpr float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+constexpr float lerpf(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 /// Brings an angle in degrees into [0, 360).
 float wrapDegrees(float deg);

@@ -580,11 +580,13 @@ void Physics2D::physics(Scene& scene) {
         if (b->obj->id() < a->obj->id() || (b->obj->id() == a->obj->id() && b->serial < a->serial))
             std::swap(a, b);
         entries.push_back({a->obj->id(), b->obj->id(), a->serial, b->serial, Ref<Collider2D>(a->col),
-                           Ref<Collider2D>(b->col), Ref<GameObject>(a->obj), Ref<GameObject>(b->obj), Nothing{}});
+                           Ref<Collider2D>(b->col), Ref<GameObject>(a->obj), Ref<GameObject>(b->obj),
+                           Nothing{}});
     }
     // Delivery may add or remove bodies and colliders (the world is not stepping now: removals
     // apply at once, additions at the next step).
-    deliverContacts(entries, [](Behaviour& bh, Collider2D* mine, Collider2D* other, GameObject* otherObj, Nothing) {
-        bh.onTriggerEnter2D(TriggerEntry2D{other, otherObj, mine});
-    });
+    deliverContacts(entries,
+                    [](Behaviour& bh, Collider2D* mine, Collider2D* other, GameObject* otherObj, Nothing) {
+                        bh.onTriggerEnter2D(TriggerEntry2D{other, otherObj, mine});
+                    });
 }

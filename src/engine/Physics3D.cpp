@@ -77,7 +77,7 @@ struct Physics3D::Impl {
         bool placed = false;
         bool inBullet = false; // false while its shape cannot be built (a bad mesh)
         bool trigger = false;
-        bool queryOnly = false; // in the world for queries, out of every pair
+        bool queryOnly = false;  // in the world for queries, out of every pair
         uint64_t changedFor = 0; // the step that first sees its latest placement or shape
         bool resting = false;    // this step: placed and shaped as at the last one
     };
@@ -347,7 +347,8 @@ struct Physics3D::Impl {
             return boxVersusSphere(q, origin, static_cast<const btSphereShape&>(*e.shape).getRadius());
         case BOX_SHAPE_PROXYTYPE: {
             const Vec3 axes[3] = {vec(m.getColumn(0)), vec(m.getColumn(1)), vec(m.getColumn(2))};
-            return boxVersusBox(q, origin, axes, vec(static_cast<const btBoxShape&>(*e.shape).getHalfExtentsWithMargin()));
+            return boxVersusBox(q, origin, axes,
+                                vec(static_cast<const btBoxShape&>(*e.shape).getHalfExtentsWithMargin()));
         }
         case CAPSULE_SHAPE_PROXYTYPE: {
             const auto& c = static_cast<const btCapsuleShape&>(*e.shape);
@@ -597,12 +598,13 @@ void Physics3D::physics(Scene& scene) {
     }
     w.touching.swap(w.nowKeys);
     if (begins.empty()) return;
-    deliverContacts(begins, [](Behaviour& bh, Collider* mine, Collider* other, GameObject* otherObj, const Touch& t) {
-        if (t.trigger)
-            bh.onTriggerEnter(TriggerEntry{other, otherObj, mine});
-        else
-            bh.onCollisionEnter(Collision{other, otherObj, mine, t.point});
-    });
+    deliverContacts(begins,
+                    [](Behaviour& bh, Collider* mine, Collider* other, GameObject* otherObj, const Touch& t) {
+                        if (t.trigger)
+                            bh.onTriggerEnter(TriggerEntry{other, otherObj, mine});
+                        else
+                            bh.onCollisionEnter(Collision{other, otherObj, mine, t.point});
+                    });
 }
 
 // ---- queries -------------------------------------------------------------------------------------------
@@ -677,7 +679,8 @@ std::vector<Collider*> Physics3D::overlapBox(const Vec3& center, const Vec3& hal
     struct Near : btBroadphaseAabbCallback {
         std::vector<Impl::Entry*> list;
         bool process(const btBroadphaseProxy* proxy) override {
-            if (auto* e = Impl::entryOf(static_cast<btCollisionObject*>(proxy->m_clientObject))) list.push_back(e);
+            if (auto* e = Impl::entryOf(static_cast<btCollisionObject*>(proxy->m_clientObject)))
+                list.push_back(e);
             return true;
         }
     } near;

@@ -138,5 +138,5 @@ private:
     bool lastBusy_ = false;                             ///< ... and whether it was a lock
     int lost_ = 0;
     SaveStats stats_;
-    int batches_ = 0;                                   ///< batches open
+    int batches_ = 0; ///< batches open
 };

@@ -4,7 +4,8 @@ uint64_t Random::below(uint64_t n) {
     // Rejection sampling: no modulo bias, and the same sequence on every standard library.
     uint64_t limit = UINT64_MAX - UINT64_MAX % n;
     uint64_t r;
-    do r = gen_();
+    do
+        r = gen_();
     while (r >= limit);
     return r % n;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The result of an I/O step (files, the store, devices): a value, or a message that says what
 // went wrong and what to do about it.
+#include <cassert>
 #include <optional>
 #include <string>
 #include <utility>
-#include <cassert>
 
 /// Either a value or an error message.
 template <class T> class Result {
@@ -14,8 +14,14 @@ public:
 
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
-    T& value() { assert(ok()); return *value_; }
-    const T& value() const { assert(ok()); return *value_; }
+    T& value() {
+        assert(ok());
+        return *value_;
+    }
+    const T& value() const {
+        assert(ok());
+        return *value_;
+    }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
     T& operator*() { return value(); }
@@ -32,7 +38,12 @@ private:
 class Status {
 public:
     Status() = default;
-    static Status failure(std::string message) { Status s; s.error_ = std::move(message); s.failed_ = true; return s; }
+    static Status failure(std::string message) {
+        Status s;
+        s.error_ = std::move(message);
+        s.failed_ = true;
+        return s;
+    }
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
     const std::string& error() const { return error_; }

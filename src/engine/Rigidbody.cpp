@@ -4,8 +4,8 @@
 #include "engine/Physics3D.h"
 
 Rigidbody::Rigidbody(const Rigidbody& o)
-    : PhysicsPart(o), mass(o.mass), useGravity(o.useGravity), gravityScale(o.gravityScale), isKinematic(o.isKinematic), drag(o.drag),
-      velocity(o.velocity) {}
+    : PhysicsPart(o), mass(o.mass), useGravity(o.useGravity), gravityScale(o.gravityScale),
+      isKinematic(o.isKinematic), drag(o.drag), velocity(o.velocity) {}
 
 Rigidbody::~Rigidbody() {
     if (Physics3D* w = world()) w->remove(*this);

@@ -27,7 +27,9 @@ public:
         uint32_t slot = 0;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -71,9 +73,13 @@ struct WaitFrame {
 };
 
 /// Waits `s` seconds of scaled game time (a wait of 0 or less lasts until the next frame).
-inline WaitSeconds seconds(float s) { return WaitSeconds{s}; }
+inline WaitSeconds seconds(float s) {
+    return WaitSeconds{s};
+}
 /// Waits until the next frame.
-inline WaitFrame nextFrame() { return WaitFrame{}; }
+inline WaitFrame nextFrame() {
+    return WaitFrame{};
+}
 
 /// Stops a running routine; reads as not running once it has ended for any reason.
 class RoutineHandle {

@@ -25,22 +25,54 @@ Scene::~Scene() {
     templates_.clear();
 }
 
-Time& Scene::time() const { return engine_.time(); }
-Random& Scene::random() const { return engine_.random(); }
-PreferenceStore& Scene::prefs() const { return engine_.prefs(); }
-Log& Scene::log() const { return engine_.log(); }
-Trace& Scene::trace() const { return engine_.trace(); }
-Registry& Scene::registry() const { return engine_.registry(); }
-SceneManager& Scene::scenes() const { return engine_.scenes(); }
-Input& Scene::input() const { return engine_.input(); }
-Content& Scene::content() const { return engine_.content(); }
-Physics3D& Scene::physics3D() const { return engine_.physics3D(); }
-Physics2D& Scene::physics2D() const { return engine_.physics2D(); }
-AnimationSystem& Scene::animation() const { return engine_.animation(); }
-AudioSystem& Scene::audio() const { return engine_.audio(); }
-ScreenInterface& Scene::screen() const { return engine_.screen(); }
-Device& Scene::device() const { return engine_.device(); }
-AdService& Scene::ads() const { return engine_.ads(); }
+Time& Scene::time() const {
+    return engine_.time();
+}
+Random& Scene::random() const {
+    return engine_.random();
+}
+PreferenceStore& Scene::prefs() const {
+    return engine_.prefs();
+}
+Log& Scene::log() const {
+    return engine_.log();
+}
+Trace& Scene::trace() const {
+    return engine_.trace();
+}
+Registry& Scene::registry() const {
+    return engine_.registry();
+}
+SceneManager& Scene::scenes() const {
+    return engine_.scenes();
+}
+Input& Scene::input() const {
+    return engine_.input();
+}
+Content& Scene::content() const {
+    return engine_.content();
+}
+Physics3D& Scene::physics3D() const {
+    return engine_.physics3D();
+}
+Physics2D& Scene::physics2D() const {
+    return engine_.physics2D();
+}
+AnimationSystem& Scene::animation() const {
+    return engine_.animation();
+}
+AudioSystem& Scene::audio() const {
+    return engine_.audio();
+}
+ScreenInterface& Scene::screen() const {
+    return engine_.screen();
+}
+Device& Scene::device() const {
+    return engine_.device();
+}
+AdService& Scene::ads() const {
+    return engine_.ads();
+}
 
 // ---- making objects ----------------------------------------------------------------------------
 
@@ -48,7 +80,9 @@ GameObject* Scene::createObject(std::string name, GameObject* parent) {
     return adopt(std::make_unique<GameObject>(std::move(name)), parent);
 }
 
-GameObject* Scene::instantiate(const GameObject& tmpl, GameObject* parent) { return adopt(tmpl.clone(), parent); }
+GameObject* Scene::instantiate(const GameObject& tmpl, GameObject* parent) {
+    return adopt(tmpl.clone(), parent);
+}
 
 GameObject* Scene::instantiate(const GameObject& tmpl, const Vec3& position, const Quat& rotation,
                                GameObject* parent) {
@@ -225,13 +259,15 @@ void Scene::destroy(GameObject* obj) {
     if (obj->activeInHierarchy_) {
         std::vector<GameObject*> all;
         obj->collect(all);
-        for (GameObject* g : all) g->activeInHierarchy_ = false;
+        for (GameObject* g : all)
+            g->activeInHierarchy_ = false;
         deactivated(all);
     }
     if (!self) return;
     std::vector<GameObject*> all;
     obj->collect(all);
-    for (GameObject* g : all) forget(*g);
+    for (GameObject* g : all)
+        forget(*g);
 
     std::unique_ptr<GameObject> owned;
     auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
@@ -247,17 +283,22 @@ void Scene::destroy(GameObject* obj) {
 void Scene::forget(GameObject& g) {
     if (trace().enabled()) {
         Vec3 p = g.position();
-        trace().event("remove",
-                      {{"id", g.id_}, {"name", g.name_}, {"tag", g.tag_}, {"path", g.path()}, {"pos", {p.x, p.y, p.z}}});
+        trace().event("remove", {{"id", g.id_},
+                                 {"name", g.name_},
+                                 {"tag", g.tag_},
+                                 {"path", g.path()},
+                                 {"pos", {p.x, p.y, p.z}}});
     }
-    for (auto& c : g.components_) forgetComponent(*c);
+    for (auto& c : g.components_)
+        forgetComponent(*c);
     --objectCount_;
 }
 
 void Scene::forgetComponent(Component& c) {
     if (auto b = dynamic_cast<Behaviour*>(&c)) {
         b->stopAllRoutines();
-        if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b) behaviours_[b->listIndex_] = nullptr;
+        if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b)
+            behaviours_[b->listIndex_] = nullptr;
         b->listIndex_ = SIZE_MAX;
         std::replace(toStart_.begin(), toStart_.end(), b, static_cast<Behaviour*>(nullptr));
         needsCompact_ = true;
@@ -300,7 +341,8 @@ void Scene::clear(std::string newName) {
     std::vector<GameObject*> doomed;
     for (auto& r : roots_)
         if (!r->keepAlive_) doomed.push_back(r.get());
-    for (GameObject* g : doomed) destroy(g);
+    for (GameObject* g : doomed)
+        destroy(g);
     compact();
     clearing_ = false;
     name_ = std::move(newName);
@@ -317,7 +359,8 @@ void Scene::runStart() {
         b->start();
     }
     // Behaviours enabled during this phase start next frame; keep them.
-    toStart_.erase(toStart_.begin(), toStart_.begin() + static_cast<std::ptrdiff_t>(std::min(n, toStart_.size())));
+    toStart_.erase(toStart_.begin(),
+                   toStart_.begin() + static_cast<std::ptrdiff_t>(std::min(n, toStart_.size())));
 }
 
 void Scene::runUpdate() {
@@ -382,7 +425,8 @@ bool Scene::callOperation(std::string_view path, std::string_view op, std::strin
     OpArg arg;
     if (!argText.empty()) arg = std::string(argText);
     if (!g->call(op, arg)) {
-        log().error("call: no behaviour on \"" + std::string(path) + "\" has an operation \"" + std::string(op) + "\"");
+        log().error("call: no behaviour on \"" + std::string(path) + "\" has an operation \"" +
+                    std::string(op) + "\"");
         return false;
     }
     return true;

@@ -95,7 +95,8 @@ public:
     }
     template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& r : roots_) collectOfType<T>(*r, includeInactive, out);
+        for (auto& r : roots_)
+            collectOfType<T>(*r, includeInactive, out);
         return out;
     }
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
@@ -125,8 +126,10 @@ private:
     friend class Camera;
     template <class T> static void collectOfType(GameObject& g, bool inactive, std::vector<T*>& out) {
         if (!inactive && !g.activeInHierarchy()) return;
-        for (auto* p : g.getComponents<T>()) out.push_back(p);
-        for (size_t i = 0; i < g.childCount(); ++i) collectOfType<T>(*g.child(i), inactive, out);
+        for (auto* p : g.getComponents<T>())
+            out.push_back(p);
+        for (size_t i = 0; i < g.childCount(); ++i)
+            collectOfType<T>(*g.child(i), inactive, out);
     }
 
     // Lifecycle plumbing used by GameObject and Component.

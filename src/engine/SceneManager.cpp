@@ -36,13 +36,15 @@ Result<std::unique_ptr<PreparedScene>> prepareSafely(const SceneSource& src, Loa
     try {
         return src.prepare(progress);
     } catch (const std::exception& e) {
-        return Result<std::unique_ptr<PreparedScene>>::failure(std::string("it could not be read (") + e.what() + ")");
+        return Result<std::unique_ptr<PreparedScene>>::failure(std::string("it could not be read (") +
+                                                               e.what() + ")");
     }
 }
 } // namespace
 
 SceneManager::~SceneManager() {
-    for (auto& op : ops_) join(*op);
+    for (auto& op : ops_)
+        join(*op);
 }
 
 void SceneManager::add(std::string name, std::shared_ptr<const SceneSource> source) {
@@ -53,11 +55,14 @@ void SceneManager::add(std::string name, std::function<void(Scene&)> build) {
     add(std::move(name), std::make_shared<CodeSource>(std::move(build)));
 }
 
-bool SceneManager::has(std::string_view name) const { return source(name) != nullptr; }
+bool SceneManager::has(std::string_view name) const {
+    return source(name) != nullptr;
+}
 
 std::vector<std::string> SceneManager::names() const {
     std::vector<std::string> out;
-    for (auto& [n, s] : sources_) out.push_back(n);
+    for (auto& [n, s] : sources_)
+        out.push_back(n);
     return out;
 }
 
@@ -67,12 +72,15 @@ std::shared_ptr<const SceneSource> SceneManager::source(std::string_view name) c
     return fallback ? fallback(name) : nullptr;
 }
 
-const std::string& SceneManager::activeSceneName() const { return scene_.name(); }
+const std::string& SceneManager::activeSceneName() const {
+    return scene_.name();
+}
 
 bool SceneManager::loadScene(std::string_view name) {
     auto src = source(name);
     if (!src) {
-        log_.error("there is no scene named \"" + std::string(name) + "\"; staying in \"" + scene_.name() + "\"");
+        log_.error("there is no scene named \"" + std::string(name) + "\"; staying in \"" + scene_.name() +
+                   "\"");
         return false;
     }
     LoadProgress progress;
@@ -97,7 +105,8 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view na
     op->name_ = std::string(name);
     auto src = source(name);
     if (!src) {
-        log_.error("there is no scene named \"" + std::string(name) + "\"; staying in \"" + scene_.name() + "\"");
+        log_.error("there is no scene named \"" + std::string(name) + "\"; staying in \"" + scene_.name() +
+                   "\"");
         op->done_ = op->failed_ = true;
         return op;
     }
@@ -144,8 +153,8 @@ void SceneManager::poll() {
         if (finished && !op.result_) {
             // A load that fails early never gets to its last step: it ends here, failed.
             join(op);
-            log_.error("scene \"" + op.name_ + "\" cannot be loaded: " + op.result_.error() + "; staying in \"" +
-                       scene_.name() + "\"");
+            log_.error("scene \"" + op.name_ + "\" cannot be loaded: " + op.result_.error() +
+                       "; staying in \"" + scene_.name() + "\"");
             op.done_ = op.failed_ = true;
             continue;
         }
@@ -189,7 +198,8 @@ bool SceneManager::activate(const std::string& name, PreparedScene& prepared) {
         made = Status::failure(std::string("it could not be made (") + e.what() + ")");
     }
     if (Status s = made; !s) {
-        log_.error("scene \"" + name + "\" cannot be loaded: " + s.error() + "; staying in \"" + scene_.name() + "\"");
+        log_.error("scene \"" + name + "\" cannot be loaded: " + s.error() + "; staying in \"" +
+                   scene_.name() + "\"");
         return false;
     }
     scene_.clear(name);

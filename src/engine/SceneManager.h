@@ -76,7 +76,8 @@ private:
     LoadProgress work_;
     std::thread worker_;
     std::atomic<bool> finished_{false};
-    Result<std::unique_ptr<PreparedScene>> result_ = Result<std::unique_ptr<PreparedScene>>::failure("not prepared");
+    Result<std::unique_ptr<PreparedScene>> result_ =
+        Result<std::unique_ptr<PreparedScene>>::failure("not prepared");
     int polls_ = 0;
 };
 

@@ -88,7 +88,8 @@ void ScreenInterface::untrack(Component* c) {
 std::vector<Graphic*> ScreenInterface::drawList() const {
     std::vector<Canvas*> canvases;
     for (const Ref<Canvas>& r : canvases_)
-        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && RectTransform::rootCanvasOf(c->gameObject()) == c)
+        if (Canvas* c = r.get();
+            c && c->isActiveAndEnabled() && RectTransform::rootCanvasOf(c->gameObject()) == c)
             canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -132,7 +133,8 @@ bool ScreenInterface::PointerBlockers::blocks(Vec2 screen) const {
     size_t begin = 0;
     for (size_t end : ends_) {
         bool inside = true;
-        for (size_t i = begin; i < end && inside; ++i) inside = areas_[i].contains(screen);
+        for (size_t i = begin; i < end && inside; ++i)
+            inside = areas_[i].contains(screen);
         if (inside) return true;
         begin = end;
     }
@@ -260,7 +262,8 @@ void ScreenInterface::endFrame(Scene& s) {
     std::vector<Ref<ScrollRect>> views = scrollViews_;
     // Glides and keys run on the frame's real time: a paused game's menus still scroll.
     for (auto& r : views)
-        if (ScrollRect* v = r.get(); v && v->isActiveAndEnabled()) v->tick(s.input(), s.time().unscaledDeltaTime());
+        if (ScrollRect* v = r.get(); v && v->isActiveAndEnabled())
+            v->tick(s.input(), s.time().unscaledDeltaTime());
     for (auto& r : views)
         if (ScrollRect* v = r.get(); v && v->isActiveAndEnabled()) v->checkChanged();
 }

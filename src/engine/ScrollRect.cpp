@@ -20,7 +20,7 @@ namespace {
 float axisOf(Vec2 v, int axis) {
     return axis == 0 ? v.x : v.y;
 }
-constexpr float kSlack = 1e-3f; // screen pixels: layout arithmetic is not exact
+constexpr float kSlack = 1e-3f;      // screen pixels: layout arithmetic is not exact
 constexpr float kFlingWindow = 0.1f; // seconds of a drag that give a fling its speed
 } // namespace
 
@@ -101,7 +101,8 @@ void ScrollRect::moveBy(Vec2 d, bool stopAtEnds) {
         // Content dragged up shows what lies lower: the view moves towards the bottom end.
         float want = axisOf(n, axis) - axisOf(d, axis) / hidden;
         setAxis(axis, clamp01(want));
-        if (stopAtEnds && (want < 0 || want > 1)) (axis == 0 ? velocity_.x : velocity_.y) = 0; // a glide stops at an end
+        if (stopAtEnds && (want < 0 || want > 1))
+            (axis == 0 ? velocity_.x : velocity_.y) = 0; // a glide stops at an end
     }
 }
 
@@ -173,7 +174,8 @@ void ScrollRect::keys(const Input& in, float dt) {
         steps = 1;
     } else {
         keyHeld_ += dt;
-        for (; keyHeld_ >= repeatAt_; repeatAt_ += kRepeat) ++steps;
+        for (; keyHeld_ >= repeatAt_; repeatAt_ += kRepeat)
+            ++steps;
     }
     if (steps > 0) push({0, static_cast<float>(dir * steps) * step});
 }

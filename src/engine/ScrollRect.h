@@ -31,11 +31,11 @@ public:
     Ref<RectTransform> viewport; ///< the visible window; empty: the scroll view's own rectangle
     bool horizontal = false;
     bool vertical = true;
-    float dragThreshold = 10; ///< screen pixels a finger moves before it drags
-    bool inertia = false;     ///< a fling glides on after the finger lets go
+    float dragThreshold = 10;        ///< screen pixels a finger moves before it drags
+    bool inertia = false;            ///< a fling glides on after the finger lets go
     float decelerationRate = 0.135f; ///< share of a glide's speed left after a second
     float scrollSensitivity = 120;   ///< content units one wheel notch or arrow key moves
-    bool arrowKeys = false;   ///< the arrow, page up/down, home and end keys scroll it
+    bool arrowKeys = false;          ///< the arrow, page up/down, home and end keys scroll it
     std::vector<BoundCall> onValueChanged;
 
     Listeners<Vec2> valueChangedListeners;
@@ -82,12 +82,12 @@ private:
     bool hasBaseline_ = false;
     bool dragging_ = false;
     bool dragBegun_ = false; // the drag began this frame
-    Vec2 dragStep_;  // the drag's movement since the last tick
-    Vec2 velocity_;  // pixels a second
+    Vec2 dragStep_;          // the drag's movement since the last tick
+    Vec2 velocity_;          // pixels a second
     struct Sample {
         Vec2 moved;
         float dt;
     };
-    std::vector<Sample> samples_; // the drag's last frames
+    std::vector<Sample> samples_;      // the drag's last frames
     float keyHeld_ = 0, repeatAt_ = 0; // seconds an arrow key has been held; its next repeat
 };

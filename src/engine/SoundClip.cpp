@@ -23,9 +23,12 @@ struct Envelope {
     // Level at `t` seconds into a tone of `len` seconds.
     double at(double t, double len) const {
         double level;
-        if (attack > 0 && t < attack) level = t / attack;
-        else if (decay > 0 && t < attack + decay) level = 1 - (1 - sustain) * (t - attack) / decay;
-        else level = sustain;
+        if (attack > 0 && t < attack)
+            level = t / attack;
+        else if (decay > 0 && t < attack + decay)
+            level = 1 - (1 - sustain) * (t - attack) / decay;
+        else
+            level = sustain;
         double left = len - t;
         if (release > 0 && left < release) level *= std::max(0.0, left / release);
         return level;
@@ -52,8 +55,13 @@ double pitchOf(const std::string& s) {
     if (l < 'A' || l > 'G') return 0;
     int semis = base[l - 'A'];
     size_t i = 1;
-    if (s[i] == '#') { ++semis; ++i; }
-    else if (s[i] == 'b') { --semis; ++i; }
+    if (s[i] == '#') {
+        ++semis;
+        ++i;
+    } else if (s[i] == 'b') {
+        --semis;
+        ++i;
+    }
     if (i >= s.size()) return 0;
     char* end = nullptr;
     long oct = std::strtol(s.c_str() + i, &end, 10);
@@ -111,7 +119,8 @@ public:
             if (!n.is_array() || n.empty())
                 throw JsonRefusal{where + ".notes", "needs a list of [pitch, beats]"};
             if (n.size() > SoundClip::kMaxNotes)
-                throw JsonRefusal{where + ".notes", "has more than " + std::to_string(SoundClip::kMaxNotes) + " notes"};
+                throw JsonRefusal{where + ".notes",
+                                  "has more than " + std::to_string(SoundClip::kMaxNotes) + " notes"};
             double t = start, beat = 60.0 / tempo;
             for (size_t i = 0; i < n.size(); ++i) {
                 std::string nw = where + ".notes[" + std::to_string(i) + "]";
@@ -120,7 +129,8 @@ public:
                     throw JsonRefusal{nw, "needs [pitch, beats] with beats above 0"};
                 double hz = 0;
                 const Json& pj = n[i][0];
-                if (pj.is_string() && (pj == "-" || pj == "rest")) hz = 0;
+                if (pj.is_string() && (pj == "-" || pj == "rest"))
+                    hz = 0;
                 else if (pj.is_string() && (hz = pitchOf(pj.get<std::string>())) > 0) {
                 } else if (isFiniteNumber(pj) && pj.get<double>() >= 1 && pj.get<double>() <= 20000)
                     hz = pj.get<double>();
@@ -158,14 +168,25 @@ void render(const Part& p, uint32_t seed, std::vector<double>& out) {
         double ratio = t.to / t.from;
         for (size_t i = 0; i < count; ++i) {
             double u = static_cast<double>(i) / sr;
-            double f = ratio == 1 ? t.from : t.from * std::pow(ratio, u / t.length); // sweeps glide evenly in pitch
+            double f =
+                ratio == 1 ? t.from : t.from * std::pow(ratio, u / t.length); // sweeps glide evenly in pitch
             double s = 0;
             switch (p.wave) {
-            case Wave::Sine: s = std::sin(2 * kPiD * phase); break;
-            case Wave::Square: s = phase < p.duty ? 1 : -1; break;
-            case Wave::Triangle: s = 4 * std::abs(phase - 0.5) - 1; break;
-            case Wave::Saw: s = 2 * phase - 1; break;
-            case Wave::Noise: s = p.heldNoise ? held : noise(); break;
+            case Wave::Sine:
+                s = std::sin(2 * kPiD * phase);
+                break;
+            case Wave::Square:
+                s = phase < p.duty ? 1 : -1;
+                break;
+            case Wave::Triangle:
+                s = 4 * std::abs(phase - 0.5) - 1;
+                break;
+            case Wave::Saw:
+                s = 2 * phase - 1;
+                break;
+            case Wave::Noise:
+                s = p.heldNoise ? held : noise();
+                break;
             }
             phase += f / sr;
             if (phase >= 1) {
@@ -180,11 +201,13 @@ void render(const Part& p, uint32_t seed, std::vector<double>& out) {
 
 float SoundClip::peak() const {
     int m = 0;
-    for (int16_t s : samples_) m = std::max(m, std::abs(static_cast<int>(s)));
+    for (int16_t s : samples_)
+        m = std::max(m, std::abs(static_cast<int>(s)));
     return static_cast<float>(m) / 32767.0f;
 }
 
-Result<std::shared_ptr<const SoundClip>> SoundClip::synthesize(std::string_view text, const std::string& name) {
+Result<std::shared_ptr<const SoundClip>> SoundClip::synthesize(std::string_view text,
+                                                               const std::string& name) {
     using R = Result<std::shared_ptr<const SoundClip>>;
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) return R::failure("is not valid JSON");
@@ -205,7 +228,8 @@ Result<std::shared_ptr<const SoundClip>> SoundClip::synthesize(std::string_view 
     } catch (const JsonRefusal& r) {
         return R::failure(r.message());
     }
-    if (mix.size() > static_cast<size_t>(kMaxSeconds * kSampleRate)) return R::failure("lasts more than 60 seconds");
+    if (mix.size() > static_cast<size_t>(kMaxSeconds * kSampleRate))
+        return R::failure("lasts more than 60 seconds");
     std::vector<int16_t> samples(mix.size());
     for (size_t i = 0; i < mix.size(); ++i) {
         double v = std::clamp(mix[i] * volume, -1.0, 1.0);
@@ -214,7 +238,8 @@ Result<std::shared_ptr<const SoundClip>> SoundClip::synthesize(std::string_view 
     return std::make_shared<const SoundClip>(name, std::move(samples));
 }
 
-Result<std::shared_ptr<const Asset>> SoundClip::load(const std::filesystem::path& file, const std::string& name) {
+Result<std::shared_ptr<const Asset>> SoundClip::load(const std::filesystem::path& file,
+                                                     const std::string& name) {
     using R = Result<std::shared_ptr<const Asset>>;
     auto text = Content::readFile(file, kMaxFileBytes);
     if (!text) return R::failure(text.error());

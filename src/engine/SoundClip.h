@@ -35,7 +35,8 @@ public:
     static constexpr size_t kMaxFileBytes = 1u << 20; ///< larger definitions are refused unread
     static constexpr size_t kMaxNotes = 10000;        ///< notes in one part, at most
 
-    SoundClip(std::string name, std::vector<int16_t> samples) : Asset(std::move(name)), samples_(std::move(samples)) {}
+    SoundClip(std::string name, std::vector<int16_t> samples)
+        : Asset(std::move(name)), samples_(std::move(samples)) {}
 
     const std::vector<int16_t>& samples() const { return samples_; }
     int sampleRate() const { return kSampleRate; }
@@ -45,9 +46,11 @@ public:
     float peak() const;
 
     /// Renders a definition given as JSON text.
-    static Result<std::shared_ptr<const SoundClip>> synthesize(std::string_view json, const std::string& name);
+    static Result<std::shared_ptr<const SoundClip>> synthesize(std::string_view json,
+                                                               const std::string& name);
     /// Content loader for content/sounds/<name>.json.
-    static Result<std::shared_ptr<const Asset>> load(const std::filesystem::path& file, const std::string& name);
+    static Result<std::shared_ptr<const Asset>> load(const std::filesystem::path& file,
+                                                     const std::string& name);
 
 private:
     std::vector<int16_t> samples_;

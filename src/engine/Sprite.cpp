@@ -14,17 +14,21 @@ float svgLength(const std::string& head, const char* attr) {
 }
 } // namespace
 
-Result<std::shared_ptr<const Asset>> Sprite::load(const std::filesystem::path& file, const std::string& name) {
+Result<std::shared_ptr<const Asset>> Sprite::load(const std::filesystem::path& file,
+                                                  const std::string& name) {
     using R = Result<std::shared_ptr<const Asset>>;
     bool png = file.extension() == ".png";
     std::error_code ec;
     auto bytes = std::filesystem::file_size(file, ec);
     if (ec) return R::failure("cannot be read (" + ec.message() + ")");
     if (bytes > (png ? kMaxPngBytes : kMaxSvgBytes))
-        return R::failure("is larger than " + std::to_string((png ? kMaxPngBytes : kMaxSvgBytes) >> 20) + " MB");
+        return R::failure("is larger than " + std::to_string((png ? kMaxPngBytes : kMaxSvgBytes) >> 20) +
+                          " MB");
     std::ifstream in(file, std::ios::binary);
     if (!in) return R::failure("cannot be read");
-    auto sized = [](double w, double h) { return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; };
+    auto sized = [](double w, double h) {
+        return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+    };
     if (png) {
         unsigned char h[24];
         in.read(reinterpret_cast<char*>(h), sizeof h);
@@ -32,7 +36,8 @@ Result<std::shared_ptr<const Asset>> Sprite::load(const std::filesystem::path& f
         if (in.gcount() != sizeof h || std::memcmp(h, sig, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0)
             return R::failure("is not a PNG file");
         auto be = [&](int o) {
-            return uint32_t{h[o]} << 24 | uint32_t{h[o + 1]} << 16 | uint32_t{h[o + 2]} << 8 | uint32_t{h[o + 3]};
+            return uint32_t{h[o]} << 24 | uint32_t{h[o + 1]} << 16 | uint32_t{h[o + 2]} << 8 |
+                   uint32_t{h[o + 3]};
         };
         uint32_t w = be(16), hh = be(20);
         if (!sized(w, hh))
@@ -58,8 +63,9 @@ Result<std::shared_ptr<const Asset>> Sprite::load(const std::filesystem::path& f
         }
     }
     if (!sized(w, h))
-        return R::failure("needs a width and height (or a viewBox) on its <svg> element, at most 16384 a side and "
-                          "16.7 million pixels");
+        return R::failure(
+            "needs a width and height (or a viewBox) on its <svg> element, at most 16384 a side and "
+            "16.7 million pixels");
     return std::shared_ptr<const Asset>(
         std::make_shared<Sprite>(name, file, static_cast<int>(w + 0.5f), static_cast<int>(h + 0.5f)));
 }

@@ -26,7 +26,8 @@ public:
     float pixelsPerUnit = 100;
 
     /// Reads a sprite file's header (size); the pixels are decoded later, by whoever draws.
-    static Result<std::shared_ptr<const Asset>> load(const std::filesystem::path& file, const std::string& name);
+    static Result<std::shared_ptr<const Asset>> load(const std::filesystem::path& file,
+                                                     const std::string& name);
 
     // Pictures larger than these are refused when loaded, before anything decodes them.
     static constexpr size_t kMaxPngBytes = 32u << 20;

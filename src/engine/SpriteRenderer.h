@@ -17,10 +17,10 @@ public:
     Color color = Color::white();         ///< multiplies the picture
     bool flipX = false;                   ///< mirrors the picture left to right
     bool flat = false;                    ///< lies in the x-z plane instead of standing in x-y
-    Vec2 size;                            ///< world units; zero: the sprite's own size over its pixels per unit
-    int sortingOrder = 0;                 ///< higher draws later among sprites at the same depth
-    Vec2 textureOffset;                   ///< material texture offset, in texture widths and heights
-    Vec2 tiling{1, 1};                    ///< how often the texture repeats across the rectangle
+    Vec2 size;            ///< world units; zero: the sprite's own size over its pixels per unit
+    int sortingOrder = 0; ///< higher draws later among sprites at the same depth
+    Vec2 textureOffset;   ///< material texture offset, in texture widths and heights
+    Vec2 tiling{1, 1};    ///< how often the texture repeats across the rectangle
 
     /// The size drawn in world units (the set size, or the sprite's native one).
     Vec2 worldSize() const;

@@ -90,36 +90,56 @@ const FieldValue& fielddetail::listItem(const FieldValue& v, size_t i) {
 
 const char* fieldKindName(FieldKind k) {
     switch (k) {
-    case FieldKind::Bool: return "true or false";
-    case FieldKind::Int: return "integer";
-    case FieldKind::Float: return "number";
-    case FieldKind::Text: return "text";
-    case FieldKind::Vec2: return "[x, y]";
-    case FieldKind::Vec3: return "[x, y, z]";
-    case FieldKind::Color: return "colour";
-    case FieldKind::Quat: return "rotation";
-    case FieldKind::Object: return "object reference";
-    case FieldKind::Component: return "component reference";
-    case FieldKind::Asset: return "content name";
-    case FieldKind::Call: return "operation call {target, op, arg}";
+    case FieldKind::Bool:
+        return "true or false";
+    case FieldKind::Int:
+        return "integer";
+    case FieldKind::Float:
+        return "number";
+    case FieldKind::Text:
+        return "text";
+    case FieldKind::Vec2:
+        return "[x, y]";
+    case FieldKind::Vec3:
+        return "[x, y, z]";
+    case FieldKind::Color:
+        return "colour";
+    case FieldKind::Quat:
+        return "rotation";
+    case FieldKind::Object:
+        return "object reference";
+    case FieldKind::Component:
+        return "component reference";
+    case FieldKind::Asset:
+        return "content name";
+    case FieldKind::Call:
+        return "operation call {target, op, arg}";
     }
     return "?";
 }
 
 const char* argKindName(ArgKind k) {
     switch (k) {
-    case ArgKind::None: return "no";
-    case ArgKind::Text: return "text";
-    case ArgKind::Int: return "integer";
-    case ArgKind::Float: return "float";
+    case ArgKind::None:
+        return "no";
+    case ArgKind::Text:
+        return "text";
+    case ArgKind::Int:
+        return "integer";
+    case ArgKind::Float:
+        return "float";
     }
     return "?";
 }
 
 bool parseOpArg(ArgKind kind, std::string_view text, OpArg& out) {
     switch (kind) {
-    case ArgKind::None: out = std::monostate{}; return true;
-    case ArgKind::Text: out = std::string(text); return true;
+    case ArgKind::None:
+        out = std::monostate{};
+        return true;
+    case ArgKind::Text:
+        out = std::string(text);
+        return true;
     case ArgKind::Int: {
         int v = 0;
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -152,7 +172,8 @@ const OpDesc* TypeDesc::op(std::string_view n) const {
 
 std::string demangledTypeName(const std::type_info& t) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> p(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> p(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status),
+                                             std::free);
     return status == 0 && p ? std::string(p.get()) : std::string(t.name());
 }
 
@@ -166,4 +187,6 @@ const TypeDesc* Registry::find(std::string_view name) const {
     return it == byName_.end() ? nullptr : it->second;
 }
 
-std::vector<const TypeDesc*> Registry::all() const { return order_; }
+std::vector<const TypeDesc*> Registry::all() const {
+    return order_;
+}

@@ -11,10 +11,10 @@
 #include "engine/Math.h"
 
 #include <functional>
-#include <type_traits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
@@ -46,9 +46,9 @@ struct FieldDesc {
     std::string name;
     FieldKind kind = FieldKind::Int;
     bool list = false;
-    std::type_index assetType = typeid(void); ///< for Asset fields: the asset class
+    std::type_index assetType = typeid(void);     ///< for Asset fields: the asset class
     const TypeDesc& (*componentType)() = nullptr; ///< for Component fields: the class wanted
-    std::function<void*(Component&)> member;   ///< address of the field in an instance
+    std::function<void*(Component&)> member;      ///< address of the field in an instance
     bool (*assign)(void* member, const FieldValue& v) = nullptr;
     void (*remap)(void* member, const Remapper& r) = nullptr;
     void (*copyValue)(void* dst, const void* src) = nullptr;
@@ -134,8 +134,7 @@ template <> struct FieldTraits<Ref<GameObject>> {
 /// below so that a field's class needs nothing more than this header).
 Component* firstComponentWhere(GameObject& g, bool (*test)(Component*));
 
-template <class C>
-struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+template <class C> struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static constexpr FieldKind kind = FieldKind::Component;
     static bool assign(Ref<C>& m, const FieldValue& v) {
         Component* p = nullptr;
@@ -189,12 +188,14 @@ public:
     explicit Describe(TypeDesc& d) : d_(d) {}
 
     /// The class name scene files and messages use.
-    Describe& name(std::string n) { d_.name = std::move(n); return *this; }
+    Describe& name(std::string n) {
+        d_.name = std::move(n);
+        return *this;
+    }
 
     /// A field that scene files can set (a member of `T` or of one of its bases).
     template <class M, class B>
-        requires std::is_base_of_v<B, T>
-    Describe& field(std::string n, M B::*m) {
+    requires std::is_base_of_v<B, T> Describe& field(std::string n, M B::*m) {
         using Tr = FieldTraits<M>;
         FieldDesc f;
         f.name = std::move(n);
@@ -209,15 +210,18 @@ public:
 
     /// A public operation with no argument, or one text, integer or float argument.
     Describe& op(std::string n, void (T::*f)()) {
-        return addOp(std::move(n), ArgKind::None, [f](Component& c, const OpArg&) { (static_cast<T&>(c).*f)(); });
+        return addOp(std::move(n), ArgKind::None,
+                     [f](Component& c, const OpArg&) { (static_cast<T&>(c).*f)(); });
     }
     Describe& op(std::string n, void (T::*f)(std::string)) {
-        return addOp(std::move(n), ArgKind::Text,
-                     [f](Component& c, const OpArg& a) { (static_cast<T&>(c).*f)(std::get<std::string>(a)); });
+        return addOp(std::move(n), ArgKind::Text, [f](Component& c, const OpArg& a) {
+            (static_cast<T&>(c).*f)(std::get<std::string>(a));
+        });
     }
     Describe& op(std::string n, void (T::*f)(const std::string&)) {
-        return addOp(std::move(n), ArgKind::Text,
-                     [f](Component& c, const OpArg& a) { (static_cast<T&>(c).*f)(std::get<std::string>(a)); });
+        return addOp(std::move(n), ArgKind::Text, [f](Component& c, const OpArg& a) {
+            (static_cast<T&>(c).*f)(std::get<std::string>(a));
+        });
     }
     Describe& op(std::string n, void (T::*f)(int)) {
         return addOp(std::move(n), ArgKind::Int,
@@ -239,13 +243,16 @@ private:
         if constexpr (requires { typename M::value_type; } && !std::is_same_v<M, std::string>) {
             f.list = true;
             describeScalar<typename M::value_type>(f);
-            if constexpr (requires(typename M::value_type& e, const Remapper& r) { FieldTraits<typename M::value_type>::remap(e, r); })
+            if constexpr (requires(typename M::value_type & e, const Remapper& r) {
+                              FieldTraits<typename M::value_type>::remap(e, r);
+                          })
                 f.remap = [](void* p, const Remapper& r) {
-                    for (auto& e : *static_cast<M*>(p)) FieldTraits<typename M::value_type>::remap(e, r);
+                    for (auto& e : *static_cast<M*>(p))
+                        FieldTraits<typename M::value_type>::remap(e, r);
                 };
         } else {
             describeScalar<M>(f);
-            if constexpr (requires(M& e, const Remapper& r) { FieldTraits<M>::remap(e, r); })
+            if constexpr (requires(M & e, const Remapper& r) { FieldTraits<M>::remap(e, r); })
                 f.remap = [](void* p, const Remapper& r) { FieldTraits<M>::remap(*static_cast<M*>(p), r); };
         }
     }
@@ -276,7 +283,7 @@ template <class T> const TypeDesc& TypeDesc::of() {
     static const TypeDesc desc = [] {
         TypeDesc d;
         d.type = typeid(T);
-        if constexpr (requires(Describe<T>& b) { T::describe(b); }) {
+        if constexpr (requires(Describe<T> & b) { T::describe(b); }) {
             Describe<T> b(d);
             T::describe(b);
         }
@@ -288,7 +295,9 @@ template <class T> const TypeDesc& TypeDesc::of() {
                 return std::unique_ptr<Component>(std::move(c));
             };
         if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
-            d.copy = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
+            d.copy = [](const Component& c) {
+                return std::unique_ptr<Component>(new T(static_cast<const T&>(c)));
+            };
         return d;
     }();
     return desc;

@@ -31,7 +31,9 @@ Animator* Click_Position_Manager::body() const {
     return o ? o->getComponent<Animator>() : nullptr;
 }
 
-bool Click_Position_Manager::isPlaying(const Animator* player) { return player && player->stateHasTag("1"); }
+bool Click_Position_Manager::isPlaying(const Animator* player) {
+    return player && player->stateHasTag("1");
+}
 
 void Click_Position_Manager::update() {
     const Input& in = scene().input();
@@ -121,7 +123,9 @@ bool Click_Position_Manager::blocked(const Vec3& from, const Vec3& to) const {
     return false;
 }
 
-bool Click_Position_Manager::holds(const GameObject& g) { return g.getComponent<Wall>() || has(g.tag(), tags::Rock); }
+bool Click_Position_Manager::holds(const GameObject& g) {
+    return g.getComponent<Wall>() || has(g.tag(), tags::Rock);
+}
 
 void Click_Position_Manager::stopPirate() {
     movePirate = false;

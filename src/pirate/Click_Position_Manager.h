@@ -13,17 +13,17 @@ class Camera;
 
 class Click_Position_Manager : public Behaviour {
 public:
-    Ref<GameObject> pirate;                    ///< the pirate root, moved and turned
-    Ref<GameObject> click;                     ///< the tap marker template
+    Ref<GameObject> pirate;                     ///< the pirate root, moved and turned
+    Ref<GameObject> click;                      ///< the tap marker template
     std::vector<Ref<GameObject>> waterBreakers; ///< wake objects, active only while moving
-    Vec3 clickPosition{-1, -1, -1};            ///< the target point
-    Quat rotateDirectionPirate;                ///< the orientation the root turns toward
+    Vec3 clickPosition{-1, -1, -1};             ///< the target point
+    Quat rotateDirectionPirate;                 ///< the orientation the root turns toward
     bool movePirate = false;
     bool reachingPoint = false;
-    Ref<Camera> cam;                           ///< the camera taps are cast through
-    float turnSpeed = 300;                     ///< degrees a second the pirate turns at most
-    float sailSpeed = 50;                      ///< units a second
-    float slowDown = 8;                        ///< distance from the target at which the run winds down
+    Ref<Camera> cam;       ///< the camera taps are cast through
+    float turnSpeed = 300; ///< degrees a second the pirate turns at most
+    float sailSpeed = 50;  ///< units a second
+    float slowDown = 8;    ///< distance from the target at which the run winds down
 
     void update() override;
     /// Stops the pirate where it is (arrival, the wall, wood, the token).

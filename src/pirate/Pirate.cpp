@@ -17,7 +17,9 @@
 #include "shell/CanvasCamera.h"
 
 namespace {
-GameObject* grandparent(GameObject& g) { return g.parent() ? g.parent()->parent() : nullptr; }
+GameObject* grandparent(GameObject& g) {
+    return g.parent() ? g.parent()->parent() : nullptr;
+}
 
 void playOn(GameObject* g, const char* state) {
     if (Animator* a = g ? g->getComponent<Animator>() : nullptr) a->play(state);
@@ -58,14 +60,16 @@ void Pirate::blast(const GameObject& at) {
 }
 
 void Pirate::stun(GameObject& wood) {
-    if (Click_Position_Manager* steering = manager ? manager->getComponent<Click_Position_Manager>() : nullptr)
+    if (Click_Position_Manager* steering =
+            manager ? manager->getComponent<Click_Position_Manager>() : nullptr)
         steering->stopPirate();
     playOn(gameObject().parent(), "Vuzivirir_Run_To_Idle");
     playOn(&gameObject(), "ESP-stunt");
     startRoutine(stunned());
     // The pirate hears the crack as it runs in; the piece goes at once, so it cannot stun twice.
     if (AudioSource* crack = wood.getComponent<AudioSource>()) crack->play();
-    breakWood(scene(), {.box = wood.getComponent<BoxCollider>(), .pieces = wood.parent(), .whole = grandparent(wood)});
+    breakWood(scene(),
+              {.box = wood.getComponent<BoxCollider>(), .pieces = wood.parent(), .whole = grandparent(wood)});
     vibrateIfEnabled(scene());
 }
 
@@ -82,7 +86,8 @@ Routine Pirate::stunned() {
 }
 
 void Pirate::setSteering(bool on) {
-    if (Click_Position_Manager* steering = manager ? manager->getComponent<Click_Position_Manager>() : nullptr)
+    if (Click_Position_Manager* steering =
+            manager ? manager->getComponent<Click_Position_Manager>() : nullptr)
         steering->setEnabled(on);
 }
 
@@ -107,7 +112,8 @@ void Pirate::finish() {
 }
 
 void Pirate::playDeathSound(int type) {
-    if (DeathSounds* sounds = deathSounds ? deathSounds->getComponent<DeathSounds>() : nullptr) sounds->playSound(type);
+    if (DeathSounds* sounds = deathSounds ? deathSounds->getComponent<DeathSounds>() : nullptr)
+        sounds->playSound(type);
 }
 
 void Pirate::describe(Describe<Pirate>& d) {

@@ -10,13 +10,13 @@ class RectTransform;
 
 class Pirate : public Behaviour {
 public:
-    Ref<GameObject> Explosion;    ///< template: the blast where a mine or cannon ball hit
-    Ref<GameObject> manager;      ///< carries the Click_Position_Manager
-    Ref<GameObject> clickManager; ///< the steering object, removed at the end
-    Ref<GameObject> stars;        ///< stun stars, shown only while stunned
-    Ref<GameObject> pirata;       ///< the death picture on the screen overlay
-    Ref<GameObject> timer;        ///< carries the Timer
-    Ref<GameObject> deathSounds;  ///< carries DeathSounds
+    Ref<GameObject> Explosion;     ///< template: the blast where a mine or cannon ball hit
+    Ref<GameObject> manager;       ///< carries the Click_Position_Manager
+    Ref<GameObject> clickManager;  ///< the steering object, removed at the end
+    Ref<GameObject> stars;         ///< stun stars, shown only while stunned
+    Ref<GameObject> pirata;        ///< the death picture on the screen overlay
+    Ref<GameObject> timer;         ///< carries the Timer
+    Ref<GameObject> deathSounds;   ///< carries DeathSounds
     Ref<RectTransform> canvasRect; ///< the screen overlay (death animation, shake request)
     float stunSeconds = 1.5f;      ///< game seconds a wood contact keeps the pirate stunned
 

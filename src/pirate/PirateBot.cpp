@@ -24,35 +24,39 @@ namespace {
 // 50 units a second, a ball comes down about a second after its mark shows, a mine needs a
 // moment to come up, and the corners are where mines find a pirate.
 constexpr float kSailSpeed = 50;
-constexpr float kMarkGrace = 0.95f;  // from a mark's first sight to its ball's arrival, less a margin
-constexpr float kBallGrace = 0.4f;   // from a ball's first sight to its landing, less a margin
-constexpr float kMineGrace = 0.65f;  // from a mine's first sight until it can be touched
-constexpr float kMarkRadius = 12;    // ball, pirate and a margin
+constexpr float kMarkGrace = 0.95f; // from a mark's first sight to its ball's arrival, less a margin
+constexpr float kBallGrace = 0.4f;  // from a ball's first sight to its landing, less a margin
+constexpr float kMineGrace = 0.65f; // from a mine's first sight until it can be touched
+constexpr float kMarkRadius = 12;   // ball, pirate and a margin
 constexpr float kMineRadius = 13;
-constexpr float kWoodRadius = 16;    // floating wood stuns, and a stunned pirate cannot dodge
+constexpr float kWoodRadius = 16; // floating wood stuns, and a stunned pirate cannot dodge
 constexpr float kRockRadius = 13;
 constexpr float kSharkRadius = 18;
-constexpr float kLaneHalf = 14;      // how far from a signed lane's line the pirate keeps
-constexpr float kSignLead = 4;       // from a sign's first sight until its shark may be out
-constexpr float kLaneCost = 30;      // how much a stop on a signed lane is avoided
-constexpr float kSharkLook = 2;      // seconds ahead a swimming shark's course is followed
-constexpr float kTokenClear = 4;     // the clearance a way to a token needs
-constexpr float kTokenWish = 30;     // how much a clear way to a token is worth
+constexpr float kLaneHalf = 14;  // how far from a signed lane's line the pirate keeps
+constexpr float kSignLead = 4;   // from a sign's first sight until its shark may be out
+constexpr float kLaneCost = 30;  // how much a stop on a signed lane is avoided
+constexpr float kSharkLook = 2;  // seconds ahead a swimming shark's course is followed
+constexpr float kTokenClear = 4; // the clearance a way to a token needs
+constexpr float kTokenWish = 30; // how much a clear way to a token is worth
 constexpr float kWallMargin = 10;
 constexpr float kCornerReach = 45;   // keep out of the corners' reach
 constexpr double kTapGap = 0.1;      // a quick thumb, not a machine gun
 constexpr double kNoProgress = 0.25; // a course the pirate does not take was refused
 constexpr float kClearanceCap = 20;
-constexpr float kRetarget = 22;     // how far ahead the tapped point stays
-constexpr float kCourse = 60;       // the length of course the bot likes
+constexpr float kRetarget = 22; // how far ahead the tapped point stays
+constexpr float kCourse = 60;   // the length of course the bot likes
 
-float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
+float distance(Vec2 a, Vec2 b) {
+    return (a - b).length();
+}
 // The square of `distance`, the very number it takes the root of.
 float squared(Vec2 a, Vec2 b) {
     Vec2 d = a - b;
     return d.x * d.x + d.y * d.y;
 }
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 // The least squared distance between a point of the segment p0-p1 and one of q0-q1.
 float segmentsSquared(Vec2 p0, Vec2 p1, Vec2 q0, Vec2 q1) {
@@ -82,7 +86,9 @@ float segmentsSquared(Vec2 p0, Vec2 p1, Vec2 q0, Vec2 q1) {
     return squared(p0 + d1 * s, q0 + d2 * t);
 }
 
-bool startsWith(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
+bool startsWith(const std::string& s, std::string_view p) {
+    return s.compare(0, p.size(), p) == 0;
+}
 
 // The directions the bot tries, worked out once.
 constexpr int kDirections = 24;
@@ -175,7 +181,8 @@ void PirateBot::seeTree(const GameObject& g, const Camera& cam) {
         if (auto at = ground(cam, g.position())) {
             sharkNow_[g.id()] = *at;
             auto was = sharkWas_.find(g.id());
-            if (was != sharkWas_.end() && frameSeconds_ > 0) velocity = (*at - was->second) * (1 / frameSeconds_);
+            if (was != sharkWas_.end() && frameSeconds_ > 0)
+                velocity = (*at - was->second) * (1 / frameSeconds_);
         }
         add(g.position(), kSharkRadius, 0, velocity);
         return;
@@ -196,7 +203,8 @@ void PirateBot::seeTree(const GameObject& g, const Camera& cam) {
         }
         return;
     }
-    for (size_t i = 0; i < g.childCount(); ++i) seeTree(*g.child(i), cam);
+    for (size_t i = 0; i < g.childCount(); ++i)
+        seeTree(*g.child(i), cam);
 }
 
 void PirateBot::look(Scene& scene, const Camera& cam) {
@@ -273,7 +281,8 @@ float PirateBot::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t first) 
         }
         // The nearest sample is the root of the least square (roots keep their order).
         float leastSq = INFINITY;
-        for (float t = h.grace; t < until; t += kDt) leastSq = std::min(leastSq, squared(along(t), h.at + h.velocity * t));
+        for (float t = h.grace; t < until; t += kDt)
+            leastSq = std::min(leastSq, squared(along(t), h.at + h.velocity * t));
         float best = std::min(start, std::sqrt(leastSq));
         if (best - h.radius < worst) {
             worst = best - h.radius;
@@ -295,9 +304,11 @@ PirateBot::Terms PirateBot::terms(Vec2 from, Vec2 to) const {
     int k = 0;
     for (Vec2 c : {Vec2{left_, near_}, Vec2{left_, far_}, Vec2{right_, near_}, Vec2{right_, far_}}) {
         float sq = squared(to, c); // out of a corner's reach, its pull is nothing
-        t.corners[k++] = sq >= kCornerReach * kCornerReach ? 0.0f : 0.8f * std::max(0.0f, kCornerReach - std::sqrt(sq));
+        t.corners[k++] =
+            sq >= kCornerReach * kCornerReach ? 0.0f : 0.8f * std::max(0.0f, kCornerReach - std::sqrt(sq));
     }
-    t.course = 0.15f * std::fabs(distance(from, to) - kCourse); // a good stretch, neither a hop nor a crossing
+    t.course =
+        0.15f * std::fabs(distance(from, to) - kCourse); // a good stretch, neither a hop nor a crossing
     for (const Refused& r : refused_)
         if (distance(to, r.at) < 10) ++t.refused;
     return t;
@@ -307,9 +318,11 @@ float PirateBot::score(float clearance, const Terms& t) const {
     // Added up one term at a time in this order, so that a course always scores the same.
     float s = std::min(clearance, kClearanceCap);
     s += t.wall;
-    for (float c : t.corners) s -= c;
+    for (float c : t.corners)
+        s -= c;
     s -= t.course;
-    for (int i = 0; i < t.refused; ++i) s -= 50;
+    for (int i = 0; i < t.refused; ++i)
+        s -= 50;
     // No place to wait where a shark is about to cross; the shark itself is dodged once it shows.
     for (const Lane& l : lanes_)
         if (float off = std::fabs(t.to.y - l.z); off < kLaneHalf) s -= kLaneCost * (1 - off / kLaneHalf);
@@ -355,12 +368,15 @@ void PirateBot::steer(Scene& scene, const Camera& cam) {
         bool onLane = std::any_of(lanes_.begin(), lanes_.end(), [&](const Lane& l) {
             return l.grace < 1.5f && std::fabs(target_->y - l.z) < kLaneHalf;
         });
-        if ((d < kRetarget || onLane) && !forToken) replan = true;
-        else if (token_ && !forToken && clearOver(*token_, kTokenClear)) replan = true;
+        if ((d < kRetarget || onLane) && !forToken)
+            replan = true;
+        else if (token_ && !forToken && clearOver(*token_, kTokenClear))
+            replan = true;
         else if (clock_ - lastProgress_ > kNoProgress) {
             refused_.push_back({*target_, clock_ + 3});
             replan = true;
-        } else if (!clearOver(*target_, 0)) replan = true;
+        } else if (!clearOver(*target_, 0))
+            replan = true;
     }
     if (!replan || clock_ - lastTap_ < kTapGap) return;
 
@@ -389,7 +405,8 @@ void PirateBot::steer(Scene& scene, const Camera& cam) {
         return rankKey(std::isnan(most) ? -std::numeric_limits<float>::infinity() : most, at);
     };
     order_.clear();
-    for (size_t i = 0; i < candidates_.size(); ++i) order_.push_back(key(i));
+    for (size_t i = 0; i < candidates_.size(); ++i)
+        order_.push_back(key(i));
     auto first = [](uint64_t a, uint64_t b) { return a > b; }; // the smallest key on top
     std::make_heap(order_.begin(), order_.end(), first);
     // The controls stay where they are while the bot looks for a course: see them once.
@@ -412,7 +429,8 @@ void PirateBot::steer(Scene& scene, const Camera& cam) {
             for (size_t k = 0; k < hazards_.size(); ++k) {
                 const Hazard& h = hazards_[k];
                 float edge = ends + h.radius;
-                if (h.velocity.length() > 1 || (edge > 0 && squared(c.terms.to, h.at) >= edge * edge)) continue;
+                if (h.velocity.length() > 1 || (edge > 0 && squared(c.terms.to, h.at) >= edge * edge))
+                    continue;
                 if (float e = distance(c.terms.to, h.at) - h.radius; e < ends) {
                     ends = e;
                     c.nearest = k;
@@ -426,8 +444,10 @@ void PirateBot::steer(Scene& scene, const Camera& cam) {
         }
         Vec2 screen;
         if (!tappable(controls, cam, c.terms.to, screen)) continue;
-        float s = score(clearance(me, c.terms.to, [&](float w) { return !wins(score(w, c.terms), c.index); }, c.nearest),
-                        c.terms);
+        float s =
+            score(clearance(
+                      me, c.terms.to, [&](float w) { return !wins(score(w, c.terms), c.index); }, c.nearest),
+                  c.terms);
         if (wins(s, c.index)) {
             bestScore = s;
             bestIndex = c.index;
@@ -458,7 +478,8 @@ void PirateBot::record(Scene& scene) {
     results_.push_back({label ? label->text : std::string("?"), gameSeconds_});
     recorded_ = true;
     char line[160];
-    std::snprintf(line, sizeof line, "bot: game %zu over after %s seconds (%.2f s from the start tap to the end menu)",
+    std::snprintf(line, sizeof line,
+                  "bot: game %zu over after %s seconds (%.2f s from the start tap to the end menu)",
                   results_.size(), results_.back().score.c_str(), gameSeconds_);
     scene.log().info(line);
 }
@@ -476,7 +497,8 @@ void PirateBot::input(Scene& scene) {
     const std::string& sceneName = scene.name();
     // The way in from the menus, as a player goes.
     if (sceneName == "Principal_Menu" || sceneName == "Play_Menu") {
-        if (clock_ - lastTap_ > 1) tapControl(scene, sceneName == "Principal_Menu" ? "Canvas/Play" : "Canvas/Pirate");
+        if (clock_ - lastTap_ > 1)
+            tapControl(scene, sceneName == "Principal_Menu" ? "Canvas/Play" : "Canvas/Pirate");
         return;
     }
     if (sceneName != "Pirate_Survival") return;
@@ -502,9 +524,9 @@ void PirateBot::input(Scene& scene) {
             if (!recorded_) record(scene);
             if (scene.find("Canvas/End Menu/Initials")) {
                 // "BOT": B is one down from A, O twelve up (back round through Z), T seven up.
-                static const char* const kLetters[] = {
-                    "Canvas/End Menu/Initials/Column 1/Down", "Canvas/End Menu/Initials/Column 2/Up",
-                    "Canvas/End Menu/Initials/Column 3/Up"};
+                static const char* const kLetters[] = {"Canvas/End Menu/Initials/Column 1/Down",
+                                                       "Canvas/End Menu/Initials/Column 2/Up",
+                                                       "Canvas/End Menu/Initials/Column 3/Up"};
                 static const size_t kTaps[] = {1, 12, 7};
                 if (clock_ - lastTap_ > 0.15) {
                     size_t n = signed_;

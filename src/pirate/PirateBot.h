@@ -28,7 +28,7 @@ class PirateBot : public EngineSystem {
 public:
     /// One finished game.
     struct GameResult {
-        std::string score; ///< the time the end menu shows ("0012")
+        std::string score;  ///< the time the end menu shows ("0012")
         double seconds = 0; ///< game seconds from the start tap to the end menu
     };
 
@@ -47,14 +47,14 @@ private:
     // Something on the water to keep away from, as seen on the water plane (x, z).
     struct Hazard {
         Vec2 at;
-        float radius;   // how close the pirate may come
-        float grace;    // seconds from now before it can hurt (a mark before its ball, a mine surfacing)
-        Vec2 velocity;  // how it crosses the water, units a second (a swimming shark)
+        float radius;  // how close the pirate may come
+        float grace;   // seconds from now before it can hurt (a mark before its ball, a mine surfacing)
+        Vec2 velocity; // how it crosses the water, units a second (a swimming shark)
     };
     // A shark lane whose sign is up: a shark will cross the water along it.
     struct Lane {
-        float z;        // the lane's line across the water
-        float grace;    // seconds before its shark can be out
+        float z;     // the lane's line across the water
+        float grace; // seconds before its shark can be out
     };
 
     void tap(Vec2 screen);
@@ -86,8 +86,8 @@ private:
     void record(Scene& scene);
 
     Phase phase_ = Phase::Waiting;
-    double clock_ = 0;          // the bot's own game clock (frames times the step)
-    float frameSeconds_ = 0;    // the last frame's length
+    double clock_ = 0;       // the bot's own game clock (frames times the step)
+    float frameSeconds_ = 0; // the last frame's length
     double lastTap_ = -1e9;
     double phaseSince_ = 0;
     double gameStart_ = 0;
@@ -126,7 +126,7 @@ private:
         int index;      // its place in the order the points are tried
         size_t nearest; // the hazard nearest the point, once looked at closely
         Terms terms;
-        bool closer;    // `most` holds the end point's clearance
+        bool closer; // `most` holds the end point's clearance
     };
     std::vector<Candidate> candidates_;
     std::vector<uint64_t> order_; // the candidates by their bounds, the highest on top

@@ -3,7 +3,9 @@
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 
-void Pirate_Sound_Delay::start() { startRoutine(playLater()); }
+void Pirate_Sound_Delay::start() {
+    startRoutine(playLater());
+}
 
 Routine Pirate_Sound_Delay::playLater() {
     co_await seconds(delay);

@@ -4,7 +4,9 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 
-void RandomWaves::start() { startRoutine(enalbeWaves()); }
+void RandomWaves::start() {
+    startRoutine(enalbeWaves());
+}
 
 Routine RandomWaves::enalbeWaves() {
     for (;;) {

@@ -7,8 +7,8 @@ class SpriteRenderer;
 
 class Ship_Foam_Offset : public Behaviour {
 public:
-    float scrollSpeed = 0.2f;  ///< texture widths per second of game time; fixed, not a scene setting
-    Ref<SpriteRenderer> rend;  ///< its own renderer, found before the first frame
+    float scrollSpeed = 0.2f; ///< texture widths per second of game time; fixed, not a scene setting
+    Ref<SpriteRenderer> rend; ///< its own renderer, found before the first frame
 
     void start() override;
     void update() override;

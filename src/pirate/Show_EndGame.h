@@ -7,10 +7,10 @@
 
 class Show_EndGame : public Behaviour {
 public:
-    Ref<GameObject> finishMenu;           ///< the end menu
-    Ref<GameObject> pirata;               ///< the death picture
-    Vec3 pirateCenter{4.4f, 25.6f, 0};    ///< where the picture comes to rest, overlay units (fixed)
-    float flySpeed = 1300;                ///< overlay units a second the picture flies at
+    Ref<GameObject> finishMenu;        ///< the end menu
+    Ref<GameObject> pirata;            ///< the death picture
+    Vec3 pirateCenter{4.4f, 25.6f, 0}; ///< where the picture comes to rest, overlay units (fixed)
+    float flySpeed = 1300;             ///< overlay units a second the picture flies at
 
     void update() override;
     /// Shows the end menu (the end of the death animation calls it).

@@ -29,7 +29,9 @@ template <class F> GameObject* firstObject(GameObject& g, F& f) {
 }
 } // namespace
 
-const GameObject* SpawnObjects::templ(size_t i) const { return i < obj.size() ? obj[i].get() : nullptr; }
+const GameObject* SpawnObjects::templ(size_t i) const {
+    return i < obj.size() ? obj[i].get() : nullptr;
+}
 
 void SpawnObjects::start() {
     if (positionObj) clickManager = positionObj->getComponent<Click_Position_Manager>();
@@ -42,11 +44,14 @@ void SpawnObjects::start() {
     startRoutine(tokenAgain(token));
 }
 
-void SpawnObjects::update() { timer += scene().time().deltaTime(); }
+void SpawnObjects::update() {
+    timer += scene().time().deltaTime();
+}
 
 float SpawnObjects::incrementDifficult() {
     size_t band = 0;
-    while (band < rampBands.size() && timer >= rampBands[band]) ++band;
+    while (band < rampBands.size() && timer >= rampBands[band])
+        ++band;
     // Past the last band the sharks keep their top speed.
     if (band < rampBands.size() && band < sharkSpeeds.size())
         scene().prefs().setFloat("sharkVelocity", sharkSpeeds[band]);
@@ -108,8 +113,8 @@ void SpawnObjects::dropBall(Ref<GameObject> warning) {
     // A marker cleared meanwhile (the big wave) leaves nowhere to drop the ball.
     if (!warning || !ballTemplate) return;
     Vec3 at = warning->position();
-    GameObject* ball =
-        scene().instantiate(*ballTemplate, {at.x, ballTemplate->localPosition().y, at.z}, ballTemplate->localRotation());
+    GameObject* ball = scene().instantiate(*ballTemplate, {at.x, ballTemplate->localPosition().y, at.z},
+                                           ballTemplate->localRotation());
     if (auto* script = ball->getComponent<CannonBallScript>()) script->warning = warning;
 
     auto* sphere = ball->getComponent<SphereCollider>();
@@ -132,14 +137,19 @@ void SpawnObjects::ignoreToken(GameObject& ball) {
     auto isToken = [](GameObject& g) { return g.tag() == tags::Token; };
     for (auto& root : scene().roots()) {
         if (GameObject* t = firstObject(*root, isToken)) {
-            if (auto* tokenSphere = t->getComponent<SphereCollider>()) physics.ignoreCollision(*sphere, *tokenSphere);
+            if (auto* tokenSphere = t->getComponent<SphereCollider>())
+                physics.ignoreCollision(*sphere, *tokenSphere);
             return;
         }
     }
 }
 
-Routine SpawnObjects::ruvoFXCannon() { return fireEffect(shipRootRuvo); }
-Routine SpawnObjects::tasiFXCannon() { return fireEffect(shipRootTasi); }
+Routine SpawnObjects::ruvoFXCannon() {
+    return fireEffect(shipRootRuvo);
+}
+Routine SpawnObjects::tasiFXCannon() {
+    return fireEffect(shipRootTasi);
+}
 
 Routine SpawnObjects::fireEffect(Ref<GameObject> ship) {
     if (!ship) co_return;
@@ -202,7 +212,8 @@ bool SpawnObjects::placeWood(const GameObject& wood) {
         bool rejected = false;
         for (Collider* c : physics.overlapBox(at, woodBox)) {
             const GameObject& g = c->gameObject();
-            if (has(g.tag(), tags::Obj) || has(g.tag(), tags::Token) || g.layer() == layers::Hide) rejected = true;
+            if (has(g.tag(), tags::Obj) || has(g.tag(), tags::Token) || g.layer() == layers::Hide)
+                rejected = true;
         }
         if (rejected) continue;
         scene().instantiate(wood, at, Quat::euler({0, scene().random().range(0.0f, 360.0f), 0}));
@@ -241,8 +252,10 @@ Routine SpawnObjects::spawnShark() {
         const int* burst = nullptr;
         bool pair = false;
         if (timer > burstAAfter) {
-            if (scene().random().range(0, 3) != 0) burst = kBurstA;
-            else pair = true;
+            if (scene().random().range(0, 3) != 0)
+                burst = kBurstA;
+            else
+                pair = true;
         } else if (scene().random().range(0, 2) == 1 || timer < pairsFrom) {
             // one shark
         } else if (scene().random().range(0, 2) == 1 && timer > burstBAfter) {

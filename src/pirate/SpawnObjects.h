@@ -19,17 +19,17 @@ class Click_Position_Manager;
 
 class SpawnObjects : public Behaviour {
 public:
-    std::vector<Ref<GameObject>> obj;   ///< templates: 0 cannon ball, 1 mine, 2 wood, 3 warning marker
-    Ref<GameObject> positionObj;        ///< carries the steering (Click_Position_Manager)
-    Ref<GameObject> topWater;           ///< the water surface, with its mesh collider
-    Ref<GameObject> shipRootRuvo;       ///< Ruvo's ship: shot sound, firing effects at children 1 to 3
-    Ref<GameObject> shipRootTasi;       ///< Tasi's ship, laid out the same way
-    Ref<GameObject> token;              ///< the token template
+    std::vector<Ref<GameObject>> obj; ///< templates: 0 cannon ball, 1 mine, 2 wood, 3 warning marker
+    Ref<GameObject> positionObj;      ///< carries the steering (Click_Position_Manager)
+    Ref<GameObject> topWater;         ///< the water surface, with its mesh collider
+    Ref<GameObject> shipRootRuvo;     ///< Ruvo's ship: shot sound, firing effects at children 1 to 3
+    Ref<GameObject> shipRootTasi;     ///< Tasi's ship, laid out the same way
+    Ref<GameObject> token;            ///< the token template
     std::vector<Ref<GameObject>> shark1, shark2, shark3, shark4; ///< the sharks of the four lanes
-    std::vector<Ref<BoxCollider>> walls;     ///< the play area's walls (balls fall through them)
-    std::vector<Ref<CapsuleCollider>> rocks; ///< the rocks in the water (balls fall through them)
+    std::vector<Ref<BoxCollider>> walls;      ///< the play area's walls (balls fall through them)
+    std::vector<Ref<CapsuleCollider>> rocks;  ///< the rocks in the water (balls fall through them)
     Ref<Click_Position_Manager> clickManager; ///< found on positionObj before the first frame
-    float timer = 0;                    ///< game seconds since the spawner's first frame
+    float timer = 0;                          ///< game seconds since the spawner's first frame
 
     // The difficulty ramp, by bands of `timer`: before rampBands[i] the wait before the next mine
     // is drawn from mineWaits[i] and the sharks cross at sharkSpeeds[i]; past the last band the
@@ -40,7 +40,7 @@ public:
     Vec3 mineBox{17, 150, 18};                   ///< half extents of the free space a mine needs
     Vec3 woodBox{30, 150, 30};                   ///< and a piece of wood
     int searchTries = 10;                        ///< spots tried for one mine, wood or token before giving up
-    float mineSurfacing = 0.8f;                  ///< seconds a new mine takes to come up, harmless to the pirate
+    float mineSurfacing = 0.8f; ///< seconds a new mine takes to come up, harmless to the pirate
 
     // The shark schedule: a single shark until pairsFrom, bursts B (lanes 1, 4, 3, 2) above
     // burstBAfter, bursts A (1, 3, 2, 4) above burstAAfter; sharkRest after each release.

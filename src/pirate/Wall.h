@@ -7,8 +7,8 @@ class Click_Position_Manager;
 
 class Wall : public Behaviour {
 public:
-    Ref<GameObject> scriptManager;         ///< the "Click_Detector" object
-    Ref<Click_Position_Manager> manager;   ///< its steering, found before the first frame
+    Ref<GameObject> scriptManager;       ///< the "Click_Detector" object
+    Ref<Click_Position_Manager> manager; ///< its steering, found before the first frame
 
     void start() override;
     void onCollisionEnter(const Collision& c) override;

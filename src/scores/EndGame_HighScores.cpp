@@ -2,10 +2,10 @@
 
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
-#include "engine/Scene.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/TypeDesc.h"
 #include "scores/LeaderBoard.h"
@@ -22,7 +22,7 @@ void EndGame_HighScores::reportShape(const std::string& what) {
     if (reportedShape_) return;
     reportedShape_ = true;
     scene().log().error("the score table " + gameObject().path() + " has no " + what +
-                "; give it six rows, six icons and three bars");
+                        "; give it six rows, six icons and three bars");
 }
 
 void EndGame_HighScores::setRow(int row, const std::string& name, int score) {
@@ -104,7 +104,7 @@ void EndGame_HighScores::loadNewHighScores() {
     std::optional<int> newScore = readScore(newScoreText);
     if (!newScore)
         scene().log().warning("the stored newest result's score \"" + newScoreText +
-                      "\" is not a number; the table marks no new result");
+                              "\" is not a number; the table marks no new result");
 
     for (int i = 0; i < LeaderBoard::EntryCount; ++i) {
         LeaderBoard::ScoreEntry e = LeaderBoard::GetEntry(scene().prefs(), i);

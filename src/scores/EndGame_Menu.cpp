@@ -26,7 +26,7 @@ void EndGame_Menu::showButtons() {
     std::optional<int> score = readScore(shown);
     if (!score)
         scene().log().warning("the end menu's time \"" + shown +
-                      "\" is not a number; the result is recorded with 0 seconds");
+                              "\" is not a number; the result is recorded with 0 seconds");
 
     {
         // The newest result and the table it went into reach the store together.

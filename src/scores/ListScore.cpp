@@ -34,7 +34,7 @@ void ListScore::start() {
     if (content) content->sizeDelta = {0, kContentHeight}; // as wide as its anchors, fifty rows tall
     if (!item || !SpawnPoint) {
         scene().log().error("the high-score list " + gameObject().path() +
-                    " needs its row template (item) and SpawnPoint");
+                            " needs its row template (item) and SpawnPoint");
         return;
     }
     for (int i = 0; i < LeaderBoard::EntryCount; ++i) {

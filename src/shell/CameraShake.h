@@ -10,11 +10,11 @@ class VirtualCamera;
 
 class CameraShake : public Behaviour {
 public:
-    float ShakeDuration = 0.1f;   ///< seconds of game time a shake lasts
-    float ShakeAmplitude = 15.2f; ///< noise amplitude gain while shaking
-    float ShakeFrequency = 16.0f; ///< noise frequency gain while shaking
-    float ShakeElapsedTime = 0;   ///< shake time left (it counts down)
-    Ref<GameObject> canvas;       ///< the screen overlay carrying CanvasCamera
+    float ShakeDuration = 0.1f;          ///< seconds of game time a shake lasts
+    float ShakeAmplitude = 15.2f;        ///< noise amplitude gain while shaking
+    float ShakeFrequency = 16.0f;        ///< noise frequency gain while shaking
+    float ShakeElapsedTime = 0;          ///< shake time left (it counts down)
+    Ref<GameObject> canvas;              ///< the screen overlay carrying CanvasCamera
     Ref<::VirtualCamera> VirtualCamera;  ///< the camera to shake
     Ref<CameraNoise> virtualCameraNoise; ///< its noise stage, found before the first frame
 

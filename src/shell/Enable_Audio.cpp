@@ -3,4 +3,6 @@
 #include "engine/AudioSystem.h"
 #include "engine/Scene.h"
 
-void Enable_Audio::start() { scene().audio().setPaused(false); }
+void Enable_Audio::start() {
+    scene().audio().setPaused(false);
+}

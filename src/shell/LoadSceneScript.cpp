@@ -45,7 +45,8 @@ Routine LoadSceneScript::loading(std::string scene) {
             co_return;
         }
         if (filler)
-            if (Image* bar = filler->getComponent<Image>()) bar->setFillAmount(std::clamp(op->progress() / 0.9f, 0.0f, 1.0f));
+            if (Image* bar = filler->getComponent<Image>())
+                bar->setFillAmount(std::clamp(op->progress() / 0.9f, 0.0f, 1.0f));
         if (op->progress() == 0.9f) op->allowSceneActivation = true;
         co_await nextFrame();
     }

@@ -14,7 +14,8 @@ void Non_Stop_Music::awake() {
     if (current && current != this) {
         // The music already playing goes on. This copy is gone at the end of the frame, but its
         // sound would start before then: it is switched off first, so it is never heard.
-        for (AudioSource* source : gameObject().getComponents<AudioSource>()) source->setEnabled(false);
+        for (AudioSource* source : gameObject().getComponents<AudioSource>())
+            source->setEnabled(false);
         scene().remove(&gameObject());
         return;
     }
@@ -24,5 +25,6 @@ void Non_Stop_Music::awake() {
 
 void Non_Stop_Music::update() {
     const std::string& name = scene().name();
-    if (name != "Play_Menu" && name != "High_Scores" && name != "Principal_Menu") scene().remove(&gameObject());
+    if (name != "Play_Menu" && name != "High_Scores" && name != "Principal_Menu")
+        scene().remove(&gameObject());
 }

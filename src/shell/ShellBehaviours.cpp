@@ -9,8 +9,8 @@
 #include "shell/Enable_Audio.h"
 #include "shell/Face_Camera.h"
 #include "shell/Ipad_Camera_Configuration.h"
-#include "shell/Load_Slow_Things.h"
 #include "shell/LoadSceneScript.h"
+#include "shell/Load_Slow_Things.h"
 #include "shell/Non_Stop_Music.h"
 #include "shell/Pause.h"
 #include "shell/RestartLevel.h"
@@ -23,7 +23,12 @@
 #include "shell/initializeAdMob.h"
 
 void registerShellBehaviours(Registry& r) {
-    r.add<LoadSceneScript>().add<RestartLevel>().add<Non_Stop_Music>().add<Enable_Audio>().add<DeleteObject>().add<DisableObject>();
+    r.add<LoadSceneScript>()
+        .add<RestartLevel>()
+        .add<Non_Stop_Music>()
+        .add<Enable_Audio>()
+        .add<DeleteObject>()
+        .add<DisableObject>();
     r.add<CanvasCamera>().add<CameraShake>().add<Face_Camera>();
     r.add<initializeAdMob>().add<AddAd>().add<ShowAd>().add<adMobScript>();
     r.add<Vibration>().add<Vibrate_Event>().add<SafeArea>().add<Ipad_Camera_Configuration>().add<UrlOpen>();

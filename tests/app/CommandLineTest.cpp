@@ -18,8 +18,9 @@
 
 namespace {
 TEST(CommandLine, ParsesEveryOption) {
-    auto o = parseCommandLine({"--headless", "--scene", "Play_Menu", "--seed", "7", "--step", "0.02", "--frames", "30",
-                               "--window", "800x450", "--data-dir", "/tmp/x", "--input", "in.txt", "--trace", "-"});
+    auto o = parseCommandLine({"--headless", "--scene", "Play_Menu", "--seed", "7", "--step", "0.02",
+                               "--frames", "30", "--window", "800x450", "--data-dir", "/tmp/x", "--input",
+                               "in.txt", "--trace", "-"});
     ASSERT_TRUE(o) << o.error();
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->scene, "Play_Menu");
@@ -32,14 +33,27 @@ TEST(CommandLine, ParsesEveryOption) {
 }
 
 TEST(CommandLine, RefusesBadArguments) {
-    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-             {"--seed"}, {"--seed", "-1"}, {"--step", "0"}, {"--step", "abc"}, {"--seconds", "nan"},
-             {"--frames", "1.5"}, {"--window", "800"}, {"--window", "8x8"}, {"--seconds", "1", "--frames", "2"},
-             {"--bogus"}, {"--scene", ""}, {"--device-model"}, {"--ad-unit", ""},
-             // Numbers that pass as doubles and break later: a step that is 0 as a float, times
-             // whose frame counts overflow.
-             {"--step", "1e-300"}, {"--step", "1e-30"}, {"--seconds", "1e308"}, {"--seconds", "1e10"},
-             {"--screenshot", "x.png@1e308"}}) {
+    for (std::vector<std::string> bad :
+         std::vector<std::vector<std::string>>{{"--seed"},
+                                               {"--seed", "-1"},
+                                               {"--step", "0"},
+                                               {"--step", "abc"},
+                                               {"--seconds", "nan"},
+                                               {"--frames", "1.5"},
+                                               {"--window", "800"},
+                                               {"--window", "8x8"},
+                                               {"--seconds", "1", "--frames", "2"},
+                                               {"--bogus"},
+                                               {"--scene", ""},
+                                               {"--device-model"},
+                                               {"--ad-unit", ""},
+                                               // Numbers that pass as doubles and break later: a step that is
+                                               // 0 as a float, times whose frame counts overflow.
+                                               {"--step", "1e-300"},
+                                               {"--step", "1e-30"},
+                                               {"--seconds", "1e308"},
+                                               {"--seconds", "1e10"},
+                                               {"--screenshot", "x.png@1e308"}}) {
         auto o = parseCommandLine(bad);
         EXPECT_FALSE(o) << bad[0];
         if (!o) {
@@ -56,7 +70,8 @@ std::pair<std::string, int> runGame(const std::string& args, bool withErrors = f
     std::string out;
     std::array<char, 4096> buf{};
     size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        out.append(buf.data(), n);
     int status = pclose(p);
     return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
@@ -64,13 +79,14 @@ std::pair<std::string, int> runGame(const std::string& args, bool withErrors = f
 TEST(Runner, AWindowWithoutADisplayIsRefusedWithWhatToDoInstead) {
     // SDL's stand-ins for a display show nothing: a windowed run on one would play unseen for ever.
     for (const char* driver : {"offscreen", "dummy"}) {
-        std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=") + driver + " " + GAME_BINARY +
-                          " --scene Empty --frames 5 2>&1";
+        std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=") + driver + " " +
+                          GAME_BINARY + " --scene Empty --frames 5 2>&1";
         std::FILE* p = popen(cmd.c_str(), "r");
         std::string out;
         std::array<char, 4096> buf{};
         size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+            out.append(buf.data(), n);
         int status = pclose(p);
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << driver << ": " << out;
         EXPECT_NE(out.find("run with --headless, or under xvfb-run"), std::string::npos) << out;
@@ -80,7 +96,8 @@ TEST(Runner, AWindowWithoutADisplayIsRefusedWithWhatToDoInstead) {
 
 TEST(Runner, HeadlessTraceIsJsonLinesWithTimeFrameAndEvent) {
     TempDir dir;
-    auto [out, status] = runGame("--headless --frames 10 --trace - --scene Empty --data-dir " + dir.path().string());
+    auto [out, status] =
+        runGame("--headless --frames 10 --trace - --scene Empty --data-dir " + dir.path().string());
     EXPECT_EQ(status, 0);
     std::istringstream lines(out);
     std::string line;
@@ -112,10 +129,11 @@ TEST(Runner, BadArgumentsExitWithStatusTwo) {
 
 TEST(Runner, ATraceThatCannotBeWrittenFailsTheRun) {
     TempDir dir;
-    auto [out, status] =
-        runGame("--headless --frames 200 --scene Empty --trace /dev/full --data-dir " + dir.path().string(), true);
+    auto [out, status] = runGame(
+        "--headless --frames 200 --scene Empty --trace /dev/full --data-dir " + dir.path().string(), true);
     EXPECT_EQ(status, 1) << out;
-    EXPECT_NE(out.find("the trace could not be written to /dev/full: No space left on device"), std::string::npos)
+    EXPECT_NE(out.find("the trace could not be written to /dev/full: No space left on device"),
+              std::string::npos)
         << out;
 }
 
@@ -134,8 +152,9 @@ TEST(Runner, ChangesLostAtExitAreOneLineInTheTraceAndTheExitStatusIsOne) {
     // The game writes as the scene starts (a counted visit) and on the start control.
     std::ofstream(dir / "start.txt") << "0.1 click Canvas/Start\n";
     std::string trace = (dir / "trace.jsonl").string();
-    auto [out, status] = runGame("--headless --scene Pirate_Survival --frames 30 --input " + (dir / "start.txt").string() +
-                                 " --data-dir " + (dir / "data").string() + " --trace " + trace);
+    auto [out, status] =
+        runGame("--headless --scene Pirate_Survival --frames 30 --input " + (dir / "start.txt").string() +
+                " --data-dir " + (dir / "data").string() + " --trace " + trace);
     sqlite3_close(other);
     EXPECT_EQ(status, 1);
     std::ifstream in(trace);
@@ -148,7 +167,8 @@ TEST(Runner, ChangesLostAtExitAreOneLineInTheTraceAndTheExitStatusIsOne) {
     }
     ASSERT_EQ(storeLines.size(), 2u); // the first failure in a frame, and what the exit lost
     EXPECT_NE(storeLines[0].find("database is locked"), std::string::npos) << storeLines[0];
-    EXPECT_NE(storeLines[1].find("failed (database is locked): 2 changes of this run are lost"), std::string::npos)
+    EXPECT_NE(storeLines[1].find("failed (database is locked): 2 changes of this run are lost"),
+              std::string::npos)
         << storeLines[1];
 }
 
@@ -170,7 +190,8 @@ TEST(Runner, CheckContentRefusesWhatTheGameCannotUse) {
     auto menu = [](const std::string& target) {
         return R"({ "objects": [ { "name": "Loader", "components": [ { "type": "LoadSceneScript" } ] },
           { "name": "Play", "components": [ { "type": "Button", "onClick": [ { "target": "Loader", "op": "LoadScene",
-            "arg": ")" + target + R"(" } ] } ] } ] })";
+            "arg": ")" +
+               target + R"(" } ] } ] } ] })";
     };
     struct Case {
         const char* name;
@@ -179,9 +200,13 @@ TEST(Runner, CheckContentRefusesWhatTheGameCannotUse) {
     };
     const std::string headerOnly("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10", 24);
     for (const Case& c : std::vector<Case>{
-             {"Fine", {{"scenes/Principal_Menu.json", menu("Other")}, {"scenes/Other.json", R"({ "objects": [] })"}}, ""},
+             {"Fine",
+              {{"scenes/Principal_Menu.json", menu("Other")}, {"scenes/Other.json", R"({ "objects": [] })"}},
+              ""},
              {"Empty", {}, "has no scenes/Principal_Menu.json"},
-             {"Foreign", {{"scenes/Level1.json", R"({ "objects": [] })"}}, "has no scenes/Principal_Menu.json"},
+             {"Foreign",
+              {{"scenes/Level1.json", R"({ "objects": [] })"}},
+              "has no scenes/Principal_Menu.json"},
              {"TypoInATarget",
               {{"scenes/Principal_Menu.json", menu("Othr")}, {"scenes/Other.json", R"({ "objects": [] })"}},
               "Play: Button.onClick: LoadScene names the scene \"Othr\", which has no file scenes/Othr.json"},
@@ -209,8 +234,8 @@ TEST(Runner, CheckContentRefusesWhatTheGameCannotUse) {
 
 TEST(Runner, DeviceAndAdvertisingSettingsReachTheServices) {
     TempDir dir;
-    auto o = parseCommandLine({"--headless", "--device-model", "iPad Pro", "--safe-area", "10,20,1200,680", "--ad-unit",
-                               "unit-7", "--ad-fail", "--data-dir", dir.path().string()});
+    auto o = parseCommandLine({"--headless", "--device-model", "iPad Pro", "--safe-area", "10,20,1200,680",
+                               "--ad-unit", "unit-7", "--ad-fail", "--data-dir", dir.path().string()});
     ASSERT_TRUE(o) << o.error();
     Game game(o.value());
     ASSERT_TRUE(game.init());

@@ -36,7 +36,8 @@ TEST(Screenshot, HeadlessSandboxMatchesTheReferencePicture) {
         EXPECT_EQ(game.run(), 0);
     }
     ASSERT_TRUE(std::filesystem::exists(shot)) << "the run ends with its last screenshot written";
-    if (std::getenv("GAME_UPDATE_PICTURES")) std::filesystem::copy_file(shot, kReference, std::filesystem::copy_options::overwrite_existing);
+    if (std::getenv("GAME_UPDATE_PICTURES"))
+        std::filesystem::copy_file(shot, kReference, std::filesystem::copy_options::overwrite_existing);
     auto diff = SdlPlatform::pictureDifference(shot, kReference);
     ASSERT_TRUE(diff) << diff.error();
     // The dummy driver's software renderer is exact run after run; a little room for font builds.

@@ -71,7 +71,8 @@ TEST_F(AdServiceTest, ALoadedAdvertisementIsShownAndATapClosesIt) {
     EXPECT_EQ(user->closed, 1);
     EXPECT_EQ(ads().showing(), nullptr);
     EXPECT_EQ(user->ad->phase(), InterstitialAd::Phase::Destroyed);
-    EXPECT_EQ(trace, (std::vector<std::string>{"initialize", "create", "load", "loaded", "show", "closed", "destroy"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"initialize", "create", "load", "loaded", "show", "closed",
+                                               "destroy"}));
 }
 
 TEST_F(AdServiceTest, AShownAdvertisementClosesItselfAfterAFewRealSeconds) {

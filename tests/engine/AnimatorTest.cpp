@@ -26,8 +26,11 @@ public:
         gameObject().getComponent<Animator>()->play("Other");
     }
     static void describe(Describe<EventLog>& d) {
-        d.name("EventLog").op("hit", &EventLog::hit).op("note", &EventLog::note).op("disableMe", &EventLog::disableMe).op(
-            "jump", &EventLog::jump);
+        d.name("EventLog")
+            .op("hit", &EventLog::hit)
+            .op("note", &EventLog::note)
+            .op("disableMe", &EventLog::disableMe)
+            .op("jump", &EventLog::jump);
     }
 };
 
@@ -95,7 +98,8 @@ struct AnimatorTest : testing::Test {
     }
     std::vector<std::string> names() const {
         std::vector<std::string> n;
-        for (auto& [name, t] : events) n.push_back(name);
+        for (auto& [name, t] : events)
+            n.push_back(name);
         return n;
     }
 };
@@ -246,7 +250,8 @@ TEST(AnimatorControllerTest, BadControllersAreRefusedWithTheFaultNamed) {
          "\"wobble\" is not one of"},
         {R"({"states": {"A": {"duration": 1, "tracks": [{"property": "scale", "keys": [[0.5, [1,1,1]], [0.2, [1,1,1]]]}]}}})",
          "keys[1]"},
-        {R"({"states": {"A": {"duration": 1, "tracks": [{"property": "position", "keys": [[0, 3]]}]}}})", "[x, y, z]"},
+        {R"({"states": {"A": {"duration": 1, "tracks": [{"property": "position", "keys": [[0, 3]]}]}}})",
+         "[x, y, z]"},
         {R"({"states": {"A": {"duration": 1, "tracks": [{"property": "sprite", "keys": [[0, "missing"]]}]}}})",
          "no sprites file named \"missing\""},
         {R"({"states": {"A": {"duration": 1, "events": [{"t": 2, "op": "hit"}]}}})", "events[0].t"},

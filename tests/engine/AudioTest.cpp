@@ -24,7 +24,8 @@ std::shared_ptr<const SoundClip> synth(const char* json) {
 /// Peak magnitude of the samples between two times.
 float peakBetween(const SoundClip& c, double from, double to) {
     int m = 0;
-    for (auto i = static_cast<size_t>(from * c.sampleRate()); i < static_cast<size_t>(to * c.sampleRate()); ++i)
+    for (auto i = static_cast<size_t>(from * c.sampleRate()); i < static_cast<size_t>(to * c.sampleRate());
+         ++i)
         m = std::max(m, std::abs(static_cast<int>(c.samples().at(i))));
     return static_cast<float>(m) / 32767.0f;
 }
@@ -34,14 +35,16 @@ TEST(SoundClipTest, AToneLastsItsDurationAndIsHeard) {
         {"wave": "square", "duration": 0.5, "frequency": 220, "sweepTo": 110, "attack": 0.01, "release": 0.1},
         {"wave": "noise", "start": 0.1, "duration": 0.6, "frequency": 2000, "sustain": 0.4, "decay": 0.2}]})");
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->samples().size(), static_cast<size_t>(std::lround(0.7 * SoundClip::kSampleRate))); // the later part's end
+    EXPECT_EQ(c->samples().size(),
+              static_cast<size_t>(std::lround(0.7 * SoundClip::kSampleRate))); // the later part's end
     EXPECT_GT(c->peak(), 0.3f);
     EXPECT_LE(c->peak(), 1.0f);
     EXPECT_EQ(c->samples().front(), 0); // the attack starts from silence
 }
 
 TEST(SoundClipTest, NotesFollowTheTempoAndRestsAreSilent) {
-    auto c = synth(R"({"tempo": 120, "parts": [{"wave": "triangle", "notes": [["C4", 1], ["-", 1], ["A4", 0.5], [330, 0.5]]}]})");
+    auto c = synth(
+        R"({"tempo": 120, "parts": [{"wave": "triangle", "notes": [["C4", 1], ["-", 1], ["A4", 0.5], [330, 0.5]]}]})");
     ASSERT_TRUE(c);
     EXPECT_DOUBLE_EQ(c->length(), 1.5);
     EXPECT_GT(peakBetween(*c, 0.1, 0.4), 0.5f);
@@ -70,11 +73,13 @@ TEST(SoundClipTest, BadDefinitionsAreRefusedWithTheFaultNamed) {
         {"[1]", "JSON object"},
     };
     std::string manyNotes = R"({"parts": [{"wave": "sine", "notes": [)";
-    for (int i = 0; i < 10001; ++i) manyNotes += std::string(i ? "," : "") + R"(["A4", 0.001])";
+    for (int i = 0; i < 10001; ++i)
+        manyNotes += std::string(i ? "," : "") + R"(["A4", 0.001])";
     manyNotes += "]}]}";
     auto many = SoundClip::synthesize(manyNotes, "bad");
     ASSERT_FALSE(many);
-    EXPECT_NE(many.error().find("parts[0].notes: has more than 10000 notes"), std::string::npos) << many.error();
+    EXPECT_NE(many.error().find("parts[0].notes: has more than 10000 notes"), std::string::npos)
+        << many.error();
     for (const Case& k : cases) {
         auto r = SoundClip::synthesize(k.json, "bad");
         ASSERT_FALSE(r) << k.json;
@@ -91,7 +96,8 @@ TEST(SoundContentTest, EverySoundOfTheGameRendersAudiblyWithoutClipping) {
         auto clip = c.get<SoundClip>(n);
         ASSERT_TRUE(clip) << clip.error();
         const auto& s = clip.value()->samples();
-        size_t clipped = static_cast<size_t>(std::count_if(s.begin(), s.end(), [](int16_t v) { return v == 32767 || v == -32767; }));
+        size_t clipped = static_cast<size_t>(
+            std::count_if(s.begin(), s.end(), [](int16_t v) { return v == 32767 || v == -32767; }));
         EXPECT_GT(clip.value()->peak(), 0.1f) << n;
         EXPECT_LT(clipped, s.size() / 100 + 1) << n;
     }
@@ -104,13 +110,15 @@ struct AudioTest : testing::Test {
     AudioSource* src = nullptr;
 
     void SetUp() override {
-        content.write("sounds/Beep.json", R"({"parts": [{"wave": "sine", "duration": 0.5, "frequency": 880}]})");
+        content.write("sounds/Beep.json",
+                      R"({"parts": [{"wave": "sine", "duration": 0.5, "frequency": 880}]})");
         EngineConfig cfg;
         cfg.step = kStep;
         cfg.contentRoot = content.root();
         e = makeEngine(cfg);
         e->trace().listener = [this](const Trace::Json& j) {
-            if (j["ev"] == "sound") sounds.push_back(j["path"].get<std::string>() + ":" + j["clip"].get<std::string>());
+            if (j["ev"] == "sound")
+                sounds.push_back(j["path"].get<std::string>() + ":" + j["clip"].get<std::string>());
         };
         auto clip = e->content().get<SoundClip>("Beep");
         ASSERT_TRUE(clip) << clip.error();
@@ -207,7 +215,9 @@ public:
         out->push_back("start " + std::to_string(v) + " " + c->name() + " " + std::to_string(vol));
     }
     void stop(uint64_t v) override { out->push_back("stop " + std::to_string(v)); }
-    void setVolume(uint64_t v, float vol) override { out->push_back("volume " + std::to_string(v) + " " + std::to_string(vol)); }
+    void setVolume(uint64_t v, float vol) override {
+        out->push_back("volume " + std::to_string(v) + " " + std::to_string(vol));
+    }
     void setPaused(bool p) override { out->push_back(p ? "pause" : "resume"); }
 };
 
@@ -221,7 +231,8 @@ TEST_F(AudioTest, TheBackendHearsStartsStopsVolumeChangesAndThePause) {
     audio().setPaused(false);
     src->play(); // again from the start: a new voice
     src->stop();
-    EXPECT_EQ(calls, (std::vector<std::string>{"resume", "start 1 Beep 1.000000", "volume 1 0.500000", "pause", "resume",
-                                               "stop 1", "start 2 Beep 0.500000", "stop 2"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"resume", "start 1 Beep 1.000000", "volume 1 0.500000", "pause",
+                                        "resume", "stop 1", "start 2 Beep 0.500000", "stop 2"}));
 }
 } // namespace

@@ -86,8 +86,9 @@ TEST(BoxOverlap, QuickAnswersNeverContradictBullet) {
         btBoxShape box(bt(e));
         box.setMargin(std::min(box.getMargin(), std::min({e.x, e.y, e.z}) * 0.2f));
         const Vec3 axes[3] = {column(m, 0), column(m, 1), column(m, 2)};
-        v = boxVersusBox(q, at, axes, {box.getHalfExtentsWithMargin().x(), box.getHalfExtentsWithMargin().y(),
-                                       box.getHalfExtentsWithMargin().z()});
+        v = boxVersusBox(q, at, axes,
+                         {box.getHalfExtentsWithMargin().x(), box.getHalfExtentsWithMargin().y(),
+                          box.getHalfExtentsWithMargin().z()});
         count(boxes, v);
         check(v, bulletTouches(box, t, centre, half), "box", i);
 
@@ -108,15 +109,18 @@ TEST(BoxOverlap, QuickAnswersNeverContradictBullet) {
         }
         std::vector<float> verts;
         std::vector<int> tris{0, 1, 2, 3, 4, 5};
-        for (const Vec3& p : local) verts.insert(verts.end(), {p.x, p.y, p.z});
-        btTriangleIndexVertexArray arrays(2, tris.data(), 3 * sizeof(int), 6, verts.data(), 3 * sizeof(float));
+        for (const Vec3& p : local)
+            verts.insert(verts.end(), {p.x, p.y, p.z});
+        btTriangleIndexVertexArray arrays(2, tris.data(), 3 * sizeof(int), 6, verts.data(),
+                                          3 * sizeof(float));
         btBvhTriangleMeshShape mesh(&arrays, true, true);
         v = boxVersusTriangles(q, world);
         count(triangles, v);
         check(v, bulletTouches(mesh, t, centre, half), "triangles", i);
     }
     // The quick tests settle nearly everything; only close calls are left over.
-    for (const Tally* t : {&spheres, &boxes, &capsules, &triangles}) EXPECT_GT(t->quick, 8 * t->unsure);
+    for (const Tally* t : {&spheres, &boxes, &capsules, &triangles})
+        EXPECT_GT(t->quick, 8 * t->unsure);
 }
 
 TEST(BoxOverlap, CloseCallsAreLeftToTheExactTest) {
@@ -126,9 +130,10 @@ TEST(BoxOverlap, CloseCallsAreLeftToTheExactTest) {
         float gap; // from the sphere's surface to the box's face; below 0: inside
         BoxVerdict want;
     };
-    for (const Case& c : {Case{"deep", -1, BoxVerdict::Overlaps}, Case{"just in", -0.02f, BoxVerdict::Unsure},
-                          Case{"touching", 0.005f, BoxVerdict::Unsure}, Case{"just out", 0.03f, BoxVerdict::Unsure},
-                          Case{"clear", 0.5f, BoxVerdict::Misses}})
+    for (const Case& c :
+         {Case{"deep", -1, BoxVerdict::Overlaps}, Case{"just in", -0.02f, BoxVerdict::Unsure},
+          Case{"touching", 0.005f, BoxVerdict::Unsure}, Case{"just out", 0.03f, BoxVerdict::Unsure},
+          Case{"clear", 0.5f, BoxVerdict::Misses}})
         EXPECT_EQ(boxVersusSphere(q, {12 + c.gap, 0, 0}, 2), c.want) << c.name;
     // A box scaled to nothing in the query: every quick answer is a miss or a close call.
     EXPECT_NE(boxVersusSphere({{0, 0, 0}, {0.01f, 0.01f, 0.01f}, kReach, kBand}, {0, 0, 0}, 0.001f),

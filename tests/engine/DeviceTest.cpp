@@ -68,7 +68,8 @@ TEST(DeviceSafeAreaText, ReadsFourNumbersAndRefusesAnythingElse) {
     auto ok = Device::parseSafeArea("44,0,2300.5,1080");
     ASSERT_TRUE(ok) << ok.error();
     EXPECT_EQ(ok.value(), Rect(44, 0, 2300.5f, 1080));
-    for (const char* bad : {"", "1,2,3", "1,2,3,4,5", "a,0,10,10", "0,0,0,10", "-1,0,10,10", "0,0,10,", "0,,10,10"}) {
+    for (const char* bad :
+         {"", "1,2,3", "1,2,3,4,5", "a,0,10,10", "0,0,0,10", "-1,0,10,10", "0,0,10,", "0,,10,10"}) {
         auto r = Device::parseSafeArea(bad);
         EXPECT_FALSE(r) << bad;
         if (!r) {
@@ -92,17 +93,19 @@ TEST_F(DeviceTest, APinnedClockAdvancesWithTheRunsFramesAndTheSystemsOtherwise) 
     e->runFrames(90); // a second and a half at 60 frames a second
     LocalTime later = device().localNow();
     EXPECT_EQ(floor<milliseconds>(later - *start).count(), std::lround(e->time().unscaledTime() * 1000));
-    EXPECT_EQ(floor<std::chrono::seconds>(later), local_days{2024y / March / 1} + std::chrono::seconds(0)); // past midnight into March
+    EXPECT_EQ(floor<std::chrono::seconds>(later),
+              local_days{2024y / March / 1} + std::chrono::seconds(0)); // past midnight into March
 }
 
 TEST(DeviceClockText, ReadsADateAndTimeAndRefusesAnythingElse) {
     using namespace std::chrono;
     auto ok = Device::parseClock("1969-07-20T20:17:40");
     ASSERT_TRUE(ok) << ok.error();
-    EXPECT_EQ(*ok, LocalTime{local_days{1969y / July / 20}} + hours(20) + minutes(17) + std::chrono::seconds(40));
-    for (const char* bad : {"", "2024-06-01", "2024-06-01 12:00:00", "2023-02-29T00:00:00", "2024-13-01T00:00:00",
-                            "2024-06-01T24:00:00", "2024-06-01T12:60:00", "0000-01-01T00:00:00", "2024-6-01T12:00:00",
-                            "2024-06-01T12:00:00Z"}) {
+    EXPECT_EQ(*ok,
+              LocalTime{local_days{1969y / July / 20}} + hours(20) + minutes(17) + std::chrono::seconds(40));
+    for (const char* bad : {"", "2024-06-01", "2024-06-01 12:00:00", "2023-02-29T00:00:00",
+                            "2024-13-01T00:00:00", "2024-06-01T24:00:00", "2024-06-01T12:60:00",
+                            "0000-01-01T00:00:00", "2024-6-01T12:00:00", "2024-06-01T12:00:00Z"}) {
         auto r = Device::parseClock(bad);
         EXPECT_FALSE(r) << bad;
         if (!r) {

@@ -16,7 +16,10 @@ struct Marker : Behaviour {
     Ref<GameObject> target;
     Ref<Marker> peer;
     static void describe(Describe<Marker>& d) {
-        d.name("Marker").field("value", &Marker::value).field("target", &Marker::target).field("peer", &Marker::peer);
+        d.name("Marker")
+            .field("value", &Marker::value)
+            .field("target", &Marker::target)
+            .field("peer", &Marker::peer);
     }
 };
 
@@ -24,9 +27,9 @@ TEST(Euler, AnglesComeBackInRange) {
     struct Case {
         Vec3 in, out;
     };
-    for (const Case& c : {Case{{0, 0, 0}, {0, 0, 0}}, Case{{0, 90, 0}, {0, 90, 0}}, Case{{0, -90, 0}, {0, 270, 0}},
-                          Case{{30, 45, 60}, {30, 45, 60}}, Case{{-10, 370, -30}, {350, 10, 330}},
-                          Case{{90, 0, 0}, {90, 0, 0}}}) {
+    for (const Case& c : {Case{{0, 0, 0}, {0, 0, 0}}, Case{{0, 90, 0}, {0, 90, 0}},
+                          Case{{0, -90, 0}, {0, 270, 0}}, Case{{30, 45, 60}, {30, 45, 60}},
+                          Case{{-10, 370, -30}, {350, 10, 330}}, Case{{90, 0, 0}, {90, 0, 0}}}) {
         Vec3 e = Quat::euler(c.in).eulerAngles();
         for (float v : {e.x, e.y, e.z}) {
             EXPECT_GE(v, 0.0f);
@@ -87,8 +90,8 @@ TEST(Hierarchy, ActiveThroughParentsAndFinding) {
     s.findPath("A/B")->setActive(false);
     EXPECT_FALSE(s.findPath("A/B/C")->activeInHierarchy());
     EXPECT_TRUE(s.findPath("A/B/C")->activeSelf());
-    EXPECT_EQ(s.find("C"), nullptr);           // finding by name sees active objects only
-    EXPECT_NE(s.findPath("A/B/C"), nullptr);   // a path finds any
+    EXPECT_EQ(s.find("C"), nullptr);         // finding by name sees active objects only
+    EXPECT_NE(s.findPath("A/B/C"), nullptr); // a path finds any
     EXPECT_EQ(s.findObjectOfType<Marker>(), nullptr);
     EXPECT_NE(s.findObjectOfType<Marker>(true), nullptr);
 }
@@ -154,7 +157,11 @@ TEST(Operations, CalledByNameOnEveryBehaviourThatHasIt) {
         void set(float f) { last = f; }
         void say(std::string t) { text = std::move(t); }
         static void describe(Describe<Counter>& d) {
-            d.name("Counter").op("hit", &Counter::hit).op("add", &Counter::add).op("set", &Counter::set).op("say", &Counter::say);
+            d.name("Counter")
+                .op("hit", &Counter::hit)
+                .op("add", &Counter::add)
+                .op("set", &Counter::set)
+                .op("say", &Counter::say);
         }
     };
     auto e = makeEngine();

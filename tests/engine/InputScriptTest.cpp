@@ -11,12 +11,13 @@ TEST(InputScriptParse, RefusesBadLinesWithTheirNumber) {
         const char* text;
         const char* message; // part of the error
     };
-    for (const Case& c : {Case{"0.5 tap 10 20\nfoo tap 1 2", "input:2:"}, Case{"1 tap 10", "input:1: expected"},
-                          Case{"1 jump 1 2", "unknown event \"jump\""}, Case{"1 key space sideways", "key <name>"},
-                          Case{"2 tap 1 1\n1 tap 1 1", "time order"}, Case{"1 down 1 2 -3", "finger"},
-                          Case{"1 call Menu", "<operation>"}, Case{"1 click \"Canvas/Start", "quote"},
-                          Case{"-1 tap 1 1", "time in seconds"}, Case{"1", "followed by an event"},
-                          Case{"1 tap 1e300 5", "expected"}, Case{"1e300 tap 1 1", "time in seconds"}}) {
+    for (const Case& c :
+         {Case{"0.5 tap 10 20\nfoo tap 1 2", "input:2:"}, Case{"1 tap 10", "input:1: expected"},
+          Case{"1 jump 1 2", "unknown event \"jump\""}, Case{"1 key space sideways", "key <name>"},
+          Case{"2 tap 1 1\n1 tap 1 1", "time order"}, Case{"1 down 1 2 -3", "finger"},
+          Case{"1 call Menu", "<operation>"}, Case{"1 click \"Canvas/Start", "quote"},
+          Case{"-1 tap 1 1", "time in seconds"}, Case{"1", "followed by an event"},
+          Case{"1 tap 1e300 5", "expected"}, Case{"1e300 tap 1 1", "time in seconds"}}) {
         auto r = InputScript::parse(c.text);
         ASSERT_FALSE(r) << c.text;
         EXPECT_NE(r.error().find(c.message), std::string::npos) << c.text << " -> " << r.error();
@@ -24,7 +25,8 @@ TEST(InputScriptParse, RefusesBadLinesWithTheirNumber) {
     auto ok = InputScript::parse("# a comment\n\n0 tap 1 2 # trailing\n1.5 key \"left shift\" down\n2 call "
                                  "\"Game Zone/Pirate\" startGame\n3 press Canvas/Fire 7\n");
     ASSERT_FALSE(ok) << "press takes just a path";
-    ok = InputScript::parse("0 tap 1 2 # trailing\n1.5 key \"Left Shift\" down\n2 call \"Game Zone/Pirate\" go 3\n");
+    ok = InputScript::parse(
+        "0 tap 1 2 # trailing\n1.5 key \"Left Shift\" down\n2 call \"Game Zone/Pirate\" go 3\n");
     ASSERT_TRUE(ok) << ok.error();
     ASSERT_EQ(ok->size(), 3u);
     EXPECT_EQ((*ok)[1].key, "left shift");
@@ -53,7 +55,8 @@ struct Watcher : Behaviour {
 
 TEST(InputScriptPlay, FeedsTapsKeysFingersAndCallsAtTheirTimes) {
     auto e = makeEngine();
-    auto events = InputScript::parse("0.05 tap 100 20\n0.1 key escape down\n0.1 down 5 5 2\n0.2 call W ping 4\n");
+    auto events =
+        InputScript::parse("0.05 tap 100 20\n0.1 key escape down\n0.1 down 5 5 2\n0.2 call W ping 4\n");
     ASSERT_TRUE(events);
     e->addSystem(std::make_unique<InputScript>(std::move(events.value()), 1280, 720));
     Watcher* w = nullptr;
@@ -69,7 +72,9 @@ TEST(InputScriptPlay, FeedsTapsKeysFingersAndCallsAtTheirTimes) {
 namespace {
 TEST(InputScriptParse, ARecordingSaysItsSeedScreenAndStep) {
     ScriptSettings s;
-    auto ok = InputScript::parse("# recorded\nscene \"Play Menu\"\nseed 42\nwindow 1024x576\nstep 0.02\n0.5 down 10 20 0\n", "rec", &s);
+    auto ok = InputScript::parse(
+        "# recorded\nscene \"Play Menu\"\nseed 42\nwindow 1024x576\nstep 0.02\n0.5 down 10 20 0\n", "rec",
+        &s);
     ASSERT_TRUE(ok) << ok.error();
     EXPECT_EQ(ok->size(), 1u);
     EXPECT_EQ(s.seed, 42u);

@@ -17,8 +17,8 @@ Calls of(const Calls& all, const std::string& label) {
 struct LifecycleCase {
     const char* name;
     std::function<void(Scene&, Calls&)> build; // builds the scene; the recorder of interest is "x"
-    std::function<void(Engine&)> play;          // frames and changes after the load
-    Calls expected;                             // the calls "x" got, in order
+    std::function<void(Engine&)> play;         // frames and changes after the load
+    Calls expected;                            // the calls "x" got, in order
 };
 
 class Lifecycle : public testing::TestWithParam<LifecycleCase> {};
@@ -32,7 +32,9 @@ TEST_P(Lifecycle, CallsInOrder) {
     EXPECT_EQ(of(calls, "x"), c.expected);
 }
 
-Recorder* find(Engine& e, const char* obj) { return e.scene().findPath(obj)->getComponent<Recorder>(); }
+Recorder* find(Engine& e, const char* obj) {
+    return e.scene().findPath(obj)->getComponent<Recorder>();
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Lifecycle,
@@ -88,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                           e.scene().findPath("A")->setActive(true);
                           e.runFrames(1);
                       },
-                      {"awake", "onEnable", "start", "update", "lateUpdate", "onDisable", "onEnable", "onDisable",
-                       "onEnable", "onDisable", "onEnable", "update", "lateUpdate"}},
+                      {"awake", "onEnable", "start", "update", "lateUpdate", "onDisable", "onEnable",
+                       "onDisable", "onEnable", "onDisable", "onEnable", "update", "lateUpdate"}},
         LifecycleCase{"CreatedDuringUpdateStartsNextFrame",
                       [](Scene& s, Calls& c) {
                           Recorder* maker = record(s.createObject("Maker"), "maker", c);
@@ -109,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                           Recorder* first = record(s.createObject("First"), "first", c);
                           record(s.createObject("A"), "x", c);
                           first->onUpdate = [](Recorder& self) {
-                              if (self.scene().time().frameCount() == 2) self.scene().findPath("A")->setActive(false);
+                              if (self.scene().time().frameCount() == 2)
+                                  self.scene().findPath("A")->setActive(false);
                           };
                       },
                       [](Engine& e) { e.runFrames(3); },
@@ -119,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                           Recorder* first = record(s.createObject("First"), "first", c);
                           record(s.createObject("A"), "x", c);
                           first->onUpdate = [](Recorder& self) {
-                              if (self.scene().time().frameCount() == 1) self.scene().remove(self.scene().findPath("A"));
+                              if (self.scene().time().frameCount() == 1)
+                                  self.scene().remove(self.scene().findPath("A"));
                           };
                       },
                       [](Engine& e) {

@@ -299,7 +299,7 @@ TEST(Physics3D, QueryOnlyColliderIsMetByQueriesAndTouchesNothing) {
             m.setFlatGrid(200, 200);
             m.queryOnly = true;
         });
-        sphere(object(s, "Pirate", {0, 0, 0}, &hits), 1);          // half under the surface
+        sphere(object(s, "Pirate", {0, 0, 0}, &hits), 1);             // half under the surface
         box(object(s, "Warning", {5, 0, 0}, &hits), {2, 2, 2}, true); // a trigger through it
     });
     e->runFrames(3);
@@ -327,16 +327,18 @@ TEST(Physics3D, StillPairsKeepWhatTheyHadUntilOneMoves) {
     Scene& s = loadScene(*e, [&](Scene& s) {
         box(object(s, "Wall", {0, 0, 0}, &hits), {4, 20, 100});
         box(object(s, "Hide", {3, 0, 0}, &hits), {4, 4, 4}, true); // overlaps the wall from the start
-        sphere(object(s, "Rock", {10, 0, 0}, &hits), 1);          // clear of everything
+        sphere(object(s, "Rock", {10, 0, 0}, &hits), 1);           // clear of everything
     });
     e->runFrames(30);
-    EXPECT_EQ(hits, (std::vector<Hit>{{1, "trigger", "Wall", "Hide", {}}, {1, "trigger", "Hide", "Wall", {}}}));
+    EXPECT_EQ(hits,
+              (std::vector<Hit>{{1, "trigger", "Wall", "Hide", {}}, {1, "trigger", "Hide", "Wall", {}}}));
     hits.clear();
 
     // Grown onto the rock while nothing moves: the new shape is worked out.
     s.find("Rock")->getComponent<SphereCollider>()->radius = 6;
     e->runFrames(30);
-    EXPECT_EQ(hits, (std::vector<Hit>{{31, "trigger", "Hide", "Rock", {}}, {31, "trigger", "Rock", "Hide", {}}}));
+    EXPECT_EQ(hits,
+              (std::vector<Hit>{{31, "trigger", "Hide", "Rock", {}}, {31, "trigger", "Rock", "Hide", {}}}));
     hits.clear();
 
     // Moved through a parent, out and back: the wall and the hide zone part and meet again.

@@ -16,7 +16,8 @@ TEST(Random, IntegerRangesInEitherOrder) {
     EXPECT_EQ(down, (std::set<int>{3, 4, 5}));
     EXPECT_EQ(r.range(7, 7), 7);
     std::set<int> neg;
-    for (int i = 0; i < 500; ++i) neg.insert(r.range(-2, 1));
+    for (int i = 0; i < 500; ++i)
+        neg.insert(r.range(-2, 1));
     EXPECT_EQ(neg, (std::set<int>{-2, -1, 0}));
 }
 

@@ -45,12 +45,12 @@ struct RoutineTest : testing::Test {
 };
 
 TEST_F(RoutineTest, FirstStepRunsAtOnceAndWaitsCountGameTime) {
-    e->runFrames(1);                        // frame 1, t = 1/60
-    seq->startRoutine(seq->steps(0.5f));    // started outside a frame: runs to its first wait now
+    e->runFrames(1);                     // frame 1, t = 1/60
+    seq->startRoutine(seq->steps(0.5f)); // started outside a frame: runs to its first wait now
     EXPECT_EQ(seq->log, (std::vector<std::string>{"begin@1"}));
-    e->runFrames(29);                       // t = 30/60 = 0.5 at frame 30
+    e->runFrames(29); // t = 30/60 = 0.5 at frame 30
     EXPECT_EQ(seq->log.size(), 1u);
-    e->runFrames(1);                        // frame 31: t = 31/60 >= 1/60 + 0.5
+    e->runFrames(1); // frame 31: t = 31/60 >= 1/60 + 0.5
     ASSERT_EQ(seq->log.size(), 2u);
     EXPECT_EQ(seq->log[1], "after-wait@31");
     e->runFrames(1);
@@ -64,12 +64,17 @@ TEST_F(RoutineTest, PausedTimeHoldsTimedWaitsButNotFrameWaits) {
     e->time().setTimeScale(0);
     e->runFrames(120);
     EXPECT_EQ(std::count(seq->log.begin(), seq->log.end(), "tick"), 121);
-    EXPECT_EQ(std::count_if(seq->log.begin(), seq->log.end(), [](auto& s) { return s.rfind("after", 0) == 0; }), 0);
+    EXPECT_EQ(
+        std::count_if(seq->log.begin(), seq->log.end(), [](auto& s) { return s.rfind("after", 0) == 0; }), 0);
     e->time().setTimeScale(0.5f); // 0.1 s of game time takes 12 frames at half speed
     e->runFrames(11);
-    EXPECT_EQ(std::count_if(seq->log.begin(), seq->log.end(), [](auto& s) { return s.rfind("after-wait", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(seq->log.begin(), seq->log.end(),
+                            [](auto& s) { return s.rfind("after-wait", 0) == 0; }),
+              0);
     e->runFrames(1);
-    EXPECT_EQ(std::count_if(seq->log.begin(), seq->log.end(), [](auto& s) { return s.rfind("after-wait", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(seq->log.begin(), seq->log.end(),
+                            [](auto& s) { return s.rfind("after-wait", 0) == 0; }),
+              1);
 }
 
 TEST_F(RoutineTest, EndsWhenTheObjectIsDeactivatedOrRemovedButNotWhenDisabled) {
@@ -125,7 +130,8 @@ TEST_F(RoutineTest, CannotStartOnAnInactiveObject) {
 }
 
 TEST_F(RoutineTest, ThousandsWaitAtOnce) {
-    for (int i = 0; i < 5000; ++i) seq->startRoutine(seq->steps(0.01f * static_cast<float>(i % 100)));
+    for (int i = 0; i < 5000; ++i)
+        seq->startRoutine(seq->steps(0.01f * static_cast<float>(i % 100)));
     EXPECT_EQ(e->scene().scheduler().count(), 5000u);
     e->runFrames(80);
     EXPECT_EQ(e->scene().scheduler().count(), 0u);

@@ -111,8 +111,10 @@ class BrokenFiles : public FilesTest, public testing::WithParamInterface<Broken>
 
 TEST_P(BrokenFiles, AreRefusedWithOnePreciseMessage) {
     write("templates/Mine.json", kMine);
-    write("templates/Loop.json", R"({ "name": "Loop", "children": [ { "name": "Inner", "use": "Loop2" } ] })");
-    write("templates/Loop2.json", R"({ "name": "Loop2", "children": [ { "name": "Back", "use": "Loop" } ] })");
+    write("templates/Loop.json",
+          R"({ "name": "Loop", "children": [ { "name": "Inner", "use": "Loop2" } ] })");
+    write("templates/Loop2.json",
+          R"({ "name": "Loop2", "children": [ { "name": "Back", "use": "Loop" } ] })");
     write("scenes/Good.json", R"({ "objects": [ { "name": "Keep" } ] })");
     write("scenes/Bad.json", GetParam().scene);
     ASSERT_TRUE(e->scenes().loadNow("Good"));
@@ -127,45 +129,61 @@ TEST_P(BrokenFiles, AreRefusedWithOnePreciseMessage) {
 
 std::string deep(int levels) {
     std::string s = R"({ "objects": [ )";
-    for (int i = 0; i < levels; ++i) s += "[";
-    for (int i = 0; i < levels; ++i) s += "]";
+    for (int i = 0; i < levels; ++i)
+        s += "[";
+    for (int i = 0; i < levels; ++i)
+        s += "]";
     return s + " ] }";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Snippets, BrokenFiles,
     testing::Values(
-        Broken{"UnknownComponent", R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawnr" } ] } ] })",
+        Broken{"UnknownComponent",
+               R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawnr" } ] } ] })",
                "scenes/Bad.json: A: unknown component \"Spawnr\""},
-        Broken{"UnknownField",
-               R"({ "objects": [ { "name": "A", "children": [ { "name": "B", "components": [ { "type": "Spawner", "cuont": 1 } ] } ] } ] })",
-               "scenes/Bad.json: A/B: Spawner: unknown field \"cuont\""},
-        Broken{"WrongKind", R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "count": "three" } ] } ] })",
-               "scenes/Bad.json: A: Spawner.count: expected integer"},
-        Broken{"FloatForInt", R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "count": 1.5 } ] } ] })",
+        Broken{
+            "UnknownField",
+            R"({ "objects": [ { "name": "A", "children": [ { "name": "B", "components": [ { "type": "Spawner", "cuont": 1 } ] } ] } ] })",
+            "scenes/Bad.json: A/B: Spawner: unknown field \"cuont\""},
+        Broken{
+            "WrongKind",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "count": "three" } ] } ] })",
+            "scenes/Bad.json: A: Spawner.count: expected integer"},
+        Broken{"FloatForInt",
+               R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "count": 1.5 } ] } ] })",
                "Spawner.count: expected integer"},
-        Broken{"HugeInteger",
-               R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "count": 99999999999999999999 } ] } ] })",
-               "Spawner.count: "},
-        Broken{"HugeFloat", R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "speed": 1e400 } ] } ] })",
-               "scenes/Bad.json"},
+        Broken{
+            "HugeInteger",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "count": 99999999999999999999 } ] } ] })",
+            "Spawner.count: "},
+        Broken{
+            "HugeFloat",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "speed": 1e400 } ] } ] })",
+            "scenes/Bad.json"},
         Broken{"HugePosition", R"({ "objects": [ { "name": "A", "position": [0, 1e30, 0] } ] })",
                "scenes/Bad.json: A: position: number out of range"},
-        Broken{"PathToNowhere",
-               R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "target": "A/Missing" } ] } ] })",
-               "scenes/Bad.json: A: Spawner.target: there is no object at \"A/Missing\""},
-        Broken{"PathInList",
-               R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "points": ["A", "Nope"] } ] } ] })",
-               "A: Spawner.points: there is no object at \"Nope\""},
-        Broken{"ComponentMissing",
-               R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "partner": "B" } ] }, { "name": "B" } ] })",
-               "A: Spawner.partner: \"B\" has no Spawner"},
-        Broken{"MissingTemplate",
-               R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "prefab": { "template": "Shark" } } ] } ] })",
-               "there is no template file templates/Shark.json"},
+        Broken{
+            "PathToNowhere",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "target": "A/Missing" } ] } ] })",
+            "scenes/Bad.json: A: Spawner.target: there is no object at \"A/Missing\""},
+        Broken{
+            "PathInList",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "points": ["A", "Nope"] } ] } ] })",
+            "A: Spawner.points: there is no object at \"Nope\""},
+        Broken{
+            "ComponentMissing",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "partner": "B" } ] }, { "name": "B" } ] })",
+            "A: Spawner.partner: \"B\" has no Spawner"},
+        Broken{
+            "MissingTemplate",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "prefab": { "template": "Shark" } } ] } ] })",
+            "there is no template file templates/Shark.json"},
         Broken{"CyclicTemplates", R"({ "objects": [ { "name": "A", "use": "Loop" } ] })", "contains itself"},
-        Broken{"BadColour", R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "tint": "#12" } ] } ] })",
-               "A: Spawner.tint: colours are"},
+        Broken{
+            "BadColour",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "tint": "#12" } ] } ] })",
+            "A: Spawner.tint: colours are"},
         Broken{"UnknownObjectKey", R"({ "objects": [ { "name": "A", "positon": [0, 0, 0] } ] })",
                "A: unknown key \"positon\""},
         Broken{"NoName", R"({ "objects": [ { "tag": "x" } ] })", "every object needs a \"name\""},
@@ -180,8 +198,10 @@ TEST_F(FilesTest, DeeplyNestedFilesAreRefused) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("nested more than 64 levels deep"), std::string::npos) << errors[0];
     std::string objects = R"({ "objects": [ )";
-    for (int i = 0; i < 40; ++i) objects += R"({ "name": "N", "children": [ )";
-    for (int i = 0; i < 40; ++i) objects += "] }";
+    for (int i = 0; i < 40; ++i)
+        objects += R"({ "name": "N", "children": [ )";
+    for (int i = 0; i < 40; ++i)
+        objects += "] }";
     write("scenes/Tall.json", objects + " ] }");
     EXPECT_FALSE(e->scenes().loadNow("Tall"));
     EXPECT_EQ(errors.size(), 2u);
@@ -198,22 +218,32 @@ TEST_F(FilesTest, TemplateChainsAreBoundedInDepthNestingAndObjects) {
     };
     auto nested = [](int i, int levels, const std::string& inner) {
         std::string s = "{ \"name\": \"T" + std::to_string(i) + "\", \"children\": [ ";
-        for (int l = 1; l < levels; ++l) s += "{ \"name\": \"L\", \"children\": [ ";
+        for (int l = 1; l < levels; ++l)
+            s += "{ \"name\": \"L\", \"children\": [ ";
         s += inner;
-        for (int l = 1; l < levels; ++l) s += " ] }";
+        for (int l = 1; l < levels; ++l)
+            s += " ] }";
         return s + " ] }";
     };
     std::vector<Case> cases{
-        {"Deep", [&](int i) { return nested(i, 28, R"({ "name": "Next", "use": "T)" + std::to_string(i + 1) + "\" }"); },
+        {"Deep",
+         [&](int i) {
+             return nested(i, 28, R"({ "name": "Next", "use": "T)" + std::to_string(i + 1) + "\" }");
+         },
          1000, "nest more than 64 levels deep"},
         {"Doubling",
          [&](int i) {
              std::string next = "T" + std::to_string(i + 1);
-             return "{ \"name\": \"T" + std::to_string(i) + "\", \"children\": [ { \"name\": \"A\", \"use\": \"" +
-                    next + "\" }, { \"name\": \"B\", \"use\": \"" + next + "\" } ] }";
+             return "{ \"name\": \"T" + std::to_string(i) +
+                    "\", \"children\": [ { \"name\": \"A\", \"use\": \"" + next +
+                    "\" }, { \"name\": \"B\", \"use\": \"" + next + "\" } ] }";
          },
          24, "makes more than 20000 objects"},
-        {"Nested", [](int i) { return "{ \"name\": \"T" + std::to_string(i) + "\", \"use\": \"T" + std::to_string(i + 1) + "\" }"; },
+        {"Nested",
+         [](int i) {
+             return "{ \"name\": \"T" + std::to_string(i) + "\", \"use\": \"T" + std::to_string(i + 1) +
+                    "\" }";
+         },
          400, "templates are nested more than 32 deep"},
     };
     for (const Case& c : cases) {
@@ -221,8 +251,10 @@ TEST_F(FilesTest, TemplateChainsAreBoundedInDepthNestingAndObjects) {
         std::filesystem::remove_all(dir / "templates");
         std::filesystem::create_directories(dir / "templates");
         e->sceneFiles().reload();
-        for (int i = 0; i < c.count; ++i) write("templates/T" + std::to_string(i) + ".json", c.templ(i));
-        write("templates/T" + std::to_string(c.count) + ".json", "{ \"name\": \"T" + std::to_string(c.count) + "\" }");
+        for (int i = 0; i < c.count; ++i)
+            write("templates/T" + std::to_string(i) + ".json", c.templ(i));
+        write("templates/T" + std::to_string(c.count) + ".json",
+              "{ \"name\": \"T" + std::to_string(c.count) + "\" }");
         write("scenes/Chain.json", R"({ "objects": [ { "name": "Root", "use": "T0" } ] })");
         errors.clear();
         EXPECT_FALSE(e->scenes().loadNow("Chain"));
@@ -238,11 +270,14 @@ TEST_F(FilesTest, ALongChainOfTemplatesNamingTheNextInAFieldIsMadeOneAfterTheOth
     constexpr int kCount = 5000;
     for (int i = 0; i < kCount; ++i)
         write("templates/T" + std::to_string(i) + ".json",
-              "{ \"name\": \"T" + std::to_string(i) + "\", \"components\": [ { \"type\": \"Spawner\", \"count\": " +
-                  std::to_string(i) + ", \"prefab\": { \"template\": \"T" + std::to_string(i + 1) + "\" } } ] }");
-    write("templates/T" + std::to_string(kCount) + ".json", "{ \"name\": \"T" + std::to_string(kCount) + "\" }");
-    write("scenes/Chain.json",
-          R"({ "objects": [ { "name": "Root", "components": [ { "type": "Spawner", "prefab": { "template": "T0" } } ] } ] })");
+              "{ \"name\": \"T" + std::to_string(i) +
+                  "\", \"components\": [ { \"type\": \"Spawner\", \"count\": " + std::to_string(i) +
+                  ", \"prefab\": { \"template\": \"T" + std::to_string(i + 1) + "\" } } ] }");
+    write("templates/T" + std::to_string(kCount) + ".json",
+          "{ \"name\": \"T" + std::to_string(kCount) + "\" }");
+    write(
+        "scenes/Chain.json",
+        R"({ "objects": [ { "name": "Root", "components": [ { "type": "Spawner", "prefab": { "template": "T0" } } ] } ] })");
     ASSERT_TRUE(e->scenes().loadNow("Chain")) << (errors.empty() ? "" : errors[0]);
     const GameObject* t = e->scene().findPath("Root")->getComponent<Spawner>()->prefab.get();
     int steps = 0;
@@ -277,9 +312,11 @@ TEST_F(FilesTest, AsyncLoadReadsFilesOnTheWorkerAndHoldsAtNineTenths) {
 }
 
 TEST_F(FilesTest, ReloadReadsChangedFilesAgain) {
-    write("scenes/Tune.json", R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "speed": 1 } ] } ] })");
+    write("scenes/Tune.json",
+          R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "speed": 1 } ] } ] })");
     ASSERT_TRUE(e->scenes().loadNow("Tune"));
-    write("scenes/Tune.json", R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "speed": 4 } ] } ] })");
+    write("scenes/Tune.json",
+          R"({ "objects": [ { "name": "A", "components": [ { "type": "Spawner", "speed": 4 } ] } ] })");
     e->reloadScene();
     e->runFrames(1);
     EXPECT_FLOAT_EQ(e->scene().findPath("A")->getComponent<Spawner>()->speed, 4.0f);
@@ -292,7 +329,8 @@ TEST_F(FilesTest, CheckAllStopsAtTheFirstBadFile) {
     write("scenes/B.json", R"({ "objects": [ { "name": "B", "use": "Mien" } ] })");
     Status s = e->sceneFiles().checkAll();
     ASSERT_FALSE(s);
-    EXPECT_NE(s.error().find("scenes/B.json: B: there is no template file templates/Mien.json"), std::string::npos)
+    EXPECT_NE(s.error().find("scenes/B.json: B: there is no template file templates/Mien.json"),
+              std::string::npos)
         << s.error();
 }
 } // namespace

@@ -14,7 +14,8 @@ public:
     explicit StepSource(int steps, std::chrono::milliseconds linger = {}) : steps_(steps), linger_(linger) {}
     Result<std::unique_ptr<PreparedScene>> prepare(LoadProgress& progress) const override {
         progress.setTotal(steps_);
-        for (int i = 0; i < steps_; ++i) progress.advance();
+        for (int i = 0; i < steps_; ++i)
+            progress.advance();
         std::this_thread::sleep_for(linger_);
         struct Built : PreparedScene {
             void build(Scene& s) override { s.createObject("Loaded"); }

@@ -31,9 +31,7 @@ struct Ui {
     ScreenInterface* screen;
     Panel* panel = nullptr;
     GameObject* canvas = nullptr;
-    explicit Ui(int w = 1280, int h = 720) : screen(&e->screen()) {
-        screen->setWindowSize(w, h);
-    }
+    explicit Ui(int w = 1280, int h = 720) : screen(&e->screen()) { screen->setWindowSize(w, h); }
 
     // Loads a scene with a canvas and the panel, then whatever `build` adds.
     void load(const std::function<void(Scene&)>& build = {}) {

@@ -62,19 +62,22 @@ const std::pair<const char*, const char*> kTemplates[] = {
           { "name": "Foam Ring" }, { "name": "Foam Trail" }, { "name": "Break", "active": false } ] } ] })"},
     {"Boom", R"({ "name": "Boom" })"},
     {"Splash", R"({ "name": "Splash" })"},
-    {"Shark", R"({ "name": "Shark", "tag": "Shark", "components": [ { "type": "BoxCollider", "size": [12, 6, 6] } ] })"},
+    {"Shark",
+     R"({ "name": "Shark", "tag": "Shark", "components": [ { "type": "BoxCollider", "size": [12, 6, 6] } ] })"},
 };
 
 struct Hazards : testing::Test {
     TempDir dir;
     std::unique_ptr<Engine> e;
     void SetUp() override {
-        for (const char* sub : {"scenes", "templates", "sounds"}) std::filesystem::create_directories(dir / sub);
+        for (const char* sub : {"scenes", "templates", "sounds"})
+            std::filesystem::create_directories(dir / sub);
         std::filesystem::path content = std::filesystem::path(GAME_SOURCE_DIR) / "content";
         std::filesystem::copy(content / "animations", dir / "animations");
         std::filesystem::copy(content / "sounds" / "wood_break.json", dir / "sounds" / "wood_break.json");
         std::ofstream(dir / "scenes" / "Water.json") << kScene;
-        for (auto [name, text] : kTemplates) std::ofstream(dir / "templates" / (std::string(name) + ".json")) << text;
+        for (auto [name, text] : kTemplates)
+            std::ofstream(dir / "templates" / (std::string(name) + ".json")) << text;
         EngineConfig cfg;
         cfg.contentRoot = dir.path();
         e = makeEngine(cfg);
@@ -107,7 +110,11 @@ struct Hazards : testing::Test {
 };
 
 TEST_F(Hazards, TheRampChangesBandAtExactlyThirtySixtyAndOneFifty) {
-    struct Case { float timer; float shark; float lo, hi; };
+    struct Case {
+        float timer;
+        float shark;
+        float lo, hi;
+    };
     for (Case c : {Case{29.99f, 80, 5, 7}, Case{30, 90, 4, 6}, Case{59.99f, 90, 4, 6}, Case{60, 100, 3, 5},
                    Case{149.99f, 100, 3, 5}, Case{150, -1, 2, 4}, Case{400, -1, 2, 4}}) {
         e->prefs().setFloat("sharkVelocity", -1); // a value no band writes
@@ -130,7 +137,11 @@ TEST_F(Hazards, TheRampIsTunedFromTheSceneFile) {
     std::ofstream(dir / "scenes" / "Tuned.json") << scene;
     ASSERT_TRUE(e->scenes().loadNow("Tuned"));
     e->runFrames(1);
-    struct Case { float timer; float wait; float shark; };
+    struct Case {
+        float timer;
+        float wait;
+        float shark;
+    };
     for (Case c : {Case{9.99f, 1, 70}, Case{10, 9, -1}, Case{400, 9, -1}}) {
         e->prefs().setFloat("sharkVelocity", -1); // a value no band writes
         spawner().timer = c.timer;
@@ -145,7 +156,8 @@ TEST_F(Hazards, StartUpAimsMinesAtThePirateAndEveryGameStartsWithSlowSharks) {
     e->prefs().setFloat("sharkVelocity", 100);
     pirate().setPosition({12, 0, 34});
     startSpawner();
-    EXPECT_EQ(spawner().clickManager.get(), s().findPath("Click_Detector")->getComponent<Click_Position_Manager>());
+    EXPECT_EQ(spawner().clickManager.get(),
+              s().findPath("Click_Detector")->getComponent<Click_Position_Manager>());
     EXPECT_EQ(spawner().clickManager->clickPosition, Vec3(12, 0, 34));
     EXPECT_EQ(e->prefs().getFloat("sharkVelocity"), 80);
     e->runFrames(60);
@@ -166,7 +178,8 @@ TEST_F(Hazards, TheFirstWarningComesAfterTwoSecondsOrTwoPointFourForASingleShot)
             e->runFrames(1);
             ++frames;
         }
-        bool tasiNow = s().findPath("Ship Tasi/Fx 1")->activeSelf() || s().findPath("Ship Ruvo/Fx 1")->activeSelf();
+        bool tasiNow =
+            s().findPath("Ship Tasi/Fx 1")->activeSelf() || s().findPath("Ship Ruvo/Fx 1")->activeSelf();
         ASSERT_TRUE(frames == 120 || frames == 144) << "seed " << seed << ": " << frames;
         if (frames == 120) {
             EXPECT_TRUE(s().findPath("Ship Tasi/Fx 1")->activeSelf());
@@ -215,16 +228,19 @@ TEST_F(Hazards, ATripleVolleyFollowsThePirateOneSecondApart) {
     EXPECT_EQ(count("Ball"), 0u);
     EXPECT_EQ(count("Splash"), 3u);
     std::vector<float> xs;
-    for (GameObject* sp : named("Splash")) xs.push_back(sp->position().x);
+    for (GameObject* sp : named("Splash"))
+        xs.push_back(sp->position().x);
     EXPECT_EQ(xs, (std::vector<float>{0, 30, 30}));
     std::vector<float> zs;
-    for (GameObject* sp : named("Splash")) zs.push_back(sp->position().z);
+    for (GameObject* sp : named("Splash"))
+        zs.push_back(sp->position().z);
     EXPECT_EQ(zs, (std::vector<float>{10, 10, 50})); // beyond the marker by 10
 }
 
 TEST_F(Hazards, ABallFallsThroughWaterWallsRocksAndTheFirstTokenOnly) {
     startSpawner();
-    while (count("Ball") == 0) e->runFrames(1);
+    while (count("Ball") == 0)
+        e->runFrames(1);
     GameObject* ball = named("Ball")[0];
     auto* sphere = ball->getComponent<SphereCollider>();
     Physics3D& p = s().physics3D();
@@ -241,7 +257,8 @@ TEST_F(Hazards, ABallFallsThroughWaterWallsRocksAndTheFirstTokenOnly) {
 TEST_F(Hazards, ABallFallsThroughTheFirstTokenEvenWhenItIsInactive) {
     s().findPath("Token A")->setActive(false);
     startSpawner();
-    while (count("Ball") == 0) e->runFrames(1);
+    while (count("Ball") == 0)
+        e->runFrames(1);
     auto* sphere = named("Ball")[0]->getComponent<SphereCollider>();
     Physics3D& p = s().physics3D();
     EXPECT_TRUE(p.collisionIgnored(*sphere, *s().findPath("Token A")->getComponent<SphereCollider>()));
@@ -251,7 +268,7 @@ TEST_F(Hazards, ABallFallsThroughTheFirstTokenEvenWhenItIsInactive) {
 TEST_F(Hazards, ABallSplashesOnlyOnItsOwnMarker) {
     GameObject* other = s().instantiate(tmpl("Warning"), {0, 0.3f, 0}, Quat());
     GameObject* own = s().instantiate(tmpl("Warning"), {50, 0.3f, 0}, Quat());
-    Ref<GameObject> passing(&ballOn(own, {0, 0, 0}).gameObject());   // over another ball's marker
+    Ref<GameObject> passing(&ballOn(own, {0, 0, 0}).gameObject()); // over another ball's marker
     Ref<GameObject> landing(&ballOn(own, {50, 0, 0}).gameObject());
     e->runFrames(60);
     EXPECT_TRUE(passing); // fell on through the other marker
@@ -329,7 +346,8 @@ TEST_P(WoodContacts, WoodIsBrokenOrRemovedByEachKindOfContact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, WoodContacts,
-                         testing::Values(WoodCase{"Ball", false}, WoodCase{"Mine", true}, WoodCase{"Shark", false}),
+                         testing::Values(WoodCase{"Ball", false}, WoodCase{"Mine", true},
+                                         WoodCase{"Shark", false}),
                          [](const auto& i) { return std::string(i.param.by); });
 
 TEST_F(Hazards, AMineNearAHidingPlaceComesToThePirate) {

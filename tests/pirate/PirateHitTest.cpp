@@ -71,8 +71,10 @@ struct PirateHits : testing::Test {
     std::vector<std::string> errors;
 
     void SetUp() override {
-        for (const char* f : {"scenes", "templates", "sounds"}) std::filesystem::create_directories(dir / f);
-        std::filesystem::copy(std::filesystem::path(GAME_SOURCE_DIR) / "content" / "animations", dir / "animations");
+        for (const char* f : {"scenes", "templates", "sounds"})
+            std::filesystem::create_directories(dir / f);
+        std::filesystem::copy(std::filesystem::path(GAME_SOURCE_DIR) / "content" / "animations",
+                              dir / "animations");
         std::ofstream(dir / "scenes" / "Sea.json") << kScene;
         std::ofstream(dir / "templates" / "Boom.json") << R"({ "name": "Boom" })";
         std::ofstream(dir / "sounds" / "boom.json") << kSound;
@@ -96,7 +98,9 @@ struct PirateHits : testing::Test {
     void TearDown() override { EXPECT_TRUE(errors.empty()) << errors[0]; }
 
     GameObject* at(const char* path) { return e->scene().findPath(path); }
-    Click_Position_Manager& steering() { return *at("Click_Detector")->getComponent<Click_Position_Manager>(); }
+    Click_Position_Manager& steering() {
+        return *at("Click_Detector")->getComponent<Click_Position_Manager>();
+    }
     int vibrations() { return e->device().vibrationCount(); }
     AudioSource& deathSource() { return *at("Main Camera/Sounds")->getComponent<AudioSource>(); }
     // Puts a parked hazard where the pirate's body is; the next frame's physics finds the contact.
@@ -130,7 +134,7 @@ TEST_F(PirateHits, WoodStunsWithoutResumingTheOldCourse) {
     EXPECT_TRUE(at("Wood/Pieces/Plank")->getComponent<AudioSource>()->isPlaying());
     EXPECT_EQ(vibrations(), 1);
     EXPECT_EQ(at("Wood/Pieces/Plank")->getComponent<BoxCollider>(), nullptr); // cannot be touched again
-    EXPECT_EQ(at("Wood/Pieces")->childCount(), 1u);                             // the foam is gone
+    EXPECT_EQ(at("Wood/Pieces")->childCount(), 1u);                           // the foam is gone
 
     // Taps during the stun are ignored.
     tapAt({50, 0, 0});
@@ -154,9 +158,9 @@ TEST_F(PirateHits, WoodStunsWithoutResumingTheOldCourse) {
 
 struct DeathCase {
     const char* hazard;
-    const char* clip;        // the death clip heard, or "" for none
-    bool hazardRemains;      // the shark swims on
-    int vibrationDisabled;   // -1: the key is absent
+    const char* clip;      // the death clip heard, or "" for none
+    bool hazardRemains;    // the shark swims on
+    int vibrationDisabled; // -1: the key is absent
 };
 
 class PirateDeaths : public PirateHits, public testing::WithParamInterface<DeathCase> {};
@@ -180,7 +184,8 @@ TEST_P(PirateDeaths, EndTheGameWithItsSoundVibrationAndTheFinalTime) {
     }
     bool explodes = std::string(c.hazard) != "Shark";
     size_t booms = 0;
-    for (auto& r : e->scene().roots()) booms += r->name() == "Boom";
+    for (auto& r : e->scene().roots())
+        booms += r->name() == "Boom";
     EXPECT_EQ(booms, explodes ? 1u : 0u);
     EXPECT_EQ(at(c.hazard) != nullptr, c.hazardRemains);
     EXPECT_EQ(at("Pirate"), nullptr);
@@ -197,13 +202,14 @@ TEST_P(PirateDeaths, EndTheGameWithItsSoundVibrationAndTheFinalTime) {
     EXPECT_EQ(at("Canvas/End/Time")->getComponent<Text>()->text, last);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hazards, PirateDeaths,
-                         testing::Values(DeathCase{"Ball", "boom", false, -1}, DeathCase{"Mine", "", false, 0},
-                                         DeathCase{"Shark", "bite", true, -1}, DeathCase{"Ball", "boom", false, 1},
-                                         DeathCase{"Mine", "", false, 1}, DeathCase{"Shark", "bite", true, 1}),
-                         [](const testing::TestParamInfo<DeathCase>& i) {
-                             return std::string(i.param.hazard) + (i.param.vibrationDisabled > 0 ? "Silent" : "Vibrating");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Hazards, PirateDeaths,
+    testing::Values(DeathCase{"Ball", "boom", false, -1}, DeathCase{"Mine", "", false, 0},
+                    DeathCase{"Shark", "bite", true, -1}, DeathCase{"Ball", "boom", false, 1},
+                    DeathCase{"Mine", "", false, 1}, DeathCase{"Shark", "bite", true, 1}),
+    [](const testing::TestParamInfo<DeathCase>& i) {
+        return std::string(i.param.hazard) + (i.param.vibrationDisabled > 0 ? "Silent" : "Vibrating");
+    });
 
 TEST_F(PirateHits, TheDeathPictureFliesFromThePiratesScreenPlaceToTheCentre) {
     // Straight below the camera: the picture starts at the overlay's centre and covers the
@@ -229,7 +235,7 @@ TEST_F(PirateHits, TheWaterAndAMissingExplosionLeaveThePirateAlone) {
 TEST_F(PirateHits, ATagWithTwoWordsAppliesBothRules) {
     at("Shark")->setTag("Obj Wood Shark");
     hitWith("Shark");
-    EXPECT_TRUE(deathSource().isPlaying());               // the shark rule
+    EXPECT_TRUE(deathSource().isPlaying());                       // the shark rule
     EXPECT_EQ(at("Shark")->getComponent<BoxCollider>(), nullptr); // nothing for the wood rule to take
     EXPECT_EQ(at("Pirate"), nullptr);
     EXPECT_EQ(vibrations(), 2); // once for the stun, once for the death

@@ -52,7 +52,8 @@ struct Steering : testing::Test {
     void SetUp() override {
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
-        std::filesystem::copy(std::filesystem::path(GAME_SOURCE_DIR) / "content" / "animations", dir / "animations");
+        std::filesystem::copy(std::filesystem::path(GAME_SOURCE_DIR) / "content" / "animations",
+                              dir / "animations");
         std::ofstream(dir / "scenes" / "Water.json") << kScene;
         std::ofstream(dir / "templates" / "Marker.json")
             << R"({ "name": "Marker", "components": [ { "type": "Animator", "controller": "tap_marker" }, { "type": "DeleteObject" } ] })";
@@ -64,7 +65,9 @@ struct Steering : testing::Test {
         ASSERT_TRUE(e->scenes().loadNow("Water")) << (lines.empty() ? "" : lines[0]);
         e->runFrames(1);
     }
-    Click_Position_Manager& steering() { return *e->scene().findPath("Click_Detector")->getComponent<Click_Position_Manager>(); }
+    Click_Position_Manager& steering() {
+        return *e->scene().findPath("Click_Detector")->getComponent<Click_Position_Manager>();
+    }
     GameObject& pirate() { return *e->scene().findPath("Pirate"); }
     Animator& outer() { return *e->scene().findPath("Pirate/Outer")->getComponent<Animator>(); }
     Animator& body() { return *e->scene().findPath("Pirate/Outer/Body")->getComponent<Animator>(); }
@@ -101,7 +104,7 @@ TEST_F(Steering, SailsToTheTapAtFullSpeedAndWindsDownNearTheEnd) {
         ++frames;
         if (!slowFrame && !steering().reachingPoint) slowFrame = frames;
     }
-    EXPECT_EQ(frames, 121); // arrives at frame 120, stops in the next
+    EXPECT_EQ(frames, 121);    // arrives at frame 120, stops in the next
     EXPECT_EQ(slowFrame, 111); // first step that leaves less than 8 units: 1.84 s
     EXPECT_NEAR(pirate().position().z, steering().clickPosition.z, 1e-4);
     EXPECT_TRUE(body().stateIs("ESP-IDLE"));
@@ -124,8 +127,8 @@ TEST_F(Steering, TheSailSpeedAndTheSlowDownAreTunedFromTheSceneFile) {
         ++frames;
         if (!slowFrame && !steering().reachingPoint) slowFrame = frames;
     }
-    EXPECT_EQ(frames, 61);     // 100 units at 100 a second: arrives at frame 60, stops in the next
-    EXPECT_EQ(slowFrame, 46);  // first step that leaves less than 24 units: 76.7 sailed
+    EXPECT_EQ(frames, 61);    // 100 units at 100 a second: arrives at frame 60, stops in the next
+    EXPECT_EQ(slowFrame, 46); // first step that leaves less than 24 units: 76.7 sailed
 }
 
 TEST_F(Steering, AHalfTurnTakesSixTenthsOfASecondWhileAlreadySailing) {

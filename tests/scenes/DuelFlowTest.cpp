@@ -5,9 +5,9 @@
 #include "copters/Shot_Action.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Text.h"
+#include "engine/internal/Trace.h"
 #include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
-#include "engine/internal/Trace.h"
 
 #include <gtest/gtest.h>
 

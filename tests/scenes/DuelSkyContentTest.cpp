@@ -5,9 +5,9 @@
 #include "engine/Animator.h"
 #include "engine/Log.h"
 #include "engine/PolygonCollider2D.h"
+#include "engine/internal/SceneFiles.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
-#include "engine/internal/SceneFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -33,7 +33,8 @@ struct PlayerRun {
     ~PlayerRun() { Non_Stop_Music::resetInstance(); }
     Engine& e() { return game->engine(); }
     void until(double seconds) {
-        while (e().time().unscaledTime() + 1e-9 < seconds) e().frame();
+        while (e().time().unscaledTime() + 1e-9 < seconds)
+            e().frame();
     }
     int sounds(const std::string& clip) const {
         int n = 0;
@@ -51,11 +52,11 @@ struct PlayerRun {
 
 TEST(PirateFlow, FromTheMenuToTheWaterAndBack) {
     PlayerRun run("0.3 click Canvas/Play\n"
-            "1.2 click Canvas/Pirate\n"
-            "2.4 click Canvas/Start\n"
-            "3.0 tap 900 300\n"
-            "6.0 click Canvas/Replay\n"
-            "7.5 click Canvas/Back\n");
+                  "1.2 click Canvas/Pirate\n"
+                  "2.4 click Canvas/Start\n"
+                  "3.0 tap 900 300\n"
+                  "6.0 click Canvas/Replay\n"
+                  "7.5 click Canvas/Back\n");
     EXPECT_EQ(run.e().scenes().activeSceneName(), "Principal_Menu");
     Ref<Non_Stop_Music> music(Non_Stop_Music::Instance());
     ASSERT_TRUE(music);
@@ -82,7 +83,8 @@ TEST(PirateFlow, FromTheMenuToTheWaterAndBack) {
     run.until(9.0);
     EXPECT_EQ(run.e().scenes().activeSceneName(), "Play_Menu");
     EXPECT_NE(Non_Stop_Music::Instance(), nullptr); // the music starts anew
-    EXPECT_EQ(run.scenes(), (std::vector<std::string>{"Play_Menu", "Pirate_Survival", "Pirate_Survival", "Play_Menu"}));
+    EXPECT_EQ(run.scenes(),
+              (std::vector<std::string>{"Play_Menu", "Pirate_Survival", "Pirate_Survival", "Play_Menu"}));
     EXPECT_EQ(run.e().log().errorCount(), 0);
     // The menu music was started twice: in the first menu, and anew after the game; a menu that
     // finds it playing never starts a copy of its own, not even for a frame.

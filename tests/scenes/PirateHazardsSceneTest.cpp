@@ -1,8 +1,8 @@
 // The real pirate scene after the start: the ships fire, warnings show under the pirate, balls
 // fall onto them and splash, and nothing of a volley is left lying about.
 #include "app/Game.h"
-#include "engine/internal/Trace.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/internal/Trace.h"
 #include "pirate/Ship_Foam_Offset.h"
 #include "support/TempDir.h"
 
@@ -16,7 +16,8 @@ TEST(PirateHazards, AfterTheStartWarningsAndBallsLandAndSplash) {
     TempDir dir;
     // Started, then sailing back and forth across the water so the volleys keep coming.
     std::string script = "0.5 click Canvas/Start\n";
-    for (int i = 0; i < 7; ++i) script += std::to_string(2.6 + 1.4 * i) + (i % 2 ? " tap 1000 380\n" : " tap 280 380\n");
+    for (int i = 0; i < 7; ++i)
+        script += std::to_string(2.6 + 1.4 * i) + (i % 2 ? " tap 1000 380\n" : " tap 280 380\n");
     std::ofstream(dir / "input.txt") << script;
     Options o;
     o.headless = true;
@@ -37,7 +38,8 @@ TEST(PirateHazards, AfterTheStartWarningsAndBallsLandAndSplash) {
         if (j["ev"] == "sound") sounds.push_back(j.value("clip", std::string()));
     };
     // Before the start nothing is fired.
-    while (e.time().unscaledTime() < 0.45) e.frame();
+    while (e.time().unscaledTime() < 0.45)
+        e.frame();
     ASSERT_EQ(created["Warning"], 0);
     // The first warning 2 s after the spawner's first frame (2.4 s for a single shot).
     double firstWarning = -1;
@@ -52,7 +54,9 @@ TEST(PirateHazards, AfterTheStartWarningsAndBallsLandAndSplash) {
     EXPECT_GE(std::count(sounds.begin(), sounds.end(), "cannon_shot"), 2);
     // Balls landed: each splashed on its warning or blew up what it met, and was heard.
     EXPECT_GE(created["Splash"] + created["Explosion"], 1);
-    EXPECT_GE(std::count(sounds.begin(), sounds.end(), "splash") + std::count(sounds.begin(), sounds.end(), "explosion"), 1);
+    EXPECT_GE(std::count(sounds.begin(), sounds.end(), "splash") +
+                  std::count(sounds.begin(), sounds.end(), "explosion"),
+              1);
     // Landed balls take their warnings with them and the effects remove themselves.
     EXPECT_GE(removed["CannonBall"], created["CannonBall"] - 3);
     EXPECT_GE(removed["Warning"], created["Warning"] - 3);

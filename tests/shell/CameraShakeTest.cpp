@@ -1,8 +1,8 @@
 // The shake request on the overlay, the noise burst it becomes on the virtual camera at several
 // frame rates and when paused, and a sign that keeps facing the camera.
+#include "shell/CameraShake.h"
 #include "app/Game.h"
 #include "engine/CameraNoise.h"
-#include "shell/CameraShake.h"
 #include "shell/CanvasCamera.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
@@ -57,7 +57,8 @@ struct Shake : testing::Test {
     // Frames in a row that end with the noise at full gain.
     int shakingFrames() {
         int n = 0;
-        for (e->runFrames(1); noise().amplitudeGain > 0 && n < 1000; e->runFrames(1)) ++n;
+        for (e->runFrames(1); noise().amplitudeGain > 0 && n < 1000; e->runFrames(1))
+            ++n;
         return n;
     }
 };
@@ -87,7 +88,9 @@ TEST_P(ShakeRates, ATenthOfASecondOfFullNoiseThenCalm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, ShakeRates, testing::Values(RateCase{60, 6, 7}, RateCase{10, 1, 2}),
-                         [](const testing::TestParamInfo<RateCase>& i) { return std::to_string(int(i.param.fps)) + "fps"; });
+                         [](const testing::TestParamInfo<RateCase>& i) {
+                             return std::to_string(int(i.param.fps)) + "fps";
+                         });
 
 TEST_F(Shake, APausedGameHoldsItsShakeAndARequestRestartsIt) {
     load(kRig);

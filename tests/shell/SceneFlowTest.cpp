@@ -36,8 +36,10 @@ struct SceneFlow : testing::Test {
     void SetUp() override {
         Non_Stop_Music::resetInstance();
         std::filesystem::create_directories(dir / "scenes");
-        for (const char* m : {"Principal_Menu", "Play_Menu", "High_Scores"}) write(m, menu());
-        write("Pirate_Survival", menu(R"(, { "name": "Audio", "components": [ { "type": "Enable_Audio" } ] })"));
+        for (const char* m : {"Principal_Menu", "Play_Menu", "High_Scores"})
+            write(m, menu());
+        write("Pirate_Survival",
+              menu(R"(, { "name": "Audio", "components": [ { "type": "Enable_Audio" } ] })"));
         write("Cannon_Copters", menu());
         EngineConfig cfg;
         cfg.contentRoot = dir.path();
@@ -105,7 +107,7 @@ TEST_F(SceneFlow, AnUnknownSceneIsLoggedAndTheMenuStaysUsable) {
 struct BrokenTarget {
     const char* name;
     const char* scene;
-    const char* template_;               // templates/Part.json, when the case needs one
+    const char* template_;                   // templates/Part.json, when the case needs one
     const char* file = "scenes/Broken.json"; // the file the line names
 };
 
@@ -135,25 +137,32 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenTargets,
     testing::Values(
         BrokenTarget{"MissingTemplate", R"({ "objects": [ { "name": "A", "use": "Nowhere" } ] })", nullptr},
-        BrokenTarget{"MissingSprite",
-                     R"({ "objects": [ { "name": "A", "components": [ { "type": "Image", "sprite": "nope" } ] } ] })",
-                     nullptr},
-        BrokenTarget{"MissingSound",
-                     R"({ "objects": [ { "name": "A", "components": [ { "type": "AudioSource", "clip": "nope" } ] } ] })",
-                     nullptr},
+        BrokenTarget{
+            "MissingSprite",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Image", "sprite": "nope" } ] } ] })",
+            nullptr},
+        BrokenTarget{
+            "MissingSound",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "AudioSource", "clip": "nope" } ] } ] })",
+            nullptr},
         BrokenTarget{"Cycle", R"({ "objects": [ { "name": "A", "use": "Part" } ] })",
-                     R"({ "name": "Part", "children": [ { "name": "Again", "use": "Part" } ] })", "templates/Part.json"},
+                     R"({ "name": "Part", "children": [ { "name": "Again", "use": "Part" } ] })",
+                     "templates/Part.json"},
         BrokenTarget{"WrongType", R"({ "objects": [ { "name": "A", "active": "yes" } ] })", nullptr},
-        BrokenTarget{"HugeNumber", R"({ "objects": [ { "name": "A", "position": [1e400, 0, 0] } ] })", nullptr},
+        BrokenTarget{"HugeNumber", R"({ "objects": [ { "name": "A", "position": [1e400, 0, 0] } ] })",
+                     nullptr},
         BrokenTarget{"NotANumber", R"({ "objects": [ { "name": "A", "position": [NaN, 0, 0] } ] })", nullptr},
-        BrokenTarget{"OutsideTheFolder",
-                     R"({ "objects": [ { "name": "A", "components": [ { "type": "Image", "sprite": "../x" } ] } ] })",
-                     nullptr},
-        BrokenTarget{"AbsoluteName",
-                     R"({ "objects": [ { "name": "A", "components": [ { "type": "Image", "sprite": "/etc/hostname" } ] } ] })",
-                     nullptr},
+        BrokenTarget{
+            "OutsideTheFolder",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Image", "sprite": "../x" } ] } ] })",
+            nullptr},
+        BrokenTarget{
+            "AbsoluteName",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Image", "sprite": "/etc/hostname" } ] } ] })",
+            nullptr},
         BrokenTarget{"BrokenTemplate", R"({ "objects": [ { "name": "A", "use": "Part" } ] })",
-                     R"({ "name": "Part", "components": [ { "type": "Nothing" } ] })", "templates/Part.json"}),
+                     R"({ "name": "Part", "components": [ { "type": "Nothing" } ] })",
+                     "templates/Part.json"}),
     [](const testing::TestParamInfo<BrokenTarget>& i) { return std::string(i.param.name); });
 
 TEST_F(SceneFlow, TheMenuMusicPlaysOnAcrossMenusAndStopsInAGame) {

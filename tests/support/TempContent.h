@@ -11,7 +11,8 @@ class TempContent {
 public:
     TempContent() {
         std::random_device rd;
-        root_ = std::filesystem::temp_directory_path() / ("game-content-" + std::to_string(rd()) + std::to_string(rd()));
+        root_ = std::filesystem::temp_directory_path() /
+                ("game-content-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(root_);
     }
     TempContent(const TempContent&) = delete;
@@ -29,8 +30,8 @@ public:
     }
     /// A small SVG sprite named `name`.
     void sprite(const std::string& name) const {
-        write("sprites/" + name + ".svg",
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"32\"><rect width=\"64\" height=\"32\"/></svg>");
+        write("sprites/" + name + ".svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" "
+                                          "height=\"32\"><rect width=\"64\" height=\"32\"/></svg>");
     }
 
 private:

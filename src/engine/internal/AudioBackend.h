@@ -13,8 +13,8 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     /// Starts a new voice playing `clip` from `offset` seconds. While paused it waits for resume.
-    virtual void start(uint64_t voice, const std::shared_ptr<const SoundClip>& clip, double offset, float volume,
-                       bool loop) = 0;
+    virtual void start(uint64_t voice, const std::shared_ptr<const SoundClip>& clip, double offset,
+                       float volume, bool loop) = 0;
     /// Stops a voice; harmless for a voice that already ended.
     virtual void stop(uint64_t voice) = 0;
     /// Changes a playing voice's volume (0 to 1).

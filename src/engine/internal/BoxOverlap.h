@@ -16,9 +16,9 @@ enum class BoxVerdict { Overlaps, Misses, Unsure };
 /// An axis-aligned query box and how the tests judge it.
 struct QueryBox {
     Vec3 centre;
-    Vec3 half;        ///< half extents, all positive
-    float reach = 0;  ///< a shape this close (or closer) touches the box
-    float band = 0;   ///< the margin of doubt left to the exact test
+    Vec3 half;       ///< half extents, all positive
+    float reach = 0; ///< a shape this close (or closer) touches the box
+    float band = 0;  ///< the margin of doubt left to the exact test
 };
 
 /// A sphere.

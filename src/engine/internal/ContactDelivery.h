@@ -21,7 +21,8 @@ template <class C, class Extra> struct ContactBegin {
 
 /// Sorts `begins` and calls `call(behaviour, ownCollider, otherCollider, otherObject, extra)` for
 /// each behaviour of each side.
-template <class C, class Extra, class Call> void deliverContacts(std::vector<ContactBegin<C, Extra>>& begins, Call call) {
+template <class C, class Extra, class Call>
+void deliverContacts(std::vector<ContactBegin<C, Extra>>& begins, Call call) {
     std::sort(begins.begin(), begins.end(), [](const auto& x, const auto& y) {
         if (x.idA != y.idA) return x.idA < y.idA;
         if (x.idB != y.idB) return x.idB < y.idB;
@@ -33,7 +34,8 @@ template <class C, class Extra, class Call> void deliverContacts(std::vector<Con
         GameObject* own = (firstSide ? ev.objA : ev.objB).get();
         if (!own) return;
         receivers.clear();
-        for (Behaviour* bh : own->getComponents<Behaviour>()) receivers.emplace_back(bh);
+        for (Behaviour* bh : own->getComponents<Behaviour>())
+            receivers.emplace_back(bh);
         for (auto& r : receivers) {
             C* mine = (firstSide ? ev.a : ev.b).get();
             C* other = (firstSide ? ev.b : ev.a).get();

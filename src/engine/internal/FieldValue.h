@@ -16,8 +16,9 @@ class Asset;
 struct FieldValue;
 
 /// The alternatives a resolved field value can take.
-using FieldVariant = std::variant<std::monostate, bool, int64_t, double, std::string, Vec2, Vec3, Color, Quat,
-                                  GameObject*, Component*, std::shared_ptr<const Asset>, std::vector<FieldValue>>;
+using FieldVariant =
+    std::variant<std::monostate, bool, int64_t, double, std::string, Vec2, Vec3, Color, Quat, GameObject*,
+                 Component*, std::shared_ptr<const Asset>, std::vector<FieldValue>>;
 
 /// One resolved field value.
 struct FieldValue {

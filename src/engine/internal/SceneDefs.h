@@ -1,9 +1,9 @@
 #pragma once
 // Scene and template files once read and checked, before any object exists: plain data that a
 // worker thread can build, and that the game thread turns into objects in one go.
-#include "engine/internal/FieldValue.h"
 #include "engine/Math.h"
 #include "engine/TypeDesc.h"
+#include "engine/internal/FieldValue.h"
 
 #include <memory>
 #include <string>
@@ -13,11 +13,11 @@
 struct ValueDef {
     enum class Kind { Plain, ObjectPath, Template, ComponentPath, Call, List };
     Kind kind = Kind::Plain;
-    FieldValue plain;        ///< Plain: the value itself (assets already loaded)
-    std::string text;        ///< ObjectPath / ComponentPath / Call: the path; Template: its name
-    std::string op;          ///< Call: the operation
-    OpArg arg;               ///< Call: the argument
-    bool nullTarget = false; ///< Call without a target
+    FieldValue plain;            ///< Plain: the value itself (assets already loaded)
+    std::string text;            ///< ObjectPath / ComponentPath / Call: the path; Template: its name
+    std::string op;              ///< Call: the operation
+    OpArg arg;                   ///< Call: the argument
+    bool nullTarget = false;     ///< Call without a target
     std::vector<ValueDef> items; ///< List
 };
 
@@ -56,8 +56,8 @@ struct ObjectDef {
 
 /// A whole file: a scene's root objects, or a template's one root.
 struct FileDef {
-    std::string name;    ///< scene or template name
-    std::string file;    ///< for messages, relative to the content folder
+    std::string name; ///< scene or template name
+    std::string file; ///< for messages, relative to the content folder
     bool isTemplate = false;
     std::vector<ObjectDef> roots;
 };

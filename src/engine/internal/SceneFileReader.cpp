@@ -71,10 +71,12 @@ public:
                 o.use = v.get<std::string>();
             } else if (k == "components") {
                 if (!v.is_array()) throw JsonRefusal{path, "\"components\" is a list"};
-                for (const Json& c : v) o.components.push_back(component(c, path));
+                for (const Json& c : v)
+                    o.components.push_back(component(c, path));
             } else if (k == "children") {
                 if (!v.is_array()) throw JsonRefusal{path, "\"children\" is a list"};
-                for (const Json& c : v) o.children.push_back(object(c, path, depth + 1));
+                for (const Json& c : v)
+                    o.children.push_back(object(c, path, depth + 1));
             } else {
                 throw JsonRefusal{path, "unknown key \"" + k +
                                             "\" (name, tag, layer, active, position, rotation, scale, use, "
@@ -126,7 +128,8 @@ private:
                     throw JsonRefusal{where.str(),
                                       std::string("expected a list of ") + fieldKindName(f->kind)};
                 fd.value.kind = ValueDef::Kind::List;
-                for (const Json& e : it.value()) fd.value.items.push_back(value(e, *f, where));
+                for (const Json& e : it.value())
+                    fd.value.items.push_back(value(e, *f, where));
             } else {
                 fd.value = value(it.value(), *f, where);
             }
@@ -148,7 +151,8 @@ private:
         auto floats = [&](size_t n) {
             if (!v.is_array() || v.size() != n) throw wrong();
             std::vector<float> xs;
-            for (const Json& e : v) xs.push_back(static_cast<float>(number(e, where, "this value")));
+            for (const Json& e : v)
+                xs.push_back(static_cast<float>(number(e, where, "this value")));
             return xs;
         };
         switch (f.kind) {
@@ -158,9 +162,11 @@ private:
             break;
         case FieldKind::Int:
             if (!v.is_number_integer()) throw wrong();
-            if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+            if (v.is_number_unsigned() &&
+                v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
                 throw JsonRefusal{where, "number out of range"};
-            if (v.get<int64_t>() < std::numeric_limits<int>::min() || v.get<int64_t>() > std::numeric_limits<int>::max())
+            if (v.get<int64_t>() < std::numeric_limits<int>::min() ||
+                v.get<int64_t>() > std::numeric_limits<int>::max())
                 throw JsonRefusal{where, "number out of range"};
             out.plain = v.get<int64_t>();
             break;
@@ -199,7 +205,8 @@ private:
             } else if (v.is_object() && v.size() == 1 && v.contains("path") && v["path"].is_string()) {
                 out.kind = ValueDef::Kind::ObjectPath;
                 out.text = v["path"].get<std::string>();
-            } else if (v.is_object() && v.size() == 1 && v.contains("template") && v["template"].is_string()) {
+            } else if (v.is_object() && v.size() == 1 && v.contains("template") &&
+                       v["template"].is_string()) {
                 out.kind = ValueDef::Kind::Template;
                 out.text = v["template"].get<std::string>();
                 if (!Content::validName(out.text))
@@ -242,16 +249,20 @@ private:
                 const Json& x = it.value();
                 if (k == "op") continue;
                 if (k == "target") {
-                    if (x.is_null()) out.nullTarget = true;
-                    else if (x.is_string()) out.text = x.get<std::string>();
+                    if (x.is_null())
+                        out.nullTarget = true;
+                    else if (x.is_string())
+                        out.text = x.get<std::string>();
                     else
                         throw JsonRefusal{where, "\"target\" is an object path or null"};
                 } else if (k == "arg") {
-                    if (x.is_string()) out.arg = x.get<std::string>();
+                    if (x.is_string())
+                        out.arg = x.get<std::string>();
                     else if (x.is_number_integer() && x.get<int64_t>() >= std::numeric_limits<int>::min() &&
                              x.get<int64_t>() <= std::numeric_limits<int>::max())
                         out.arg = x.get<int>();
-                    else if (x.is_number()) out.arg = static_cast<float>(number(x, where, "\"arg\""));
+                    else if (x.is_number())
+                        out.arg = static_cast<float>(number(x, where, "\"arg\""));
                     else
                         throw JsonRefusal{where, "\"arg\" is text, a whole number or a number"};
                 } else {
@@ -290,7 +301,8 @@ private:
 Result<FileDef> SceneFileReader::read(std::string_view text, const std::string& file, const std::string& name,
                                       bool isTemplate) const {
     using R = Result<FileDef>;
-    if (text.size() > kMaxBytes) return R::failure(file + ": the file is larger than " + std::to_string(kMaxBytes >> 20) + " MB");
+    if (text.size() > kMaxBytes)
+        return R::failure(file + ": the file is larger than " + std::to_string(kMaxBytes >> 20) + " MB");
     // Refuse deep nesting before anything recursive sees it: one pass over the bytes, minding
     // strings, is much cheaper than a parser callback on every value.
     {
@@ -299,8 +311,10 @@ Result<FileDef> SceneFileReader::read(std::string_view text, const std::string& 
         for (size_t i = 0; i < text.size(); ++i) {
             char c = text[i];
             if (inString) {
-                if (c == '\\') ++i;
-                else if (c == '"') inString = false;
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inString = false;
             } else if (c == '"') {
                 inString = true;
             } else if (c == '[' || c == '{') {
@@ -316,7 +330,8 @@ Result<FileDef> SceneFileReader::read(std::string_view text, const std::string& 
     } catch (const Json::parse_error& e) {
         std::string what = e.what();
         size_t p = what.find("parse error");
-        return R::failure(file + ": not valid JSON (" + (p == std::string::npos ? what : what.substr(p)) + ")");
+        return R::failure(file + ": not valid JSON (" + (p == std::string::npos ? what : what.substr(p)) +
+                          ")");
     } catch (const std::exception& e) {
         return R::failure(file + ": " + e.what());
     }
@@ -332,8 +347,10 @@ Result<FileDef> SceneFileReader::read(std::string_view text, const std::string& 
             if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
                 return R::failure(file + ": a scene file is { \"objects\": [ ... ] }");
             for (auto it = j.begin(); it != j.end(); ++it)
-                if (it.key() != "objects") return R::failure(file + ": unknown key \"" + it.key() + "\" (objects)");
-            for (const Json& o : j["objects"]) def.roots.push_back(reader.object(o, "", 0));
+                if (it.key() != "objects")
+                    return R::failure(file + ": unknown key \"" + it.key() + "\" (objects)");
+            for (const Json& o : j["objects"])
+                def.roots.push_back(reader.object(o, "", 0));
         }
     } catch (const JsonRefusal& r) {
         return R::failure(file + ": " + r.message());

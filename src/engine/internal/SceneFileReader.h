@@ -22,9 +22,10 @@ public:
     SceneFileReader(const Registry& registry, Content& content) : registry_(registry), content_(content) {}
 
     /// Parses `text` as the file `file` (a name for messages) holding the scene or template `name`.
-    Result<FileDef> read(std::string_view text, const std::string& file, const std::string& name, bool isTemplate) const;
+    Result<FileDef> read(std::string_view text, const std::string& file, const std::string& name,
+                         bool isTemplate) const;
 
-    static constexpr size_t kMaxBytes = 8u << 20;  ///< larger files are refused
+    static constexpr size_t kMaxBytes = 8u << 20; ///< larger files are refused
     static constexpr int kMaxJsonDepth = 64;      ///< deeper nesting is refused
     static constexpr int kMaxObjectDepth = 32;    ///< object trees deeper than this are refused
 

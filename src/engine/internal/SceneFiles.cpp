@@ -11,7 +11,8 @@ namespace {
 // A file scene on its way in: read and checked on the worker, made on the game thread.
 class PreparedFileScene : public PreparedScene {
 public:
-    PreparedFileScene(SceneFiles& files, std::shared_ptr<const FileDef> def) : files_(files), def_(std::move(def)) {}
+    PreparedFileScene(SceneFiles& files, std::shared_ptr<const FileDef> def)
+        : files_(files), def_(std::move(def)) {}
     Status materialize(Scene&) override {
         auto made = files_.make(*def_);
         if (!made) return Status::failure(made.error());
@@ -19,7 +20,8 @@ public:
         return {};
     }
     void build(Scene& scene) override {
-        for (auto& r : roots_) scene.adopt(std::move(r));
+        for (auto& r : roots_)
+            scene.adopt(std::move(r));
         roots_.clear();
     }
 
@@ -73,15 +75,18 @@ struct Checker {
         std::vector<const ObjectDef*> out;
         if (!o.use.empty())
             if (auto t = files.templ(o.use); t)
-                for (const ObjectDef& c : t.value()->roots[0].children) out.push_back(&c);
-        for (const ObjectDef& c : o.children) out.push_back(&c);
+                for (const ObjectDef& c : t.value()->roots[0].children)
+                    out.push_back(&c);
+        for (const ObjectDef& c : o.children)
+            out.push_back(&c);
         return out;
     }
     // The component classes an object will carry once made.
     void components(const ObjectDef& o, std::vector<const TypeDesc*>& out, int depth = 0) {
         if (!o.use.empty() && depth < SceneFiles::kMaxTemplateNesting)
             if (auto t = files.templ(o.use); t) components(t.value()->roots[0], out, depth + 1);
-        for (const ComponentDef& c : o.components) out.push_back(c.type);
+        for (const ComponentDef& c : o.components)
+            out.push_back(c.type);
     }
     const ObjectDef* find(std::string_view path, const ObjectDef* self) {
         if (path == ".") return self;
@@ -108,16 +113,19 @@ struct Checker {
     // `at` makes the message prefix, only when something is refused.
     template <class At> Status value(const ValueDef& v, const ObjectDef& self, const At& at) {
         switch (v.kind) {
-        case ValueDef::Kind::Plain: return {};
+        case ValueDef::Kind::Plain:
+            return {};
         case ValueDef::Kind::List:
             for (const ValueDef& i : v.items)
                 if (Status s = value(i, self, at); !s) return s;
             return {};
         case ValueDef::Kind::ObjectPath:
         case ValueDef::Kind::ComponentPath:
-            if (!find(v.text, &self)) return Status::failure(at() + ": there is no object at \"" + v.text + "\"");
+            if (!find(v.text, &self))
+                return Status::failure(at() + ": there is no object at \"" + v.text + "\"");
             return {};
-        case ValueDef::Kind::Template: return templateRef(v.text, at);
+        case ValueDef::Kind::Template:
+            return templateRef(v.text, at);
         case ValueDef::Kind::Call: {
             if (v.nullTarget) return {};
             const ObjectDef* target = find(v.text, &self);
@@ -132,7 +140,8 @@ struct Checker {
                                                "\", which has no file scenes/" + *scene + ".json");
                     return {};
                 }
-            return Status::failure(at() + ": nothing on \"" + v.text + "\" has an operation \"" + v.op + "\"");
+            return Status::failure(at() + ": nothing on \"" + v.text + "\" has an operation \"" + v.op +
+                                   "\"");
         }
         }
         return {};
@@ -208,14 +217,17 @@ struct Maker {
         size_t slash = path.find('/');
         std::string_view first = path.substr(0, slash);
         for (GameObject* r : roots)
-            if (r->name() == first) return slash == std::string_view::npos ? r : r->findChild(path.substr(slash + 1));
+            if (r->name() == first)
+                return slash == std::string_view::npos ? r : r->findChild(path.substr(slash + 1));
         return nullptr;
     }
 
-    template <class At> Result<FieldValue> resolve(const ValueDef& v, const FieldDesc& f, GameObject* self, const At& at) {
+    template <class At>
+    Result<FieldValue> resolve(const ValueDef& v, const FieldDesc& f, GameObject* self, const At& at) {
         using R = Result<FieldValue>;
         switch (v.kind) {
-        case ValueDef::Kind::Plain: return v.plain;
+        case ValueDef::Kind::Plain:
+            return v.plain;
         case ValueDef::Kind::List: {
             std::vector<FieldValue> items;
             for (const ValueDef& i : v.items) {
@@ -254,9 +266,12 @@ struct Maker {
                 call.emplace_back(g);
             }
             call.emplace_back(v.op);
-            if (auto s = std::get_if<std::string>(&v.arg)) call.emplace_back(*s);
-            else if (auto i = std::get_if<int>(&v.arg)) call.emplace_back(int64_t{*i});
-            else if (auto fl = std::get_if<float>(&v.arg)) call.emplace_back(double{*fl});
+            if (auto s = std::get_if<std::string>(&v.arg))
+                call.emplace_back(*s);
+            else if (auto i = std::get_if<int>(&v.arg))
+                call.emplace_back(int64_t{*i});
+            else if (auto fl = std::get_if<float>(&v.arg))
+                call.emplace_back(double{*fl});
             return FieldValue{std::move(call)};
         }
         }
@@ -267,11 +282,14 @@ struct Maker {
         for (auto& [comp, cdef, obj, path] : pending)
             for (const FieldDef& f : cdef->fields) {
                 // named captures: clang 14 cannot capture structured bindings through [&]
-                auto at = [&, &path = path, &cdef = cdef] { return def.file + ": " + path + ": " + cdef->type->name + "." + f.desc->name; };
+                auto at = [&, &path = path, &cdef = cdef] {
+                    return def.file + ": " + path + ": " + cdef->type->name + "." + f.desc->name;
+                };
                 auto v = resolve(f.value, *f.desc, obj, at);
                 if (!v) return Status::failure(v.error());
                 if (!f.desc->set(*comp, v.value()))
-                    return Status::failure(at() + ": the value does not suit this field (" + fieldKindName(f.desc->kind) + ")");
+                    return Status::failure(at() + ": the value does not suit this field (" +
+                                           fieldKindName(f.desc->kind) + ")");
             }
         return {};
     }
@@ -282,8 +300,12 @@ SceneFiles::SceneFiles(Engine& engine) : engine_(engine) {}
 
 SceneFiles::~SceneFiles() = default;
 
-std::filesystem::path SceneFiles::scenesFolder() const { return engine_.content().root() / "scenes"; }
-std::filesystem::path SceneFiles::templatesFolder() const { return engine_.content().root() / "templates"; }
+std::filesystem::path SceneFiles::scenesFolder() const {
+    return engine_.content().root() / "scenes";
+}
+std::filesystem::path SceneFiles::templatesFolder() const {
+    return engine_.content().root() / "templates";
+}
 
 bool SceneFiles::hasScene(std::string_view name) const {
     std::error_code ec;
@@ -303,14 +325,19 @@ std::vector<std::string> jsonNames(const std::filesystem::path& dir) {
 }
 } // namespace
 
-std::vector<std::string> SceneFiles::sceneNames() const { return jsonNames(scenesFolder()); }
-std::vector<std::string> SceneFiles::templateNames() const { return jsonNames(templatesFolder()); }
+std::vector<std::string> SceneFiles::sceneNames() const {
+    return jsonNames(scenesFolder());
+}
+std::vector<std::string> SceneFiles::templateNames() const {
+    return jsonNames(templatesFolder());
+}
 
-Result<std::shared_ptr<const FileDef>> SceneFiles::readFile(const std::filesystem::path& file, const std::string& name,
-                                                            bool isTemplate) {
+Result<std::shared_ptr<const FileDef>> SceneFiles::readFile(const std::filesystem::path& file,
+                                                            const std::string& name, bool isTemplate) {
     using R = Result<std::shared_ptr<const FileDef>>;
     std::string rel = file.lexically_relative(engine_.content().root()).generic_string();
-    if (Status inside = engine_.content().checkInside(file); !inside) return R::failure(rel + ": " + inside.error());
+    if (Status inside = engine_.content().checkInside(file); !inside)
+        return R::failure(rel + ": " + inside.error());
     auto text = Content::readFile(file, SceneFileReader::kMaxBytes);
     if (!text) return R::failure(rel + ": " + text.error());
     SceneFileReader reader(engine_.registry(), engine_.content());
@@ -342,9 +369,11 @@ Result<std::shared_ptr<const FileDef>> SceneFiles::scene(const std::string& name
                     for (auto& i : f.value.items)
                         if (i.kind == ValueDef::Kind::Template) names.insert(i.text);
                 }
-            for (auto& ch : o.children) walk(ch);
+            for (auto& ch : o.children)
+                walk(ch);
         };
-        for (auto& r : def.value()->roots) walk(r);
+        for (auto& r : def.value()->roots)
+            walk(r);
         progress->setTotal(progress->total() + static_cast<int>(names.size()));
         progress->advance();
     }
@@ -373,14 +402,15 @@ Result<std::shared_ptr<const FileDef>> SceneFiles::templ(const std::string& name
 namespace {
 std::string chainText(const std::vector<std::string>& chain, const std::string& last = "") {
     std::string c;
-    for (auto& n : chain) c += (c.empty() ? "" : " -> ") + n;
+    for (auto& n : chain)
+        c += (c.empty() ? "" : " -> ") + n;
     if (!last.empty()) c += " -> " + last;
     return c;
 }
 } // namespace
 
-Status SceneFiles::expand(const ObjectDef& o, int level, std::vector<std::string>& chain, const std::string& where,
-                          Expansion& out) {
+Status SceneFiles::expand(const ObjectDef& o, int level, std::vector<std::string>& chain,
+                          const std::string& where, Expansion& out) {
     if (level > kMaxDepth)
         return Status::failure(where + ": objects nest more than " + std::to_string(kMaxDepth) +
                                " levels deep, counting those of the templates they use" +
@@ -388,8 +418,8 @@ Status SceneFiles::expand(const ObjectDef& o, int level, std::vector<std::string
     Expansion e{1, 1, 0};
     if (!o.use.empty()) {
         if (std::find(chain.begin(), chain.end(), o.use) != chain.end())
-            return Status::failure(where + ": template \"" + o.use + "\" contains itself (" + chainText(chain, o.use) +
-                                   ")");
+            return Status::failure(where + ": template \"" + o.use + "\" contains itself (" +
+                                   chainText(chain, o.use) + ")");
         auto t = expandTemplate(o.use, level, chain, where);
         if (!t) return Status::failure(t.error());
         e = t.value();
@@ -409,16 +439,18 @@ Status SceneFiles::expand(const ObjectDef& o, int level, std::vector<std::string
 }
 
 Result<SceneFiles::Expansion> SceneFiles::expandTemplate(const std::string& name, int level,
-                                                         std::vector<std::string>& chain, const std::string& where) {
+                                                         std::vector<std::string>& chain,
+                                                         const std::string& where) {
     using R = Result<Expansion>;
     auto fits = [&](const Expansion& e) -> Status {
         if (static_cast<int>(chain.size()) + e.nesting > kMaxTemplateNesting)
-            return Status::failure(where + ": templates are nested more than " + std::to_string(kMaxTemplateNesting) +
-                                   " deep (" + chainText(chain, name) + " -> ...)");
+            return Status::failure(where + ": templates are nested more than " +
+                                   std::to_string(kMaxTemplateNesting) + " deep (" + chainText(chain, name) +
+                                   " -> ...)");
         if (level + e.depth - 1 > kMaxDepth)
             return Status::failure(where + ": objects nest more than " + std::to_string(kMaxDepth) +
-                                   " levels deep, counting those of the templates they use (" + chainText(chain, name) +
-                                   ")");
+                                   " levels deep, counting those of the templates they use (" +
+                                   chainText(chain, name) + ")");
         return {};
     };
     {
@@ -428,7 +460,8 @@ Result<SceneFiles::Expansion> SceneFiles::expandTemplate(const std::string& name
             return it->second;
         }
     }
-    if (static_cast<int>(chain.size()) >= kMaxTemplateNesting) return R::failure(fits(Expansion{0, 0, 1}).error());
+    if (static_cast<int>(chain.size()) >= kMaxTemplateNesting)
+        return R::failure(fits(Expansion{0, 0, 1}).error());
     auto def = templ(name);
     if (!def) return R::failure(where + ": " + def.error());
     const ObjectDef& root = def.value()->roots[0];
@@ -532,7 +565,8 @@ Result<GameObject*> SceneFiles::prototypeTree(const std::string& name) {
     if (Status s = checkReferences(*def.value()); !s) return R::failure(s.error());
     std::shared_ptr<const FileDef> file = def.value();
     building_.insert(name);
-    auto m = std::make_shared<Maker>(Maker{*this, *file, [this](const std::string& n) { return prototypeTree(n); }, {}, {}});
+    auto m = std::make_shared<Maker>(
+        Maker{*this, *file, [this](const std::string& n) { return prototypeTree(n); }, {}, {}});
     auto tree = m->tree(file->roots[0], file->roots[0].name);
     building_.erase(name);
     if (!tree) return R::failure(tree.error());
@@ -607,7 +641,8 @@ void SceneFiles::reload() {
     templates_.clear();
     expansions_.clear();
     checked_.clear();
-    for (auto& [n, p] : prototypes_) retired_.push_back(std::move(p));
+    for (auto& [n, p] : prototypes_)
+        retired_.push_back(std::move(p));
     prototypes_.clear();
     waitingFields_.clear();
     batch_.clear();

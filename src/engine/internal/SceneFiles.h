@@ -10,8 +10,8 @@
 // Before that, what a file expands to through the templates it uses is bounded: how deep its
 // objects nest, how deep templates nest in templates, and how many objects one load makes.
 #include "engine/Result.h"
-#include "engine/internal/SceneDefs.h"
 #include "engine/SceneManager.h"
+#include "engine/internal/SceneDefs.h"
 
 #include <deque>
 #include <filesystem>
@@ -63,7 +63,7 @@ public:
 
     static constexpr int kMaxDepth = 64;           ///< objects nest at most this deep, templates included
     static constexpr int kMaxTemplateNesting = 32; ///< a template in a template in ..., at most this deep
-    static constexpr int kMaxObjects = 20000;      ///< objects one load makes, templates' stored copies included
+    static constexpr int kMaxObjects = 20000; ///< objects one load makes, templates' stored copies included
 
 private:
     /// What an object or a template turns into once made: objects, levels, templates in templates.
@@ -83,8 +83,8 @@ private:
     /// After the outermost `make` or `prototype`: on failure, drops every copy it made.
     void endBatch(const Status& made);
 
-    Result<std::shared_ptr<const FileDef>> readFile(const std::filesystem::path& file, const std::string& name,
-                                                    bool isTemplate);
+    Result<std::shared_ptr<const FileDef>> readFile(const std::filesystem::path& file,
+                                                    const std::string& name, bool isTemplate);
 
     Engine& engine_;
     mutable std::mutex mutex_;
@@ -94,7 +94,7 @@ private:
     std::map<std::string, Expansion, std::less<>> expansions_; // of templates, once worked out
     std::set<std::string, std::less<>> checked_;               // templates whose references hold
     std::set<std::string, std::less<>> building_;
-    std::vector<std::unique_ptr<GameObject>> retired_; // prototypes from before a reload, or half made
+    std::vector<std::unique_ptr<GameObject>> retired_;  // prototypes from before a reload, or half made
     std::deque<std::function<Status()>> waitingFields_; // fields of stored copies, still to set
     std::vector<std::string> batch_;                    // stored copies made by the current call
     int making_ = 0;                                    // depth of make/prototype calls

@@ -13,7 +13,9 @@ void RoutineHandle::stop() {
     if (sched_) sched_->stop(slot_, order_);
 }
 
-bool RoutineHandle::running() const { return sched_ && sched_->running(slot_, order_); }
+bool RoutineHandle::running() const {
+    return sched_ && sched_->running(slot_, order_);
+}
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     auto& p = h.promise();
@@ -102,7 +104,8 @@ void Scheduler::sortDue() {
         for (size_t i = 1; i < n; ++i) {
             uint64_t k = due_[i];
             size_t j = i;
-            for (; j > 0 && due_[j - 1] > k; --j) due_[j] = due_[j - 1];
+            for (; j > 0 && due_[j - 1] > k; --j)
+                due_[j] = due_[j - 1];
             due_[j] = k;
         }
         return;
@@ -119,9 +122,12 @@ void Scheduler::sortDue() {
     uint64_t* dst = sortBuffer_.data();
     for (int shift = 0; shift < 64 && (span >> shift) != 0; shift += 8) {
         size_t count[257] = {};
-        for (size_t i = 0; i < n; ++i) ++count[(((src[i] >> kSlotBits) - lo) >> shift & 0xff) + 1];
-        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-        for (size_t i = 0; i < n; ++i) dst[count[((src[i] >> kSlotBits) - lo) >> shift & 0xff]++] = src[i];
+        for (size_t i = 0; i < n; ++i)
+            ++count[(((src[i] >> kSlotBits) - lo) >> shift & 0xff) + 1];
+        for (int b = 0; b < 256; ++b)
+            count[b + 1] += count[b];
+        for (size_t i = 0; i < n; ++i)
+            dst[count[((src[i] >> kSlotBits) - lo) >> shift & 0xff]++] = src[i];
         std::swap(src, dst);
     }
     if (src != due_.data()) std::copy(src, src + n, due_.data());

@@ -28,7 +28,10 @@ public:
     bool running(uint32_t slot, uint64_t order) const;
 
     /// The clock the waits are measured against; the frame loop sets it before each frame.
-    void setClock(double gameTime, uint64_t frame) { now_ = gameTime; frame_ = frame; }
+    void setClock(double gameTime, uint64_t frame) {
+        now_ = gameTime;
+        frame_ = frame;
+    }
     double now() const { return now_; }
     /// Resumes every routine whose wait has run out, in start order.
     void resumeDue();

@@ -44,7 +44,8 @@ void Trace::event(std::string_view ev, const Json& fields) {
     if (out_ && error_.empty()) {
         pending_ += j.dump(-1, ' ', false, Json::error_handler_t::replace);
         pending_.push_back('\n');
-        if (pending_.size() >= kMostPending) writePending(); // a very busy frame: out early, still whole lines
+        if (pending_.size() >= kMostPending)
+            writePending(); // a very busy frame: out early, still whole lines
     }
 }
 

@@ -84,7 +84,8 @@ void SdlPlatform::State::layout() {
 }
 
 Vec2 SdlPlatform::State::toScreen(float outX, float outY) const {
-    return {outX - static_cast<float>(view.x), static_cast<float>(view.h) - (outY - static_cast<float>(view.y))};
+    return {outX - static_cast<float>(view.x),
+            static_cast<float>(view.h) - (outY - static_cast<float>(view.y))};
 }
 
 // Window points to the game's screen pixels (high-DPI output may have more pixels than points).
@@ -99,7 +100,8 @@ Vec2 SdlPlatform::State::fromWindow(int x, int y) const {
 
 bool SdlPlatform::State::ensureFrameTexture() {
     int w = 0, h = 0;
-    if (frame && SDL_QueryTexture(frame, nullptr, nullptr, &w, &h) == 0 && w == view.w && h == view.h) return true;
+    if (frame && SDL_QueryTexture(frame, nullptr, nullptr, &w, &h) == 0 && w == view.w && h == view.h)
+        return true;
     if (frame) SDL_DestroyTexture(frame);
     frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, view.w, view.h);
     return frame != nullptr;
@@ -112,7 +114,8 @@ bool SdlPlatform::State::onScreen(Vec2 p) const {
 
 // A held finger dragged into the bars stays on the screen's edge, so that its release still lands.
 Vec2 SdlPlatform::State::clampToScreen(Vec2 p) const {
-    float right = static_cast<float>(std::max(0, view.w - 1)), top = static_cast<float>(std::max(0, view.h - 1));
+    float right = static_cast<float>(std::max(0, view.w - 1)),
+          top = static_cast<float>(std::max(0, view.h - 1));
     return {std::clamp(p.x, 0.0f, right), std::clamp(p.y, 0.0f, top)};
 }
 
@@ -120,7 +123,8 @@ namespace {
 // Key names as the game reads them: "left shift", "escape", "space", "a".
 std::string keyName(SDL_Keycode k) {
     std::string n = SDL_GetKeyName(k);
-    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : n)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return n;
 }
 } // namespace
@@ -165,7 +169,8 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             Vec2 p = fromWindow(e.button.x, e.button.y);
-            if (!fingers.of(FingerIds::kMouse) && onScreen(p)) in.pointerDown(p, fingers.press(FingerIds::kMouse));
+            if (!fingers.of(FingerIds::kMouse) && onScreen(p))
+                in.pointerDown(p, fingers.press(FingerIds::kMouse));
         } else if (auto id = fingers.lift(FingerIds::kMouse)) {
             in.pointerUp(clampToScreen(fromWindow(e.button.x, e.button.y)), *id);
         }
@@ -182,8 +187,10 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
         // it is not the game's.
         Vec2 p = fromWindow(e.motion.x, e.motion.y);
         auto held = fingers.of(FingerIds::kMouse);
-        if (held) in.pointerMove(clampToScreen(p), *held);
-        else if (!fingers.taken(0) && onScreen(p)) in.pointerMove(p, 0);
+        if (held)
+            in.pointerMove(clampToScreen(p), *held);
+        else if (!fingers.taken(0) && onScreen(p))
+            in.pointerMove(p, 0);
         break;
     }
     case SDL_FINGERDOWN:
@@ -272,7 +279,8 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create(Engine& engine, SdlPlat
     auto st = std::make_unique<State>(engine, std::move(settings));
     State& s = *st;
     int formats = IMG_INIT_PNG;
-    if ((IMG_Init(formats) & formats) != formats) engine.log().error(std::string("PNG sprites cannot be read: ") + IMG_GetError());
+    if ((IMG_Init(formats) & formats) != formats)
+        engine.log().error(std::string("PNG sprites cannot be read: ") + IMG_GetError());
     s.ttf = TTF_Init() == 0;
     if (!s.ttf) engine.log().error(std::string("text cannot be drawn: ") + TTF_GetError());
     std::sort(s.settings.screenshots.begin(), s.settings.screenshots.end(),
@@ -280,13 +288,15 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create(Engine& engine, SdlPlat
 
     if (s.settings.window) {
         s.window = SDL_CreateWindow(s.settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    s.settings.width, s.settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                    s.settings.width, s.settings.height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!s.window)
             return R::failure(std::string("no window can be opened (") + SDL_GetError() +
                               "); run with --headless, or under xvfb-run without a display");
         s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!s.renderer) {
-            engine.log().warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+            engine.log().warning(std::string("no accelerated renderer (") + SDL_GetError() +
+                                 "); drawing in software");
             s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!s.renderer) return R::failure(std::string("the window cannot be drawn in: ") + SDL_GetError());
@@ -308,7 +318,8 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create(Engine& engine, SdlPlat
 void SdlPlatform::input(Scene&) {
     if (!s_->window) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) s_->handle(e);
+    while (SDL_PollEvent(&e))
+        s_->handle(e);
 }
 
 void SdlPlatform::draw(Scene& scene) {
@@ -371,19 +382,26 @@ double SdlPlatform::meanDrawMilliseconds() const {
     return s_->drawn ? 1000.0 * s_->drawSeconds / static_cast<double>(s_->drawn) : 0;
 }
 
-bool SdlPlatform::quitRequested() const { return s_->quit; }
+bool SdlPlatform::quitRequested() const {
+    return s_->quit;
+}
 
-size_t SdlPlatform::pendingScreenshots() const { return s_->settings.screenshots.size(); }
+size_t SdlPlatform::pendingScreenshots() const {
+    return s_->settings.screenshots.size();
+}
 
 double SdlPlatform::lastScreenshotSeconds() const {
     return s_->settings.screenshots.empty() ? 0 : s_->settings.screenshots.back().seconds;
 }
 
 double SdlPlatform::seconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-void SdlPlatform::idle() { SDL_Delay(1); }
+void SdlPlatform::idle() {
+    SDL_Delay(1);
+}
 
 Result<int> SdlPlatform::pictureDifference(const std::string& fileA, const std::string& fileB) {
     auto load = [](const std::string& f) -> SDL_Surface* {
@@ -399,14 +417,16 @@ Result<int> SdlPlatform::pictureDifference(const std::string& fileA, const std::
     if (!a || !b) {
         out = Result<int>::failure((a ? fileB : fileA) + " cannot be read as a picture: " + IMG_GetError());
     } else if (a->w != b->w || a->h != b->h) {
-        out = Result<int>::failure(fileA + " is " + std::to_string(a->w) + "x" + std::to_string(a->h) + " but " + fileB +
-                                   " is " + std::to_string(b->w) + "x" + std::to_string(b->h));
+        out = Result<int>::failure(fileA + " is " + std::to_string(a->w) + "x" + std::to_string(a->h) +
+                                   " but " + fileB + " is " + std::to_string(b->w) + "x" +
+                                   std::to_string(b->h));
     } else {
         int most = 0;
         for (int y = 0; y < a->h; ++y) {
             auto* ra = static_cast<const Uint8*>(a->pixels) + y * a->pitch;
             auto* rb = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
-            for (int x = 0; x < a->w * 4; ++x) most = std::max(most, std::abs(int(ra[x]) - int(rb[x])));
+            for (int x = 0; x < a->w * 4; ++x)
+                most = std::max(most, std::abs(int(ra[x]) - int(rb[x])));
         }
         out = most;
     }

@@ -18,10 +18,10 @@ class Engine;
 
 /// What the backend opens.
 struct SdlPlatformSettings {
-    bool window = true;                   ///< false: offscreen, for headless screenshots only
-    int width = 1280, height = 720;       ///< the window's size (offscreen: the screen's)
+    bool window = true;             ///< false: offscreen, for headless screenshots only
+    int width = 1280, height = 720; ///< the window's size (offscreen: the screen's)
     std::string title = "Pirate Copters";
-    bool verbose = false;                 ///< say at exit how long drawing took
+    bool verbose = false; ///< say at exit how long drawing took
     struct Screenshot {
         std::string file;
         double seconds = 0; ///< game seconds at time scale 1 (frames of the step)

@@ -73,7 +73,8 @@ bool SdlAudioBackend::openDevice() {
 SdlAudioBackend::~SdlAudioBackend() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (auto& [id, v] : voices_) release(v);
+    for (auto& [id, v] : voices_)
+        release(v);
     voices_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -96,20 +97,22 @@ void SdlAudioBackend::releaseFinished() {
     }
 }
 
-void SdlAudioBackend::start(uint64_t voice, const std::shared_ptr<const SoundClip>& clip, double offset, float volume,
-                            bool loop) {
+void SdlAudioBackend::start(uint64_t voice, const std::shared_ptr<const SoundClip>& clip, double offset,
+                            float volume, bool loop) {
     if (!open_ || !clip || clip->samples().empty()) return;
     releaseFinished();
     stop(voice);
     int channel = -1;
     for (int c = 0; c < kChannels && channel < 0; ++c) {
         bool taken = Mix_Playing(c) != 0;
-        for (auto& [id, v] : voices_) taken = taken || v.channel == c;
+        for (auto& [id, v] : voices_)
+            taken = taken || v.channel == c;
         if (!taken) channel = c;
     }
     if (channel < 0) return; // every channel busy: this sound is not heard, the game goes on
     const auto& s = clip->samples();
-    size_t first = std::min(s.size() - 1, static_cast<size_t>(std::max(0.0, offset) * SoundClip::kSampleRate));
+    size_t first =
+        std::min(s.size() - 1, static_cast<size_t>(std::max(0.0, offset) * SoundClip::kSampleRate));
     // The mixer reads the clip's own buffer; it never writes to it.
     auto* data = reinterpret_cast<Uint8*>(const_cast<int16_t*>(s.data() + first));
     Mix_Chunk* chunk = Mix_QuickLoad_RAW(data, static_cast<Uint32>((s.size() - first) * sizeof(int16_t)));
@@ -134,7 +137,8 @@ void SdlAudioBackend::stop(uint64_t voice) {
 void SdlAudioBackend::setVolume(uint64_t voice, float volume) {
     auto it = voices_.find(voice);
     if (it != voices_.end())
-        Mix_Volume(it->second.channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        Mix_Volume(it->second.channel,
+                   static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudioBackend::setPaused(bool paused) {

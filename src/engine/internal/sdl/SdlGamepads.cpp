@@ -13,7 +13,9 @@ bool isFace(Uint8 b) {
 }
 } // namespace
 
-SdlGamepads::SdlGamepads() { ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+SdlGamepads::SdlGamepads() {
+    ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
 
 SdlGamepads::~SdlGamepads() {
     for (Pad& p : pads_)
@@ -23,7 +25,8 @@ SdlGamepads::~SdlGamepads() {
 
 int SdlGamepads::count() const {
     int n = 0;
-    for (const Pad& p : pads_) n += p.controller ? 1 : 0;
+    for (const Pad& p : pads_)
+        n += p.controller ? 1 : 0;
     return n;
 }
 

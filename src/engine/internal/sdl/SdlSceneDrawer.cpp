@@ -35,21 +35,24 @@ using Mapping = std::function<std::optional<SDL_FPoint>(float s, float t)>;
 // perspective, and every place where a tiled texture wraps round.
 std::vector<float> breakpoints(int grid, float offset, float tiling) {
     std::vector<float> b;
-    for (int i = 0; i <= grid; ++i) b.push_back(static_cast<float>(i) / static_cast<float>(grid));
+    for (int i = 0; i <= grid; ++i)
+        b.push_back(static_cast<float>(i) / static_cast<float>(grid));
     if (std::fabs(tiling) > 1e-6f) {
         float lo = std::min(offset, offset + tiling), hi = std::max(offset, offset + tiling);
-        for (float k = std::ceil(lo); k < hi; k += 1) b.push_back((k - offset) / tiling);
+        for (float k = std::ceil(lo); k < hi; k += 1)
+            b.push_back((k - offset) / tiling);
     }
     std::sort(b.begin(), b.end());
-    b.erase(std::unique(b.begin(), b.end(), [](float x, float y) { return std::fabs(x - y) < 1e-5f; }), b.end());
+    b.erase(std::unique(b.begin(), b.end(), [](float x, float y) { return std::fabs(x - y) < 1e-5f; }),
+            b.end());
     return b;
 }
 
 // Draws a picture's rectangle cell by cell: SDL cannot repeat a texture, so every repeat of a
 // tiled texture is a cell of its own, and the grid keeps far and near parts of a quad in
 // proportion.
-void drawCells(SDL_Renderer* r, SDL_Texture* tex, SDL_Color color, const Mapping& map, Vec2 offset, Vec2 tiling,
-               bool flipX, int grid) {
+void drawCells(SDL_Renderer* r, SDL_Texture* tex, SDL_Color color, const Mapping& map, Vec2 offset,
+               Vec2 tiling, bool flipX, int grid) {
     tiling.x = std::clamp(tiling.x, -64.0f, 64.0f);
     tiling.y = std::clamp(tiling.y, -64.0f, 64.0f);
     std::vector<float> ss = breakpoints(grid, offset.x, tiling.x), ts = breakpoints(grid, offset.y, tiling.y);
@@ -74,10 +77,12 @@ void drawCells(SDL_Renderer* r, SDL_Texture* tex, SDL_Color color, const Mapping
             v.push_back({*p10, color, uv(s1, t0)});
             v.push_back({*p11, color, uv(s1, t1)});
             v.push_back({*p01, color, uv(s0, t1)});
-            for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+            for (int k : {0, 1, 2, 0, 2, 3})
+                idx.push_back(base + k);
         }
     if (!v.empty())
-        SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+        SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(),
+                           static_cast<int>(idx.size()));
 }
 
 // The clip of every mask above an element, in SDL pixels; nothing when no mask holds it.
@@ -109,7 +114,8 @@ const Button* pressedButton(const GameObject& g) {
 }
 } // namespace
 
-SdlSceneDrawer::SdlSceneDrawer(SDL_Renderer* renderer, Log& log) : renderer_(renderer), log_(log), textures_(renderer, log) {}
+SdlSceneDrawer::SdlSceneDrawer(SDL_Renderer* renderer, Log& log)
+    : renderer_(renderer), log_(log), textures_(renderer, log) {}
 
 void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
     width_ = width;
@@ -123,7 +129,8 @@ void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
     // Untextured shapes (plain-colour images) blend by the draw blend mode: blend from here on.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (camera) drawWorld(scene, *camera);
-    for (Graphic* g : scene.screen().drawList()) drawGraphic(*g);
+    for (Graphic* g : scene.screen().drawList())
+        drawGraphic(*g);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (scene.ads().showing()) drawAdvertisement(scene);
     textures_.endFrame();
@@ -174,7 +181,8 @@ void SdlSceneDrawer::drawWorld(const Scene& scene, const Camera& camera) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.sprite->sortingOrder < b.sprite->sortingOrder;
     });
-    for (const Item& i : items) drawSprite(camera, *i.sprite);
+    for (const Item& i : items)
+        drawSprite(camera, *i.sprite);
 }
 
 void SdlSceneDrawer::drawSprite(const Camera& camera, const SpriteRenderer& sr) {
@@ -192,11 +200,14 @@ void SdlSceneDrawer::drawSprite(const Camera& camera, const SpriteRenderer& sr) 
         // A quad lying on the water: every point projected through the camera.
         Vec3 pos = g.position();
         Quat rot = g.rotation();
-        auto world = [&](float s, float t) { return pos + rot * Vec3{(s - pivot.x) * w, 0, (t - pivot.y) * h}; };
+        auto world = [&](float s, float t) {
+            return pos + rot * Vec3{(s - pivot.x) * w, 0, (t - pivot.y) * h};
+        };
         // Size the raster for the quad's nearest corner, where it shows largest.
         float pixels = 0;
         for (auto [s, t] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}}) {
-            Vec3 a = camera.worldToScreenPoint(world(s, t)), b = camera.worldToScreenPoint(world(1 - s, 1 - t));
+            Vec3 a = camera.worldToScreenPoint(world(s, t)),
+                 b = camera.worldToScreenPoint(world(1 - s, 1 - t));
             if (a.z > near && b.z > near) pixels = std::max(pixels, std::hypot(a.x - b.x, a.y - b.y));
         }
         float tiles = std::max(std::fabs(sr.tiling.x), std::fabs(sr.tiling.y));
@@ -214,9 +225,8 @@ void SdlSceneDrawer::drawSprite(const Camera& camera, const SpriteRenderer& sr) 
     // Upright: a billboard facing the camera, its size shrinking with the distance.
     Vec3 c = camera.worldToScreenPoint(g.position());
     if (c.z < near) return;
-    float ppu = camera.orthographic
-                    ? H / (2 * camera.orthographicSize)
-                    : H / (2 * std::tan(camera.fieldOfView * 0.5f * kDeg2Rad) * c.z);
+    float ppu = camera.orthographic ? H / (2 * camera.orthographicSize)
+                                    : H / (2 * std::tan(camera.fieldOfView * 0.5f * kDeg2Rad) * c.z);
     float pw = w * ppu, ph = h * ppu;
     // The object's turn about the camera's view axis (a copter tilting).
     Vec3 right = camera.gameObject().rotation().inverse() * (g.rotation() * Vec3{1, 0, 0});
@@ -269,8 +279,9 @@ void SdlSceneDrawer::drawGraphic(Graphic& graphic) {
         // A label too long for its box breaks between words, then shrinks, until it fits.
         float toPixels = sf * sy;
         int px = static_cast<int>(std::lround(text->fontSize * toPixels));
-        auto key = std::make_tuple(text->font, text->text, px, static_cast<int>(std::lround(r.width * toPixels)),
-                                   static_cast<int>(std::lround(r.height * toPixels)));
+        auto key =
+            std::make_tuple(text->font, text->text, px, static_cast<int>(std::lround(r.width * toPixels)),
+                            static_cast<int>(std::lround(r.height * toPixels)));
         auto fit = fits_.find(key);
         if (fit == fits_.end() && (std::get<3>(key) <= 1 || std::get<4>(key) <= 1)) {
             fit = fits_.emplace(key, FittedText{text->text, px}).first; // no box to fit: as it is
@@ -278,7 +289,9 @@ void SdlSceneDrawer::drawGraphic(Graphic& graphic) {
             if (fits_.size() > 1024) fits_.clear();
             FittedText f = fitText(
                 text->text, px, static_cast<float>(std::get<3>(key)), static_cast<float>(std::get<4>(key)),
-                [&](const std::string& line, int size) { return textures_.lineWidth(text->font, line, size); },
+                [&](const std::string& line, int size) {
+                    return textures_.lineWidth(text->font, line, size);
+                },
                 [&](int size) { return textures_.lineHeight(text->font, size); });
             fit = fits_.emplace(key, std::move(f)).first;
         }
@@ -286,11 +299,14 @@ void SdlSceneDrawer::drawGraphic(Graphic& graphic) {
         auto image = textures_.text(text->font, fit->second.text, fit->second.pixelSize, a % 3);
         if (!image.texture) return;
         // The label's size in the element's own units.
-        float tw = static_cast<float>(image.width) / (sf * sy), th = static_cast<float>(image.height) / (sf * sy);
+        float tw = static_cast<float>(image.width) / (sf * sy),
+              th = static_cast<float>(image.height) / (sf * sy);
         int col = a % 3, row = a / 3; // row 0: upper
         float x0 = col == 0 ? r.xMin() : col == 1 ? r.x + (r.width - tw) / 2 : r.xMax() - tw;
         float y0 = row == 0 ? r.yMax() - th : row == 1 ? r.y + (r.height - th) / 2 : r.yMin();
-        Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> { return toSdlPoint(x0 + s * tw, y0 + t * th); };
+        Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> {
+            return toSdlPoint(x0 + s * tw, y0 + t * th);
+        };
         drawCells(renderer_, image.texture, color, map, {0, 0}, {1, 1}, false, 1);
         return;
     }
@@ -303,7 +319,8 @@ void SdlSceneDrawer::drawGraphic(Graphic& graphic) {
         tex = textures_.sprite(*img->sprite, std::max(sr.width, sr.height));
         if (!tex) return;
         if (img->preserveAspect && img->sprite->height() > 0 && r.height > 0) {
-            float aspect = static_cast<float>(img->sprite->width()) / static_cast<float>(img->sprite->height());
+            float aspect =
+                static_cast<float>(img->sprite->width()) / static_cast<float>(img->sprite->height());
             if (r.width / r.height > aspect) {
                 float w = r.height * aspect;
                 r = {r.x + (r.width - w) / 2, r.y, w, r.height};
@@ -326,7 +343,9 @@ void SdlSceneDrawer::drawGraphic(Graphic& graphic) {
         float start = kStart[std::clamp(img->fillOrigin, 0, 3)] * kDeg2Rad;
         float total = sweep * fill * 2 * std::numbers::pi_v<float> * (img->fillClockwise ? -1.0f : 1.0f);
         Vec2 ctr{r.x + r.width / 2, r.y + r.height / 2};
-        if (sweep < 1) ctr = {r.x + r.width * 0.5f * (1 - std::cos(start)), r.y + r.height * 0.5f * (1 - std::sin(start))};
+        if (sweep < 1)
+            ctr = {r.x + r.width * 0.5f * (1 - std::cos(start)),
+                   r.y + r.height * 0.5f * (1 - std::sin(start))};
         int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(total) / (4 * kDeg2Rad))));
         std::vector<SDL_Vertex> v;
         auto vert = [&](Vec2 p) {

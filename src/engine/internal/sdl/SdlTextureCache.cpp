@@ -31,7 +31,8 @@ SdlTextureCache::~SdlTextureCache() {
 int SdlTextureCache::rasterSize(float pixels) {
     // 16, 24, 32, 48, 64, 96, ...: a picture is never drawn more than half again its raster size.
     int rung = 16;
-    while (rung < kLargest && static_cast<float>(rung) < pixels) rung = rung % 3 == 0 ? rung / 3 * 4 : rung / 2 * 3;
+    while (rung < kLargest && static_cast<float>(rung) < pixels)
+        rung = rung % 3 == 0 ? rung / 3 * 4 : rung / 2 * 3;
     return std::min(rung, kLargest);
 }
 
@@ -42,7 +43,8 @@ SDL_Texture* SdlTextureCache::sprite(const Sprite& sprite, float pixels) {
     if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
     SDL_Surface* surface = nullptr;
     if (sprite.isSvg()) {
-        float scale = static_cast<float>(rung) / static_cast<float>(std::max(sprite.width(), sprite.height()));
+        float scale =
+            static_cast<float>(rung) / static_cast<float>(std::max(sprite.width(), sprite.height()));
         int w = std::max(1, static_cast<int>(std::lround(sprite.width() * scale)));
         int h = std::max(1, static_cast<int>(std::lround(sprite.height() * scale)));
         if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
@@ -87,8 +89,8 @@ TTF_Font* SdlTextureCache::font(const std::string& family, int pixelSize) {
     return f;
 }
 
-SdlTextureCache::TextImage SdlTextureCache::text(const std::string& family, const std::string& text, int pixelSize,
-                                                 int align) {
+SdlTextureCache::TextImage SdlTextureCache::text(const std::string& family, const std::string& text,
+                                                 int pixelSize, int align) {
     if (text.empty() || pixelSize <= 0) return {};
     pixelSize = std::min(pixelSize, 512);
     align = std::clamp(align, 0, 2);
@@ -99,10 +101,12 @@ SdlTextureCache::TextImage SdlTextureCache::text(const std::string& family, cons
     }
     TextImage image;
     if (TTF_Font* f = font(family, pixelSize)) {
-        TTF_SetFontWrappedAlign(f, align == 1 ? TTF_WRAPPED_ALIGN_CENTER : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                                   : TTF_WRAPPED_ALIGN_LEFT);
+        TTF_SetFontWrappedAlign(f, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                   : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                : TTF_WRAPPED_ALIGN_LEFT);
         // A wrap length of 0 breaks lines only at "\n".
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0)) {
+        if (SDL_Surface* s =
+                TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0)) {
             image.texture = SDL_CreateTextureFromSurface(renderer_, s);
             image.width = s->w;
             image.height = s->h;
