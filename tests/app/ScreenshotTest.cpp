@@ -5,11 +5,13 @@
 #include "engine/RectTransform.h"
 #include "engine/sdl/SdlPlatform.h"
 
+#include "support/TempContent.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace {
 const std::string kReference = std::string(GAME_SOURCE_DIR) + "/tests/app/pictures/sandbox_320x180.png";
@@ -43,6 +45,66 @@ TEST(Screenshot, HeadlessSandboxMatchesTheReferencePicture) {
     // The dummy driver's software renderer is exact run after run; a little room for font builds.
     EXPECT_LE(*diff, 8) << "compare " << shot << " with " << kReference
                         << " (GAME_UPDATE_PICTURES=1 rewrites the reference after a wanted change)";
+}
+
+// A backdrop as large as the frame is drawn as it is: the software renderer's textured triangles
+// overflow when they are very wide, which repeated part of a full-screen picture at its right
+// edge and crashed a 1920x1080 frame. Eight flat colour fields in one full-frame sprite must
+// look like the same fields drawn as plain rectangles.
+TEST(Screenshot, AFullFramePictureLooksLikeItsPartsDrawnOneByOne) {
+    const char* colours[8] = {"#e2572b", "#5b54d6", "#3fd0c9", "#ffe07a",
+                              "#1d2b3a", "#ffffff", "#8ff0e0", "#a8672f"};
+    std::ostringstream svg;
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1920\" height=\"1080\">";
+    for (int i = 0; i < 8; ++i)
+        svg << "<rect x=\"" << (i % 4) * 480 << "\" y=\"" << (i / 4) * 540
+            << "\" width=\"480\" height=\"540\" fill=\"" << colours[i] << "\"/>";
+    svg << "</svg>";
+    auto image = [](const std::string& extra) {
+        return "{ \"name\": \"Picture\", \"components\": [ { \"type\": \"RectTransform\", "
+               "\"anchorMin\": [0, 0], \"anchorMax\": [1, 1], \"sizeDelta\": [0, 0] }, "
+               "{ \"type\": \"Image\"" +
+               extra + " } ] }";
+    };
+    std::string parts;
+    for (int i = 0; i < 8; ++i) {
+        float x = static_cast<float>(i % 4) / 4, y = 1 - static_cast<float>(i / 4 + 1) / 2;
+        parts += std::string(i ? ", " : "") + "{ \"name\": \"Part " + std::to_string(i) +
+                 "\", \"components\": [ { \"type\": \"RectTransform\", \"anchorMin\": [" + std::to_string(x) +
+                 ", " + std::to_string(y) + "], \"anchorMax\": [" + std::to_string(x + 0.25f) + ", " +
+                 std::to_string(y + 0.5f) +
+                 "], \"sizeDelta\": [0, 0] }, { \"type\": \"Image\", \"color\": \"" + colours[i] +
+                 "ff\" } ] }";
+    }
+    auto scene = [](const std::string& children) {
+        return "{ \"objects\": [ { \"name\": \"Main Camera\", \"tag\": \"MainCamera\", "
+               "\"components\": [ { \"type\": \"Camera\" } ] }, { \"name\": \"Canvas\", "
+               "\"components\": [ { \"type\": \"Canvas\", \"referenceResolution\": [1920, 1080] } ], "
+               "\"children\": [ " +
+               children + " ] } ] }";
+    };
+    TempContent content;
+    content.write("sprites/fields.svg", svg.str());
+    content.write("scenes/Whole.json", scene(image(", \"sprite\": \"fields\"")));
+    content.write("scenes/Parts.json", scene(parts));
+    TempDir dir;
+    for (const char* name : {"Whole", "Parts"}) {
+        Options o;
+        o.headless = true;
+        o.scene = name;
+        o.contentDir = content.root().string();
+        o.dataDir = dir.path().string();
+        o.windowWidth = 1920;
+        o.windowHeight = 1080;
+        o.screenshots = {{(dir / (std::string(name) + ".png")).string(), 0.1}};
+        Game game(o);
+        ASSERT_TRUE(game.init()) << name;
+        game.engine().log().toStderr = false;
+        EXPECT_EQ(game.run(), 0) << name;
+    }
+    auto diff = SdlPlatform::pictureDifference((dir / "Whole.png").string(), (dir / "Parts.png").string());
+    ASSERT_TRUE(diff) << diff.error();
+    EXPECT_LE(*diff, 8);
 }
 
 TEST(Screenshot, SandboxButtonGrowsTheTokenWhenClicked) {

@@ -48,11 +48,30 @@ std::vector<float> breakpoints(int grid, float offset, float tiling) {
     return b;
 }
 
+// The longest side, in pixels, of one triangle handed to SDL. SDL 2.26's software renderer
+// (screenshots, and windows without a GPU) overflows inside a textured triangle much wider than
+// that: it then repeats part of the picture elsewhere (a second sun on a full-screen backdrop)
+// or reads past the texture and crashes (the same backdrop in a 1920x1080 frame).
+constexpr float kMaxCellPixels = 256;
+
 // Draws a picture's rectangle cell by cell: SDL cannot repeat a texture, so every repeat of a
-// tiled texture is a cell of its own, and the grid keeps far and near parts of a quad in
-// proportion.
+// tiled texture is a cell of its own, the grid keeps far and near parts of a quad in
+// proportion, and a picture larger on the screen than kMaxCellPixels is cut finer.
 void drawCells(SDL_Renderer* r, SDL_Texture* tex, SDL_Color color, const Mapping& map, Vec2 offset,
                Vec2 tiling, bool flipX, int grid) {
+    {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool any = false;
+        for (auto [s, t] : {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}})
+            if (auto p = map(s, t)) {
+                x0 = any ? std::min(x0, p->x) : p->x, x1 = any ? std::max(x1, p->x) : p->x;
+                y0 = any ? std::min(y0, p->y) : p->y, y1 = any ? std::max(y1, p->y) : p->y;
+                any = true;
+            }
+        float extent = std::min(std::max(x1 - x0, y1 - y0), 1e5f);
+        if (any && extent > kMaxCellPixels * static_cast<float>(grid))
+            grid = std::min(64, static_cast<int>(std::ceil(extent / kMaxCellPixels)));
+    }
     tiling.x = std::clamp(tiling.x, -64.0f, 64.0f);
     tiling.y = std::clamp(tiling.y, -64.0f, 64.0f);
     std::vector<float> ss = breakpoints(grid, offset.x, tiling.x), ts = breakpoints(grid, offset.y, tiling.y);
