@@ -5,6 +5,7 @@
 #include "common/Vibration.h"
 #include "copters/DuelNames.h"
 #include "copters/HealthRounding.h"
+#include "copters/Win_Screen_Script.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
@@ -93,7 +94,14 @@ void Player::finishGame() {
         setCollider(enemy->child(0), false);
         if (GameObject* mark = enemy->child(3)) mark->setActive(false);
     }
-    if (winScreen) winScreen->setActive(true);
+    if (winScreen) {
+        // The end of the match takes the win screen over even while it is up as the pause
+        // backdrop being readied (its end-of-match step and animation are off then): both go
+        // back on, so its first frame clears the sky and the readying leaves it shown.
+        if (auto* endOfMatch = winScreen->getComponent<Win_Screen_Script>()) endOfMatch->setEnabled(true);
+        if (auto* anim = winScreen->getComponent<Animator>()) anim->setEnabled(true);
+        winScreen->setActive(true);
+    }
     if (GUI) GUI->setActive(false);
     setSpeed(body->parent(), 0);
     if (enemy) setSpeed(enemy->parent(), 0);

@@ -23,6 +23,12 @@ void Load_Slow_Things::awake() {
 
 Routine Load_Slow_Things::settle() {
     co_await seconds(2);
+    auto* endOfMatch = pausePanel ? pausePanel->getComponent<Win_Screen_Script>() : nullptr;
+    if (endOfMatch && endOfMatch->enabled()) {
+        // A match that ended meanwhile has taken the win screen over: it stays shown.
+        scene().remove(this);
+        co_return;
+    }
     enable<Animator>(pausePanel.get(), true);
     // Back on while the panel is still active, and hidden in the same step: the end of the
     // match does not run.

@@ -2,6 +2,7 @@
 // and heroes and meet each other, and the win screen's pages are ready for the end of a match.
 #include "app/Game.h"
 #include "copters/Instance_Mobs.h"
+#include "copters/Player.h"
 #include "engine/Animator.h"
 #include "engine/Log.h"
 #include "engine/PolygonCollider2D.h"
@@ -84,8 +85,10 @@ TEST_F(DuelScene, ABulletAndAMissileMeetInTwoExplosionsThatRemoveThemselves) {
 
 TEST_F(DuelScene, TheWinScreenShowsTheWinnersPageAndBringsThePointsPanelForward) {
     put("Mob_Robot", {0, 8, 0});
-    at("Canvas/Win Screen").setActive(true);
+    // Ruvo falls in the first second, while the pause screens are still being readied.
+    at("GamePanel/Ruvo/Ruvo_Copter").getComponent<Player>()->finishGame();
     e().runFrames(1);
+    EXPECT_TRUE(at("Canvas/Win Screen").activeSelf());
     EXPECT_EQ(named("Mob_"), 0u);
     EXPECT_EQ(s().findPath("GamePanel/PowerUps"), nullptr);
     ASSERT_TRUE(s().callOperation("GamePanel/Tasi/Tasi_Copter", "showWinScreen", "Tasi"));

@@ -1,0 +1,121 @@
+// The duel's pause on the real content: the pause screens readied as the duel starts, Escape
+// pressing the pause button, everything held while paused, and the match going on after resume.
+#include "app/Game.h"
+#include "copters/Instance_Mobs.h"
+#include "copters/Player.h"
+#include "copters/Win_Screen_Script.h"
+#include "engine/Animator.h"
+#include "engine/AudioSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "shell/Load_Slow_Things.h"
+#include "shell/Non_Stop_Music.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+struct DuelPause : testing::Test {
+    TempDir dir;
+    std::unique_ptr<Game> game;
+
+    void start(const std::string& script) {
+        Non_Stop_Music::resetInstance();
+        std::ofstream(dir / "input.txt") << script;
+        Options o;
+        o.headless = true;
+        o.scene = "Cannon_Copters";
+        o.dataDir = (dir / "data").string();
+        o.inputFile = (dir / "input.txt").string();
+        game = std::make_unique<Game>(o);
+        Status s = game->init();
+        ASSERT_TRUE(s) << s.error();
+        game->engine().log().toStderr = false;
+    }
+    void TearDown() override { Non_Stop_Music::resetInstance(); }
+    Engine& e() { return game->engine(); }
+    GameObject* find(const char* path) { return e().scene().findPath(path); }
+    void until(double seconds) {
+        while (e().time().unscaledTime() + 1e-9 < seconds)
+            e().frame();
+    }
+    float menuHeight() { return find("Canvas/PauseMenu")->localPosition().y; }
+    bool paused() { return e().time().timeScale() == 0 && e().audio().paused(); }
+};
+
+TEST_F(DuelPause, ThePauseScreensAreReadiedForTwoSecondsWithoutEndingTheMatch) {
+    start("");
+    e().frame();
+    GameObject* panel = find("Canvas/Win Screen");
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(panel->getComponent<Win_Screen_Script>()->enabled());
+    EXPECT_TRUE(find("Canvas/PauseMenu")->activeSelf());
+    EXPECT_FLOAT_EQ(menuHeight(), 1200) << "off screen all duel long";
+    until(1.9);
+    EXPECT_TRUE(panel->activeSelf());
+    until(2.1);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(panel->getComponent<Win_Screen_Script>()->enabled());
+    EXPECT_EQ(find("Slow Things")->getComponent<Load_Slow_Things>(), nullptr) << "it removed itself";
+    EXPECT_TRUE(find("Canvas/PauseMenu")->activeSelf());
+    EXPECT_NE(find("GamePanel/PowerUps"), nullptr);
+    EXPECT_TRUE(find("GamePanel")->getComponent<Instance_Mobs>()->enabled());
+}
+
+TEST_F(DuelPause, AMatchThatEndsWhileThePauseScreensAreReadiedStillEnds) {
+    start("");
+    until(0.5);
+    find("GamePanel/Tasi/Tasi_Copter")->getComponent<Player>()->finishGame();
+    until(2.5);
+    EXPECT_TRUE(find("Canvas/Win Screen")->activeSelf()) << "the readying leaves the win screen up";
+    EXPECT_EQ(find("GamePanel/PowerUps"), nullptr) << "its end-of-match step ran";
+    EXPECT_FALSE(find("GamePanel")->getComponent<Instance_Mobs>()->enabled());
+    EXPECT_EQ(find("Slow Things")->getComponent<Load_Slow_Things>(), nullptr);
+}
+
+TEST_F(DuelPause, WhilePausedNothingRunsAndResumeGoesOnWhereItStopped) {
+    // Paused in the first second: the readying's two seconds, the first mob (3 s after the
+    // start), the rotors and the copters all wait.
+    start("1 key escape down\n1.05 key escape up\n"
+          "4 click Canvas/GUI/Pause\n" // pausing twice repeats the same settings
+          "16 click Canvas/PauseMenu/Panel/Resume\n");
+    until(1.0);
+    EXPECT_FALSE(paused());
+    until(1.2);
+    ASSERT_TRUE(paused()) << "Escape pressed the pause button";
+    double gameTime = e().time().time();
+    EXPECT_FLOAT_EQ(menuHeight(), 135);
+    EXPECT_TRUE(find("Canvas/Pause Shade")->activeSelf()) << "the shade takes presses meant for the duel";
+    EXPECT_TRUE(find("Canvas/Win Screen")->activeSelf()) << "the win screen is the backdrop";
+    EXPECT_FALSE(find("Canvas/Win Screen")->getComponent<Win_Screen_Script>()->enabled());
+    Vec3 copter = find("GamePanel/Ruvo")->position();
+    float rotor = find("GamePanel/Ruvo/Rotor")->getComponent<Animator>()->stateTime();
+    size_t sky = find("GamePanel")->childCount();
+    until(15.5);
+    EXPECT_TRUE(paused());
+    EXPECT_DOUBLE_EQ(e().time().time(), gameTime) << "no game time passes while paused";
+    EXPECT_EQ(find("GamePanel/Ruvo")->position(), copter) << "nothing moves";
+    EXPECT_EQ(find("GamePanel/Ruvo/Rotor")->getComponent<Animator>()->stateTime(), rotor);
+    EXPECT_EQ(find("GamePanel")->childCount(), sky) << "no mob sets off while paused";
+    EXPECT_NE(find("Slow Things")->getComponent<Load_Slow_Things>(), nullptr) << "its wait is held";
+    EXPECT_FLOAT_EQ(menuHeight(), 135);
+
+    until(16.2);
+    EXPECT_FALSE(paused());
+    EXPECT_FLOAT_EQ(menuHeight(), 1200);
+    EXPECT_TRUE(find("Canvas/PauseMenu")->activeSelf());
+    EXPECT_FALSE(find("Canvas/Pause Shade")->activeSelf());
+    EXPECT_FALSE(find("Canvas/Win Screen")->activeSelf());
+    EXPECT_TRUE(find("Canvas/Win Screen")->getComponent<Win_Screen_Script>()->enabled());
+    EXPECT_NE(find("GamePanel/Ruvo/Rotor")->getComponent<Animator>()->stateTime(), rotor);
+    until(17.05);
+    EXPECT_EQ(find("Slow Things")->getComponent<Load_Slow_Things>(), nullptr)
+        << "the readying ends two game seconds after the start, pause not counted";
+    until(19.2);
+    EXPECT_GT(find("GamePanel")->childCount(), sky) << "the first mob sets off 3 game seconds in";
+    EXPECT_NE(find("GamePanel/PowerUps"), nullptr) << "the match was not ended by its backdrop";
+    EXPECT_TRUE(find("GamePanel")->getComponent<Instance_Mobs>()->enabled());
+}
+} // namespace
