@@ -18,6 +18,7 @@
 #include "pirate/SignLookShark.h"
 #include "pirate/SpawnObjects.h"
 #include "pirate/Start_Game.h"
+#include "pirate/Survival_Hints.h"
 #include "pirate/Timer.h"
 #include "pirate/TokenScipt.h"
 #include "pirate/Wall.h"
@@ -26,7 +27,7 @@
 // named in a scene file.
 void registerPirateBehaviours(Registry& r) {
     // the start, the timer and the steering
-    r.add<Click_Position_Manager>().add<Start_Game>().add<Timer>().add<Wall>();
+    r.add<Click_Position_Manager>().add<Start_Game>().add<Timer>().add<Wall>().add<Survival_Hints>();
     // the hazards
     r.add<SpawnObjects>().add<CannonBallScript>().add<ObjCollision>().add<MineBubbles>();
     // the sharks and their gates and signs; tokens and the big wave

@@ -1,9 +1,12 @@
 // The road of a first pirate game on the real content, played through an input script as a
 // player would: menus, the loading bar, the start, steering, the timer, a restart, and back.
 #include "app/Game.h"
+#include "engine/Image.h"
+#include "engine/PreferenceStore.h"
 #include "engine/Text.h"
 #include "engine/internal/Trace.h"
 #include "pirate/Click_Position_Manager.h"
+#include "pirate/Survival_Hints.h"
 #include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 
@@ -97,4 +100,28 @@ TEST(PirateFlow, FromTheMenuToTheWaterAndBack) {
     }
 }
 
+// A new player who taps Start and waits is hit within seconds: the first game tells them to keep
+// moving, and the end menu that follows shows neither that hint nor the timer's plate behind it.
+TEST(PirateFlow, AFirstGameSaysKeepMovingAndTheEndMenuStandsClear) {
+    PlayerRun run("0.3 click Canvas/Play\n"
+                  "1.2 click Canvas/Pirate\n"
+                  "2.4 click Canvas/Start\n");
+    run.until(2.2);
+    Scene& s = run.e().scene();
+    EXPECT_TRUE(s.findPath("Canvas/Hint")->activeSelf());
+    EXPECT_FALSE(s.findPath("Canvas/Move Hint")->activeSelf());
+    run.until(3.0);
+    EXPECT_FALSE(s.findPath("Canvas/Hint")->activeSelf());
+    EXPECT_TRUE(s.findPath("Canvas/Move Hint")->activeSelf());
+    GameObject* menu = s.findPath("Canvas/End Menu");
+    while (!menu->activeSelf() && run.e().time().unscaledTime() < 30)
+        run.e().frame();
+    ASSERT_TRUE(menu->activeSelf()) << "an idle pirate is hit";
+    run.until(run.e().time().unscaledTime() + 0.1);
+    EXPECT_FALSE(s.findPath("Canvas/Hint")->activeSelf());
+    EXPECT_FALSE(s.findPath("Canvas/Move Hint")->activeSelf());
+    EXPECT_FALSE(s.findPath("Canvas/Timer Plate")->getComponent<Image>()->enabled());
+    EXPECT_FALSE(s.findPath("Canvas/Timer")->getComponent<Text>()->enabled());
+    EXPECT_EQ(run.e().prefs().getInt(Survival_Hints::kLearntKey), 0) << "the next game tells it again";
+}
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// The words that help a player of the pirate scene, and the screen kept clear for the end menu.
+// Before the start a line says how to play. While a game runs, a player who has never yet
+// survived `learntAfter` seconds is told to keep moving (someone who taps once and waits is hit
+// within seconds); the first game that lasts that long stores so in the preference store, and
+// the hint is not shown again. While the end menu shows, neither hint nor the `hud` pictures and
+// labels (the timer's plate at the top) are drawn, so nothing shows through it or sticks out.
+#include "engine/Behaviour.h"
+#include "engine/Handle.h"
+
+#include <vector>
+
+class Graphic;
+
+class Survival_Hints : public Behaviour {
+public:
+    /// Preference-store integer: 1 once a game has lasted `learntAfter` seconds.
+    static constexpr const char* kLearntKey = "MoveHintLearnt";
+
+    Ref<GameObject> timer;         ///< carries the survival `Timer`
+    Ref<GameObject> startHint;     ///< how to play, shown until the game starts
+    Ref<GameObject> moveHint;      ///< "keep moving", shown while a game runs until it is learnt
+    Ref<GameObject> endMenu;       ///< the end menu (also the pause menu's table)
+    std::vector<Ref<Graphic>> hud; ///< not drawn while the end menu shows
+    float learntAfter = 15;        ///< game seconds survived that count as having learnt it
+
+    void start() override;
+    void lateUpdate() override;
+
+    static void describe(Describe<Survival_Hints>& d);
+
+private:
+    bool started_ = false; ///< the timer has run in this scene
+    bool learnt_ = false;
+};
