@@ -13,6 +13,7 @@
 #include "shell/Load_Slow_Things.h"
 #include "shell/Non_Stop_Music.h"
 #include "shell/Pause.h"
+#include "shell/Pause_Pirate.h"
 #include "shell/RestartLevel.h"
 #include "shell/SafeArea.h"
 #include "shell/ShowAd.h"
@@ -32,5 +33,5 @@ void registerShellBehaviours(Registry& r) {
     r.add<CanvasCamera>().add<CameraShake>().add<Face_Camera>();
     r.add<initializeAdMob>().add<AddAd>().add<ShowAd>().add<adMobScript>();
     r.add<Vibration>().add<Vibrate_Event>().add<SafeArea>().add<Ipad_Camera_Configuration>().add<UrlOpen>();
-    r.add<Pause>().add<Load_Slow_Things>();
+    r.add<Pause>().add<Pause_Pirate>().add<Load_Slow_Things>();
 }

@@ -105,7 +105,7 @@ TEST(HighScoresFlow, ALostGameIsSignedMarkedListedAndKept) {
         EXPECT_EQ(p.text(kTable + "Row 2/Name"), "???");
         EXPECT_EQ(p.text(kTable + "Last Row/Rank"), "6");
         EXPECT_TRUE(p.shown(kEnd + "Play Again"));
-        EXPECT_FALSE(p.shown(kEnd + "Continue"));
+        EXPECT_FALSE(p.shown(kEnd + "Paused/Continue"));
         EXPECT_EQ(p.e().prefs().getString("NewScore"), score);
         EXPECT_EQ(p.e().prefs().getString("NewTimeStamp").substr(0, 4), "6385"); // June 2024 in ticks
         EXPECT_NE(p.at("ScoreFanfare"), nullptr) << "the confirm sounds";

@@ -1,0 +1,43 @@
+#include "shell/Pause_Pirate.h"
+
+#include "engine/AudioSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "scores/EndGame_HighScores.h"
+
+namespace {
+EndGame_HighScores* table(GameObject* panel) {
+    return panel ? panel->getComponent<EndGame_HighScores>() : nullptr;
+}
+void setActive(GameObject* g, bool on) {
+    if (g) g->setActive(on);
+}
+} // namespace
+
+void Pause_Pirate::pauseGame() {
+    if (!clickDetector) return; // the game is over: the end menu is up
+    if (auto* scores = table(scorePanel.get())) scores->pausedGame = true;
+    clickDetector->setActive(false);
+    setActive(pauseMenu.get(), true);
+    setActive(initialsPanel.get(), false);
+    setActive(scorePanel.get(), true); // fills its paused form at once
+    scene().audio().setPaused(true);
+    scene().time().setTimeScale(0);
+}
+
+void Pause_Pirate::unpauseGame() {
+    scene().audio().setPaused(false);
+    if (auto* scores = table(scorePanel.get())) scores->pausedGame = false;
+    setActive(scorePanel.get(), false);
+    setActive(initialsPanel.get(), true);
+    setActive(pauseMenu.get(), false);
+    setActive(clickDetector.get(), true);
+    scene().time().setTimeScale(1);
+    if (supportObject) scene().instantiate(*supportObject);
+}
+
+void Pause_Pirate::describe(Describe<Pause_Pirate>& d) {
+    d.FIELD(pauseMenu).FIELD(initialsPanel).FIELD(scorePanel).FIELD(clickDetector).FIELD(supportObject);
+    d.OP(pauseGame).OP(unpauseGame);
+}

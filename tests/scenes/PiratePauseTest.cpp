@@ -1,0 +1,147 @@
+// The pirate game's pause on the real content: the pause button (tapped, or pressed by Escape
+// or a lost focus) shows the end menu's score table in its paused form and stops everything;
+// Continue brings the game back with one resume cue per resume.
+#include "app/Game.h"
+#include "engine/Animator.h"
+#include "engine/AudioSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
+#include "engine/internal/Trace.h"
+#include "scores/LeaderBoard.h"
+#include "shell/Non_Stop_Music.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+const std::string kEnd = "Canvas/End Menu/";
+const std::string kContinue = kEnd + "Paused/Continue";
+
+struct PiratePause : testing::Test {
+    TempDir dir;
+    std::unique_ptr<Game> game;
+    std::vector<nlohmann::ordered_json> trace;
+
+    void start(const std::string& script) {
+        Non_Stop_Music::resetInstance();
+        LeaderBoard::reset();
+        std::ofstream(dir / "input.txt") << script;
+        Options o;
+        o.headless = true;
+        o.scene = "Pirate_Survival";
+        o.dataDir = (dir / "data").string();
+        o.inputFile = (dir / "input.txt").string();
+        game = std::make_unique<Game>(o);
+        Status s = game->init();
+        ASSERT_TRUE(s) << s.error();
+        e().log().toStderr = false;
+        e().trace().listener = [this](const nlohmann::ordered_json& j) { trace.push_back(j); };
+        // Seven results on the table: the pause shows the best six.
+        for (int i = 0; i < 7; ++i)
+            LeaderBoard::Record(e().prefs(), std::string(3, char('A' + i)), 70 - i * 10, "1");
+    }
+    void TearDown() override {
+        game.reset();
+        Non_Stop_Music::resetInstance();
+        LeaderBoard::reset();
+    }
+    Engine& e() { return game->engine(); }
+    GameObject* find(const std::string& path) { return e().scene().findPath(path); }
+    bool shown(const std::string& path) {
+        GameObject* g = find(path);
+        return g && g->activeInHierarchy();
+    }
+    std::string text(const std::string& path) { return find(path)->getComponent<Text>()->text; }
+    void until(double seconds) {
+        while (e().time().unscaledTime() + 1e-9 < seconds)
+            e().frame();
+    }
+    bool paused() { return e().time().timeScale() == 0 && e().audio().paused(); }
+    int created(const std::string& name) const {
+        int n = 0;
+        for (auto& j : trace)
+            n += j["ev"] == "create" && j["name"] == name;
+        return n;
+    }
+};
+
+TEST_F(PiratePause, ThePauseShowsTheBestSixHoldsTheGameAndContinueResumesIt) {
+    // Paused 0.7 game seconds in: the spawner's first volley (2 s in) would long have come.
+    start("0.3 click Canvas/Start\n"
+          "1 click Canvas/Pause\n"
+          "16 click \"Canvas/End Menu/Paused/Continue\"\n"
+          "16.3 key escape down\n16.35 key escape up\n"
+          "16.6 key escape down\n16.65 key escape up\n" // pausing twice repeats the same settings
+          "17 click \"Canvas/End Menu/Paused/Continue\"\n"
+          "17.1 tap 300 500\n");
+    until(1.0);
+    ASSERT_FALSE(paused());
+    until(1.2);
+    ASSERT_TRUE(paused()) << "the pause button";
+    EXPECT_TRUE(shown(kEnd + "High Scores"));
+    EXPECT_FALSE(shown(kEnd + "Initials"));
+    EXPECT_TRUE(shown(kContinue));
+    EXPECT_FALSE(shown(kEnd + "Play Again"));
+    EXPECT_FALSE(shown("Click_Detector")) << "taps on the water do not steer";
+    const char* rows[] = {"Row 1", "Row 2", "Row 3", "Row 4", "Row 5", "Last Row"};
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(text(kEnd + "High Scores/" + rows[r] + "/Name"), std::string(3, char('A' + r)));
+        EXPECT_EQ(text(kEnd + "High Scores/" + rows[r] + "/Points"), std::to_string(70 - r * 10));
+        EXPECT_FALSE(shown(kEnd + "High Scores/" + rows[r] + "/New")) << "nothing is marked";
+    }
+
+    std::string timer = text("Canvas/Timer");
+    Vec3 pirate = find("Pirate")->position();
+    float outer = find("Pirate/Outer")->getComponent<Animator>()->stateTime();
+    double gameTime = e().time().time();
+    size_t seen = trace.size();
+    until(15.5);
+    EXPECT_TRUE(paused());
+    EXPECT_DOUBLE_EQ(e().time().time(), gameTime);
+    EXPECT_EQ(text("Canvas/Timer"), timer);
+    EXPECT_EQ(find("Pirate")->position(), pirate) << "nothing moves";
+    EXPECT_EQ(find("Pirate/Outer")->getComponent<Animator>()->stateTime(), outer);
+    int createdWhilePaused = 0;
+    for (size_t i = seen; i < trace.size(); ++i)
+        createdWhilePaused += trace[i]["ev"] == "create";
+    EXPECT_EQ(createdWhilePaused, 0) << "the hazard schedule waits";
+
+    until(16.2);
+    EXPECT_FALSE(paused());
+    EXPECT_FALSE(shown("Canvas/End Menu"));
+    EXPECT_FALSE(find(kEnd + "High Scores")->activeSelf());
+    EXPECT_TRUE(find(kEnd + "Initials")->activeSelf()) << "ready for the end of the game";
+    EXPECT_TRUE(shown("Click_Detector"));
+    EXPECT_EQ(created("ResumeCue"), 1);
+    EXPECT_NE(find("Pirate/Outer")->getComponent<Animator>()->stateTime(), outer);
+
+    until(16.9);
+    EXPECT_TRUE(paused()) << "Escape pressed the pause button";
+    EXPECT_TRUE(shown(kContinue));
+    EXPECT_FALSE(shown("Click_Detector"));
+    until(17.05);
+    EXPECT_FALSE(paused());
+    EXPECT_EQ(created("ResumeCue"), 2) << "one copy per resume";
+    Vec3 before = find("Pirate")->position();
+    until(17.8);
+    EXPECT_GT(Vec3::distance(find("Pirate")->position(), before), 5.0f) << "taps steer again";
+    EXPECT_NE(text("Canvas/Timer"), timer) << "the timer counts again";
+}
+
+TEST_F(PiratePause, AGameThatHasEndedHasNothingToPause) {
+    start("0.3 click Canvas/Start\n");
+    for (int i = 0; i < 60 * 90 && !shown(kEnd + "Initials"); ++i)
+        e().frame(); // sitting still: the ships find the pirate
+    ASSERT_TRUE(shown(kEnd + "Initials"));
+    e().input().action("pause", true); // what a lost focus does
+    e().frame();
+    e().input().action("pause", false);
+    e().frame();
+    EXPECT_FALSE(paused());
+    EXPECT_TRUE(shown(kEnd + "Initials")) << "the initials stay to be entered";
+    EXPECT_FALSE(shown(kContinue));
+}
+} // namespace
