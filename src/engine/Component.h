@@ -7,6 +7,10 @@
 #include "engine/Handle.h"
 #include "engine/TypeDesc.h"
 
+#include <cstdint>
+#include <type_traits>
+#include <typeinfo>
+
 class GameObject;
 class Scene;
 
@@ -53,3 +57,24 @@ private:
     bool live_ = false;     // onEnable delivered, onDisable not yet
     bool removing_ = false; // a removal of this component alone has been asked for
 };
+
+/// `dynamic_cast<T*>(c)` for components, the answer for each class of component worked out once
+/// and kept (per thread, in a small table keyed by the component's own class): looking for a
+/// kind of component on an object costs a few compares per component, not a walk of the class
+/// hierarchy with its name comparisons.
+template <class T> T* componentCast(Component* c) {
+    if constexpr (!std::is_base_of_v<Component, T>) {
+        return dynamic_cast<T*>(c); // a mixin, not a kind of component
+    } else {
+        if (!c) return nullptr;
+        struct Known {
+            const std::type_info* type = nullptr;
+            bool is = false;
+        };
+        thread_local Known table[64];
+        const std::type_info* type = &typeid(*c);
+        Known& k = table[(reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15u) >> 58];
+        if (k.type != type) k = {type, dynamic_cast<T*>(c) != nullptr};
+        return k.is ? static_cast<T*>(c) : nullptr;
+    }
+}

@@ -135,13 +135,13 @@ public:
     /// The first component of class T (or derived), or null.
     template <class T> T* getComponent() const {
         for (auto& c : components_)
-            if (auto p = dynamic_cast<T*>(c.get())) return p;
+            if (auto p = componentCast<T>(c.get())) return p;
         return nullptr;
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto p = componentCast<T>(c.get())) out.push_back(p);
         return out;
     }
     /// The first T on this object or a descendant (depth first); inactive ones only on request.

@@ -19,7 +19,7 @@ Scene::~Scene() {
         r->collect(all);
         for (GameObject* g : all)
             for (auto& c : g->components_)
-                if (auto b = dynamic_cast<Behaviour*>(c.get())) b->stopAllRoutines();
+                if (auto b = componentCast<Behaviour>(c.get())) b->stopAllRoutines();
         r.reset();
     }
     templates_.clear();
@@ -123,7 +123,7 @@ GameObject* Scene::adopt(std::unique_ptr<GameObject> tree, GameObject* parent) {
         ++objectCount_;
         for (auto& c : o->components_) {
             c->owner_ = o;
-            if (auto b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto b = componentCast<Behaviour>(c.get())) {
                 b->listIndex_ = behaviours_.size();
                 behaviours_.push_back(b);
             }
@@ -171,7 +171,7 @@ void Scene::deactivated(const std::vector<GameObject*>& objs) {
     for (auto& r : list) {
         if (!r || r->activeInHierarchy_) continue; // re-activated by an earlier onDisable
         for (auto& c : r->components_)
-            if (auto b = dynamic_cast<Behaviour*>(c.get())) b->stopAllRoutines();
+            if (auto b = componentCast<Behaviour>(c.get())) b->stopAllRoutines();
         for (size_t i = 0; r && i < r->components_.size(); ++i) {
             Component* c = r->components_[i].get();
             if (!c->live_) continue;
@@ -182,7 +182,7 @@ void Scene::deactivated(const std::vector<GameObject*>& objs) {
 }
 
 void Scene::componentAdded(Component& c) {
-    if (auto b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto b = componentCast<Behaviour>(&c)) {
         b->listIndex_ = behaviours_.size();
         behaviours_.push_back(b);
     }
@@ -200,7 +200,7 @@ void Scene::enableComponent(Component& c) {
         if (!c.enabled_ || c.live_ || !c.owner_->activeInHierarchy_) return;
     }
     c.live_ = true;
-    if (auto b = dynamic_cast<Behaviour*>(&c); b && !b->started_) toStart_.push_back(b);
+    if (auto b = componentCast<Behaviour>(&c); b && !b->started_) toStart_.push_back(b);
     c.onEnable();
 }
 
@@ -295,7 +295,7 @@ void Scene::forget(GameObject& g) {
 }
 
 void Scene::forgetComponent(Component& c) {
-    if (auto b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto b = componentCast<Behaviour>(&c)) {
         b->stopAllRoutines();
         if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b)
             behaviours_[b->listIndex_] = nullptr;

@@ -16,7 +16,7 @@ constexpr int kDefaultWidth = 1920, kDefaultHeight = 1080;
 void collectGraphics(const GameObject& g, std::vector<Graphic*>& out) {
     if (!g.activeInHierarchy()) return;
     for (auto& c : g.components())
-        if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->isActiveAndEnabled()) out.push_back(gr);
+        if (auto* gr = componentCast<Graphic>(c.get()); gr && gr->isActiveAndEnabled()) out.push_back(gr);
     for (size_t i = 0; i < g.childCount(); ++i)
         collectGraphics(*g.child(i), out);
 }

@@ -1,4 +1,9 @@
 // Scene objects: hierarchy, transforms, finding, handles, templates.
+#include "engine/BoxCollider.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/SphereCollider.h"
+#include "engine/Text.h"
 #include "engine/internal/FieldValue.h"
 #include "support/TestEngine.h"
 
@@ -94,6 +99,32 @@ TEST(Hierarchy, ActiveThroughParentsAndFinding) {
     EXPECT_NE(s.findPath("A/B/C"), nullptr); // a path finds any
     EXPECT_EQ(s.findObjectOfType<Marker>(), nullptr);
     EXPECT_NE(s.findObjectOfType<Marker>(true), nullptr);
+}
+
+TEST(Hierarchy, ComponentsAreFoundByKindAsOftenAsAsked) {
+    // The kind of each class of component is worked out once and kept: every later lookup must
+    // still answer as the class hierarchy does, for classes met in any order.
+    auto e = makeEngine();
+    Scene& s = loadScene(*e, [](Scene&) {});
+    GameObject* label = s.createObject("Label");
+    Text* text = label->addComponent<Text>();
+    RectTransform* rect = label->addComponent<RectTransform>();
+    GameObject* rock = s.createObject("Rock");
+    SphereCollider* sphere = rock->addComponent<SphereCollider>();
+    BoxCollider* box = rock->addComponent<BoxCollider>();
+    Image* image = rock->addComponent<Image>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(label->getComponent<Graphic>(), text);
+        EXPECT_EQ(label->getComponent<RectTransform>(), rect);
+        EXPECT_EQ(label->getComponent<Collider>(), nullptr);
+        EXPECT_EQ(rock->getComponent<Collider>(), sphere);
+        EXPECT_EQ(rock->getComponents<Collider>(), (std::vector<Collider*>{sphere, box}));
+        EXPECT_EQ(rock->getComponent<BoxCollider>(), box);
+        EXPECT_EQ(rock->getComponent<Graphic>(), image);
+        EXPECT_EQ(rock->getComponent<Text>(), nullptr);
+        EXPECT_EQ(rock->getComponent<Tintable>(), image); // a mixin, not a kind of component
+        EXPECT_EQ(label->getComponent<Component>(), text);
+    }
 }
 
 TEST(Handles, ReadNullOnceTheTargetIsDestroyed) {
