@@ -4,7 +4,8 @@
 // defeated hero's explosions, replays and trips through the menus are part of the run, as in
 // play. A probe system after every engine system stamps the end of the physics phase (the 2D
 // world of heroes, cannons, shots, mobs and bubbles). Counters as for the pirate frame: fps,
-// p50 and p99 frame cost, the physics phase's p50, p99 and share, matches over, most objects.
+// p50 and p99 frame cost and p99 over p50, the physics phase's p50, p99 and share, matches over,
+// most objects.
 #include "app/Game.h"
 #include "copters/DuelBot.h"
 #include "engine/EngineSystem.h"
@@ -74,8 +75,10 @@ void BM_DuelFrameByBots(benchmark::State& state) {
     for (double p : physics)
         physicsSum += p;
     state.counters["fps"] = frameSum > 0 ? static_cast<double>(frame.size()) / (frameSum * 1e-6) : 0;
-    state.counters["frame_p50_us"] = percentile(frame, 0.50);
-    state.counters["frame_p99_us"] = percentile(frame, 0.99);
+    double p50 = percentile(frame, 0.50), p99 = percentile(frame, 0.99);
+    state.counters["frame_p50_us"] = p50;
+    state.counters["frame_p99_us"] = p99;
+    state.counters["p99_over_p50"] = p50 > 0 ? p99 / p50 : 0;
     state.counters["physics_p50_us"] = percentile(physics, 0.50);
     state.counters["physics_p99_us"] = percentile(physics, 0.99);
     state.counters["physics_share"] = frameSum > 0 ? physicsSum / frameSum : 0;
