@@ -3,8 +3,9 @@
 // Before the start a line says how to play. While a game runs, a player who has never yet
 // survived `learntAfter` seconds is told to keep moving (someone who taps once and waits is hit
 // within seconds); the first game that lasts that long stores so in the preference store, and
-// the hint is not shown again. While the end menu shows, neither hint nor the `hud` pictures and
-// labels (the timer's plate at the top) are drawn, so nothing shows through it or sticks out.
+// the hint is not shown again. While the end menu shows (after a game, or paused), neither hint
+// nor the `hud` pictures and labels (the timer's plate at the top, the shark signs at the edges)
+// are drawn, so nothing shows through it or sticks out of it.
 #include "engine/Behaviour.h"
 #include "engine/Handle.h"
 
@@ -21,7 +22,7 @@ public:
     Ref<GameObject> startHint;     ///< how to play, shown until the game starts
     Ref<GameObject> moveHint;      ///< "keep moving", shown while a game runs until it is learnt
     Ref<GameObject> endMenu;       ///< the end menu (also the pause menu's table)
-    std::vector<Ref<Graphic>> hud; ///< not drawn while the end menu shows
+    std::vector<Ref<Graphic>> hud; ///< not drawn while the end menu shows (timer, shark signs)
     float learntAfter = 15;        ///< game seconds survived that count as having learnt it
 
     void start() override;
