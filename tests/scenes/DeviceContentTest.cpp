@@ -1,0 +1,111 @@
+// The device adaptations as the real scenes carry them: the main menu's vibration toggle and
+// studio link, the panels that keep to a notched screen's safe area, and the camera set-ups of
+// both modes for "iPad" devices.
+#include "app/Game.h"
+#include "engine/Camera.h"
+#include "engine/Device.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/PreferenceStore.h"
+#include "engine/RectTransform.h"
+#include "engine/ScreenInterface.h"
+#include "engine/Sprite.h"
+#include "shell/Non_Stop_Music.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct DeviceContent : testing::Test {
+    TempDir dir;
+    std::unique_ptr<Game> game;
+
+    void start(const std::string& scene, const std::string& model = "", const std::string& safe = "",
+               int w = 1280, int h = 720) {
+        Non_Stop_Music::resetInstance();
+        game.reset();
+        Options o;
+        o.headless = true;
+        o.scene = scene;
+        o.dataDir = (dir / "data").string();
+        o.deviceModel = model;
+        o.safeArea = safe;
+        o.windowWidth = w;
+        o.windowHeight = h;
+        game = std::make_unique<Game>(o);
+        Status s = game->init();
+        ASSERT_TRUE(s) << s.error();
+        e().log().toStderr = false;
+        e().runFrames(2);
+    }
+    void TearDown() override {
+        game.reset();
+        Non_Stop_Music::resetInstance();
+    }
+    Engine& e() { return game->engine(); }
+    GameObject* find(const std::string& path) { return e().scene().findPath(path); }
+    void click(const std::string& path) {
+        Vec2 c = *e().screen().centreOf(*find(path));
+        e().input().pointerDown(c, 0);
+        e().frame();
+        e().input().pointerUp(c, 0);
+        e().runFrames(2);
+    }
+};
+
+TEST_F(DeviceContent, TheMainMenuSwitchesVibrationOffAndOnAndOpensTheStudiosPage) {
+    start("Principal_Menu");
+    const std::string toggle = "Canvas/Safe Area/Vibration";
+    auto shown = [&] { return find(toggle + "/Icon")->getComponent<Image>()->sprite->name(); };
+    EXPECT_EQ(shown(), "icon_vibration_on") << "a fresh install vibrates";
+    int buzzes = e().device().vibrationCount();
+    click(toggle);
+    EXPECT_EQ(e().prefs().getInt("VibrationDisabled"), 1);
+    EXPECT_EQ(shown(), "icon_vibration_off");
+    EXPECT_EQ(e().device().vibrationCount(), buzzes);
+    click(toggle);
+    EXPECT_EQ(e().prefs().getInt("VibrationDisabled", -1), 0);
+    EXPECT_EQ(shown(), "icon_vibration_on");
+    EXPECT_EQ(e().device().vibrationCount(), buzzes + 1) << "switching on buzzes once";
+
+    click("Canvas/Safe Area/Studio");
+    ASSERT_EQ(e().device().openedUrls().size(), 1u);
+    EXPECT_EQ(e().device().openedUrls()[0], "https://example.com/pirate-copters");
+}
+
+TEST_F(DeviceContent, ScreenPanelsKeepToANotchedScreensSafeArea) {
+    // 80 pixels of a 1280 wide screen lost to the notch on each side.
+    for (const char* scene : {"Principal_Menu", "Cannon_Copters", "Pirate_Survival"}) {
+        start(scene, "", "80,0,1120,720");
+        const char* panel = std::string(scene) == "Principal_Menu"   ? "Canvas/Safe Area"
+                            : std::string(scene) == "Cannon_Copters" ? "Canvas/GUI"
+                                                                     : "Canvas/End Menu";
+        find(panel)->setActive(true); // the end menu is fitted as it first shows
+        e().runFrames(1);
+        auto* rect = find(panel)->getComponent<RectTransform>();
+        EXPECT_NEAR(rect->anchorMin.x, 0.0625f, 1e-6) << scene;
+        EXPECT_NEAR(rect->anchorMax.x, 0.9375f, 1e-6) << scene;
+        EXPECT_EQ(rect->anchorMin.y, 0) << scene;
+        EXPECT_EQ(rect->anchorMax.y, 1) << scene;
+    }
+}
+
+TEST_F(DeviceContent, IPadsGetTheirOwnCameraInBothModes) {
+    struct Case {
+        const char* model;
+        bool ipad;
+    } cases[] = {{"iPad13,4", true}, {"Desktop", false}, {"ipad", false}};
+    for (const Case& c : cases) {
+        start("Pirate_Survival", c.model, "", 1024, 768);
+        EXPECT_EQ(find("Camera Rig iPad")->activeSelf(), c.ipad) << c.model;
+        EXPECT_EQ(find("Camera Rig")->activeSelf(), !c.ipad) << c.model;
+        Vec3 rig = find(c.ipad ? "Camera Rig iPad" : "Camera Rig")->position();
+        EXPECT_EQ(find("Main Camera")->position(), rig) << "the chosen rig places the camera, " << c.model;
+
+        start("Cannon_Copters", c.model, "", 1024, 768);
+        Camera* main = Camera::main(e().scene());
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->gameObject().name(), c.ipad ? "iPad Camera" : "Main Camera") << c.model;
+    }
+}
+} // namespace
