@@ -97,10 +97,12 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
     fs::create_directories(root);
     g_root = root;
     fs::path warmCache = root / "warm-cache";
+    // The game finds its folders as a player's game does (no --data-dir, which would keep the
+    // sprite cache beside the data), pointed at the benchmark's own.
     auto game = [&](const fs::path& cache, int i) {
         fs::path data = root / ("data-" + std::to_string(i));
-        double ms = timedRun({GAME_BINARY, "--frames", "1", "--data-dir", data.string()},
-                             {"XDG_CACHE_HOME=" + cache.string()});
+        double ms = timedRun({GAME_BINARY, "--frames", "1"},
+                             {"XDG_CACHE_HOME=" + cache.string(), "XDG_DATA_HOME=" + data.string()});
         fs::remove_all(data);
         return ms;
     };

@@ -32,7 +32,8 @@ Runs the game in a window, or without one (--headless) for tests, bots and bench
   --seconds S            stop after S seconds of game frames (at most 1e9)
   --frames N             stop after N frames
   --window WxH           window size in pixels, also headless (default 1280x720)
-  --data-dir DIR         where the preference store lives (default: the user's data folder)
+  --data-dir DIR         where the preference store (and the sprite cache) lives (default: the
+                         user's data folder, and the cache in the user's cache folder)
   --input FILE           play a script of taps, presses, keys and operation calls
   --record FILE          write what the player does (and the seed) as an input script to
                          replay with --input FILE --headless
@@ -49,7 +50,7 @@ Runs the game in a window, or without one (--headless) for tests, bots and bench
                          (default: the system's clock); result stamps then replay exactly
   --ad-unit ID           the interstitial advertisement unit to ask for
   --ad-fail              make every advertisement load fail
-  --verbose              say how long drawing took, at exit
+  --verbose              say how long the start took and, at exit, how long drawing took
   --help                 show this text
 )";
 }

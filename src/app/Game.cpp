@@ -21,7 +21,11 @@
 #include <cstdio>
 #include <tuple>
 
-Game::Game(Options options) : options_(std::move(options)) {}
+Game::Game(Options options) : options_(std::move(options)), startedAt_(SdlPlatform::seconds()) {}
+
+double Game::millisecondsSinceStart() const {
+    return 1000.0 * (SdlPlatform::seconds() - startedAt_);
+}
 
 void Game::registerScenes(SceneManager&) {
     // Every scene comes from content/scenes/; code-built scenes (for tools) would join here.
@@ -154,11 +158,22 @@ Status Game::init() {
         ps.width = options_.windowWidth;
         ps.height = options_.windowHeight;
         ps.verbose = options_.verbose;
+        // Pictures rasterised once are kept for the next start: beside the data of a run given
+        // its own folder (tests, tools), else in the player's cache folder; a headless run
+        // without a folder of its own keeps none, so it never writes into the player's.
+        if (!options_.dataDir.empty())
+            ps.spriteCache = dir / "sprite-cache";
+        else if (!options_.headless)
+            ps.spriteCache = SdlPlatform::defaultSpriteCache();
         for (auto& shot : options_.screenshots)
             ps.screenshots.push_back({shot.file, shot.seconds});
+        // The first scene is read while the window opens (most of that is the graphics driver
+        // starting); loading it below takes what was read.
+        if (ps.window) e.scenes().prepareAhead(first);
         auto platform = SdlPlatform::create(e, std::move(ps));
         if (!platform) return Status::failure(platform.error());
         platform_ = &e.addSystem(std::move(platform.value()));
+        windowAt_ = millisecondsSinceStart();
     }
     if (!options_.recordFile.empty()) {
         auto recorder = InputRecorder::open(e, options_.recordFile, first, options_.seed);
@@ -166,6 +181,7 @@ Status Game::init() {
         e.addSystem(std::move(recorder.value()));
     }
     if (!e.scenes().loadNow(first)) return Status::failure("the scene \"" + first + "\" could not be loaded");
+    sceneAt_ = millisecondsSinceStart();
     return {};
 }
 
@@ -228,6 +244,16 @@ bool Game::windowFrame(WindowClock& clock, const std::atomic<bool>* stop, std::o
     }
     if (steps == kMostStepsPerDraw) clock.owed = std::min(clock.owed, step);
     platform_->present();
+    if (!shown_) {
+        shown_ = true;
+        if (options_.verbose) {
+            auto ms = [](double v) { return std::to_string(std::lround(v)) + " ms"; };
+            e.log().info("start-up: window ready at " + ms(windowAt_) + ", first scene made at " +
+                         ms(sceneAt_) + ", first frame shown at " + ms(millisecondsSinceStart()) + " (" +
+                         std::to_string(platform_->spritesRasterised()) + " pictures rasterised, " +
+                         std::to_string(platform_->spritesFromCache()) + " read from the sprite cache)");
+        }
+    }
 #ifndef __EMSCRIPTEN__
     if (steps == 0) SdlPlatform::idle(); // without vsync, do not spin between steps
 #endif

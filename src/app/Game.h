@@ -18,6 +18,10 @@ public:
     /// preferences were lost or the trace could not be written, else 0.
     int run(const std::atomic<bool>* stop = nullptr);
     Engine& engine() { return *engine_; }
+    /// The window (or the offscreen screenshots), or null for a headless run without pictures.
+    class SdlPlatform* platform() {
+        return platform_;
+    }
     /// The automatic player of `--bot`, or null.
     class PirateBot* bot() {
         return bot_;
@@ -49,7 +53,13 @@ private:
     /// In a browser page: the page's animation frames drive windowFrame (BrowserLoop.cpp).
     int runInBrowser();
 
+    /// Real milliseconds since the game was made (the start-up lines of --verbose).
+    double millisecondsSinceStart() const;
+
     Options options_;
+    double startedAt_ = 0;                  ///< real seconds when the game was made
+    double windowAt_ = 0, sceneAt_ = 0;     ///< milliseconds from then to the window and the first scene
+    bool shown_ = false;                    ///< the first frame has been presented
     class SdlPlatform* platform_ = nullptr; ///< the window (or offscreen screenshots); owned by the engine
     std::unique_ptr<Engine> engine_;
     class PirateBot* bot_ = nullptr;   ///< owned by the engine

@@ -45,6 +45,7 @@ Result<std::unique_ptr<PreparedScene>> prepareSafely(const SceneSource& src, Loa
 SceneManager::~SceneManager() {
     for (auto& op : ops_)
         join(*op);
+    if (ahead_ && ahead_->worker.joinable()) ahead_->worker.join();
 }
 
 void SceneManager::add(std::string name, std::shared_ptr<const SceneSource> source) {
@@ -83,8 +84,21 @@ bool SceneManager::loadScene(std::string_view name) {
                    "\"");
         return false;
     }
-    LoadProgress progress;
-    auto prepared = prepareSafely(*src, progress);
+    Result<std::unique_ptr<PreparedScene>> prepared = Result<std::unique_ptr<PreparedScene>>::failure("");
+    if (ahead_) {
+        // What was read ahead is taken by a load of that scene, and dropped by any other.
+        if (ahead_->worker.joinable()) ahead_->worker.join();
+        bool same = ahead_->name == name;
+        if (same) prepared = std::move(ahead_->result);
+        ahead_.reset();
+        if (!same) {
+            LoadProgress progress;
+            prepared = prepareSafely(*src, progress);
+        }
+    } else {
+        LoadProgress progress;
+        prepared = prepareSafely(*src, progress);
+    }
     if (!prepared) {
         log_.error("scene \"" + std::string(name) + "\" cannot be loaded: " + prepared.error());
         return false;
@@ -98,6 +112,21 @@ bool SceneManager::loadNow(std::string_view name) {
     if (!loadScene(name)) return false;
     auto prepared = std::move(pending_);
     return activate(pendingName_, *prepared);
+}
+
+void SceneManager::prepareAhead(std::string_view name) {
+    if (ahead_ && ahead_->worker.joinable()) ahead_->worker.join();
+    ahead_.reset();
+    auto src = source(name);
+    if (!src) return; // the load will say there is no such scene
+    ahead_ = std::make_unique<Ahead>();
+    ahead_->name = std::string(name);
+    Ahead* raw = ahead_.get();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    raw->result = prepareSafely(*src, raw->work);
+#else
+    raw->worker = std::thread([raw, src] { raw->result = prepareSafely(*src, raw->work); });
+#endif
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view name) {

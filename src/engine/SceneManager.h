@@ -107,6 +107,10 @@ public:
     std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
     /// Switches to a scene at once (the runner uses this for the first scene).
     bool loadNow(std::string_view name);
+    /// Starts reading a scene on a worker thread, for a `loadNow` of it to come: the runner
+    /// reads the first scene while the window opens. That load then takes what was read (or the
+    /// failure) instead of reading again; another load leaves it unused.
+    void prepareAhead(std::string_view name);
 
     /// When true, a worker's progress reaches the game one step per frame and the game waits for
     /// the worker when it is behind, so that a run replays exactly (headless and tests).
@@ -131,5 +135,13 @@ private:
     std::vector<std::shared_ptr<AsyncOperation>> ops_;
     std::string pendingName_;
     std::unique_ptr<PreparedScene> pending_;
+    struct Ahead {
+        std::string name;
+        std::thread worker;
+        LoadProgress work;
+        Result<std::unique_ptr<PreparedScene>> result =
+            Result<std::unique_ptr<PreparedScene>>::failure("not prepared");
+    };
+    std::unique_ptr<Ahead> ahead_;
     int loads_ = 0;
 };

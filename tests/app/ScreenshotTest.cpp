@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -105,6 +107,76 @@ TEST(Screenshot, AFullFramePictureLooksLikeItsPartsDrawnOneByOne) {
     auto diff = SdlPlatform::pictureDifference((dir / "Whole.png").string(), (dir / "Parts.png").string());
     ASSERT_TRUE(diff) << diff.error();
     EXPECT_LE(*diff, 8);
+}
+
+// Pictures rasterised by one run are read back by the next from the sprite cache beside its
+// data, and draw the same frame; damaged entries are rasterised again.
+TEST(Screenshot, TheSpriteCacheServesTheNextRunTheSamePictures) {
+    TempDir dir;
+    struct Counts {
+        int rasterised, cached;
+    };
+    auto shoot = [&](const std::string& name) {
+        Options o = sandboxRun(dir);
+        o.screenshots = {{(dir / name).string(), 0.5}};
+        Game game(o);
+        EXPECT_TRUE(game.init());
+        game.engine().log().toStderr = false;
+        EXPECT_EQ(game.run(), 0);
+        return Counts{game.platform()->spritesRasterised(), game.platform()->spritesFromCache()};
+    };
+    Counts cold = shoot("cold.png");
+    EXPECT_GT(cold.rasterised, 0);
+    EXPECT_EQ(cold.cached, 0);
+    std::filesystem::path cache = dir / "sprite-cache";
+    ASSERT_TRUE(std::filesystem::is_directory(cache));
+    Counts warm = shoot("warm.png");
+    EXPECT_EQ(warm.rasterised, 0);
+    EXPECT_EQ(warm.cached, cold.rasterised);
+    auto same = SdlPlatform::pictureDifference((dir / "cold.png").string(), (dir / "warm.png").string());
+    ASSERT_TRUE(same) << same.error();
+    EXPECT_EQ(*same, 0);
+
+    for (auto& entry : std::filesystem::directory_iterator(cache))
+        std::filesystem::resize_file(entry.path(), std::filesystem::file_size(entry.path()) / 2);
+    Counts damaged = shoot("damaged.png");
+    EXPECT_EQ(damaged.rasterised, cold.rasterised);
+    EXPECT_EQ(damaged.cached, 0);
+    EXPECT_EQ(shoot("again.png").cached, cold.rasterised) << "the damaged entries were written afresh";
+}
+
+// A headless run given no folder of its own keeps no sprite cache: the player's cache folder is
+// never written by tools and tests.
+TEST(Screenshot, AHeadlessRunWithoutADataFolderKeepsNoSpriteCache) {
+    TempDir dir;
+    struct Env {
+        const char* name;
+        std::optional<std::string> saved;
+        Env(const char* n, const std::string& v) : name(n) {
+            if (const char* old = std::getenv(n)) saved = old;
+            setenv(n, v.c_str(), 1);
+        }
+        ~Env() {
+            if (saved)
+                setenv(name, saved->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    } cacheHome("XDG_CACHE_HOME", (dir / "cache").string()),
+        dataHome("XDG_DATA_HOME", (dir / "data").string()), home("HOME", dir.path().string());
+    Options o = sandboxRun(dir);
+    o.dataDir.clear();
+    o.screenshots = {{(dir / "shot.png").string(), 0.2}};
+    {
+        Game game(o);
+        ASSERT_TRUE(game.init());
+        game.engine().log().toStderr = false;
+        EXPECT_EQ(game.run(), 0);
+        EXPECT_GT(game.platform()->spritesRasterised(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "cache" / "pirate-copters"));
+    EXPECT_FALSE(std::filesystem::exists(dir / ".cache"));
 }
 
 TEST(Screenshot, SandboxButtonGrowsTheTokenWhenClicked) {

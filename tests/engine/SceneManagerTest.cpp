@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -107,5 +108,46 @@ TEST_F(SceneManagerTest, ReloadingTheActiveSceneMakesItAnew) {
     EXPECT_FALSE(old);
     EXPECT_NE(e->scene().findPath("MenuThing"), nullptr);
     EXPECT_EQ(e->scenes().loadCount(), 2);
+}
+
+// The runner reads the first scene while the window opens: the load takes what was read, and a
+// load of another scene reads its own.
+TEST_F(SceneManagerTest, SceneReadAheadIsTakenByItsLoadOnly) {
+    struct Counted : SceneSource {
+        std::atomic<int>* reads;
+        std::string made;
+        Result<std::unique_ptr<PreparedScene>> prepare(LoadProgress&) const override {
+            ++*reads;
+            struct Built : PreparedScene {
+                std::string name;
+                void build(Scene& s) override { s.createObject(name); }
+            };
+            auto b = std::make_unique<Built>();
+            b->name = made;
+            return std::unique_ptr<PreparedScene>(std::move(b));
+        }
+    };
+    std::atomic<int> reads{0};
+    for (const char* n : {"A", "B"}) {
+        auto src = std::make_shared<Counted>();
+        src->reads = &reads;
+        src->made = std::string(n) + "Thing";
+        e->scenes().add(n, src);
+    }
+    e->scenes().prepareAhead("A");
+    ASSERT_TRUE(e->scenes().loadNow("A"));
+    EXPECT_EQ(reads, 1) << "read once, ahead";
+    EXPECT_NE(e->scene().findPath("AThing"), nullptr);
+
+    e->scenes().prepareAhead("A");
+    ASSERT_TRUE(e->scenes().loadNow("B"));
+    EXPECT_EQ(reads, 3) << "A read ahead for nothing, B read for its load";
+    EXPECT_NE(e->scene().findPath("BThing"), nullptr);
+    ASSERT_TRUE(e->scenes().loadNow("A"));
+    EXPECT_EQ(reads, 4) << "what was read ahead is not kept for a later load";
+
+    e->scenes().prepareAhead("Nowhere");
+    EXPECT_FALSE(e->scenes().loadNow("Nowhere"));
+    EXPECT_EQ(e->scenes().activeSceneName(), "A");
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/ScreenInterface.h"
+#include "engine/internal/SpriteRasterCache.h"
 #include "engine/internal/sdl/FingerIds.h"
 #include "engine/internal/sdl/SdlAudioBackend.h"
 #include "engine/internal/sdl/SdlGamepads.h"
@@ -27,7 +28,8 @@ struct SdlPlatform::State {
     Engine& engine;
     SdlPlatformSettings settings;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr; // the window's
+    SDL_Renderer* renderer = nullptr;               // the window's
+    std::unique_ptr<SpriteRasterCache> spriteCache; // shared by both drawers; outlives them
     std::unique_ptr<SdlSceneDrawer> drawer;
     // The screenshots' software renderer and the surface it draws on.
     SDL_Surface* shotSurface = nullptr;
@@ -229,7 +231,7 @@ void SdlPlatform::State::screenshot(const std::string& file) {
             engine.log().error("the screenshot " + file + " cannot be drawn: " + SDL_GetError());
             return;
         }
-        shotDrawer = std::make_unique<SdlSceneDrawer>(shotRenderer, engine.log());
+        shotDrawer = std::make_unique<SdlSceneDrawer>(shotRenderer, engine.log(), spriteCache.get());
     }
     shotDrawer->draw(engine.scene(), w, h);
     SDL_RenderPresent(shotRenderer);
@@ -245,7 +247,9 @@ SdlPlatform::SdlPlatform(std::unique_ptr<State> state) : s_(std::move(state)) {}
 SdlPlatform::~SdlPlatform() {
     if (s_ && s_->drawn > 0 && s_->settings.verbose)
         s_->engine.log().info("drew " + std::to_string(s_->drawn) + " frames in the window, " +
-                              std::to_string(meanDrawMilliseconds()) + " ms each on average");
+                              std::to_string(meanDrawMilliseconds()) + " ms each on average; " +
+                              std::to_string(spritesRasterised()) + " pictures rasterised, " +
+                              std::to_string(spritesFromCache()) + " read from the sprite cache");
     if (s_ && !s_->settings.screenshots.empty())
         for (auto& shot : s_->settings.screenshots)
             s_->engine.log().warning("the screenshot " + shot.file + " at " + std::to_string(shot.seconds) +
@@ -283,6 +287,12 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create(Engine& engine, SdlPlat
         engine.log().error(std::string("PNG sprites cannot be read: ") + IMG_GetError());
     s.ttf = TTF_Init() == 0;
     if (!s.ttf) engine.log().error(std::string("text cannot be drawn: ") + TTF_GetError());
+    if (!s.settings.spriteCache.empty()) {
+        // A new SDL_image may rasterise the same file differently: its version is part of an entry.
+        const SDL_version* v = IMG_Linked_Version();
+        uint32_t rasteriser = uint32_t{v->major} << 16 | uint32_t{v->minor} << 8 | v->patch;
+        s.spriteCache = std::make_unique<SpriteRasterCache>(s.settings.spriteCache, rasteriser, engine.log());
+    }
     std::sort(s.settings.screenshots.begin(), s.settings.screenshots.end(),
               [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
 
@@ -300,13 +310,14 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create(Engine& engine, SdlPlat
             s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!s.renderer) return R::failure(std::string("the window cannot be drawn in: ") + SDL_GetError());
-        s.drawer = std::make_unique<SdlSceneDrawer>(s.renderer, engine.log());
+        s.drawer = std::make_unique<SdlSceneDrawer>(s.renderer, engine.log(), s.spriteCache.get());
         s.layout();
-        s.pads = std::make_unique<SdlGamepads>();
+        // The pads are looked for once the first frame is shown (present).
         engine.audio().setBackend(std::make_unique<SdlAudioBackend>(engine.log()));
         Device& device = engine.device();
-        SdlGamepads* pads = s.pads.get();
-        device.vibrator = [pads] { pads->rumble(); };
+        device.vibrator = [st = &s] {
+            if (st->pads) st->pads->rumble();
+        };
         device.urlOpener = [](const std::string& address) -> Status {
             if (SDL_OpenURL(address.c_str()) != 0) return Status::failure(SDL_GetError());
             return {};
@@ -374,8 +385,24 @@ void SdlPlatform::present() {
     }
     double t1 = seconds();
     SDL_RenderPresent(st.renderer);
+    // Looking for pads takes a while and nobody presses one before the first frame shows.
+    if (!st.pads) st.pads = std::make_unique<SdlGamepads>();
     st.drawSeconds += t1 - t0;
     ++st.drawn;
+}
+
+std::filesystem::path SdlPlatform::defaultSpriteCache() {
+    return SpriteRasterCache::defaultDirectory();
+}
+
+int SdlPlatform::spritesRasterised() const {
+    return (s_->drawer ? s_->drawer->textures().rasterised() : 0) +
+           (s_->shotDrawer ? s_->shotDrawer->textures().rasterised() : 0);
+}
+
+int SdlPlatform::spritesFromCache() const {
+    return (s_->drawer ? s_->drawer->textures().readFromDisk() : 0) +
+           (s_->shotDrawer ? s_->shotDrawer->textures().readFromDisk() : 0);
 }
 
 double SdlPlatform::meanDrawMilliseconds() const {

@@ -6,10 +6,12 @@
 // toggles full screen, F5 reloads the running scene from its files. Offscreen (headless with
 // screenshots) it opens nothing but a software renderer on SDL's dummy video driver.
 // Screenshots are always drawn with the software renderer, so a frame's picture is the same on
-// every machine. Game code never sees this type: only the app adds it.
+// every machine. Given a sprite cache folder, pictures rasterised by one run are kept there for
+// the next. Game code never sees this type: only the app adds it.
 #include "engine/EngineSystem.h"
 #include "engine/Result.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@ struct SdlPlatformSettings {
     int width = 1280, height = 720; ///< the window's size (offscreen: the screen's)
     std::string title = "Pirate Copters";
     bool verbose = false; ///< say at exit how long drawing took
+    /// Where rasterised sprites are kept between runs; empty: nowhere (each run rasterises).
+    std::filesystem::path spriteCache;
     struct Screenshot {
         std::string file;
         double seconds = 0; ///< game seconds at time scale 1 (frames of the step)
@@ -56,6 +60,12 @@ public:
     static Result<int> pictureDifference(const std::string& fileA, const std::string& fileB);
     /// Real milliseconds a presented frame took to draw, on average.
     double meanDrawMilliseconds() const;
+    /// The folder a player's runs keep rasterised sprites in ($XDG_CACHE_HOME/pirate-copters,
+    /// else ~/.cache/pirate-copters); empty when neither can be told.
+    static std::filesystem::path defaultSpriteCache();
+    /// Pictures rasterised so far, and those read back from the sprite cache instead.
+    int spritesRasterised() const;
+    int spritesFromCache() const;
 
     struct State;
 

@@ -46,38 +46,33 @@ SdlAudioBackend::SdlAudioBackend(Log& log) : log_(log) {
 }
 
 bool SdlAudioBackend::openDevice() {
-    auto tryOpen = [] {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        // No changes allowed: the mixer's format stays the clips' own, SDL converts for the device.
-        if (Mix_OpenAudioDevice(SoundClip::kSampleRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) == 0) return true;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    };
     // Without a sound card the sound libraries beneath SDL write screens of complaints to standard
     // error while SDL tries them; the player gets one line instead.
     bool opened = false;
     {
         QuietStderr quiet;
-        opened = tryOpen();
+        subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        // No changes allowed: the mixer's format stays the clips' own, SDL converts for the device.
+        opened =
+            subsystem_ && Mix_OpenAudioDevice(SoundClip::kSampleRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) == 0;
     }
     if (opened) return true;
-    std::string why = SDL_GetError();
-    // SDL never picks its dummy driver on its own; the game runs on silently with it.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    bool ok = tryOpen();
-    log_.warning("sound is off: no sound device could be opened (" + why + ")" +
-                 (ok ? "" : std::string(", and even SDL's dummy driver failed: ") + SDL_GetError()));
-    return ok;
+    // The game goes on silently: the audio system keeps every source's state whatever its backend
+    // renders. SDL's audio stays up until the end, as closing it would wait for its device
+    // watcher (a tenth of a second at every start without a sound card).
+    log_.warning("sound is off: no sound device could be opened (" + std::string(SDL_GetError()) + ")");
+    return false;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [id, v] : voices_)
-        release(v);
-    voices_.clear();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [id, v] : voices_)
+            release(v);
+        voices_.clear();
+        Mix_CloseAudio();
+    }
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioBackend::release(Voice& v) {

@@ -1,9 +1,8 @@
 #pragma once
 // The window build's audio backend: SDL2_mixer plays each voice on a mixer channel at the clip's
 // own format (16-bit mono, 44100 per second; SDL converts for the device). When no audio device
-// can be opened it falls back on SDL's dummy driver, logs one line, and the game goes on
-// silently. A clip's samples are handed to the mixer without a copy, so the backend holds the
-// clip for as long as its chunk lives.
+// can be opened it logs one line and renders nothing; the game goes on silently. A clip's samples are handed
+// to the mixer without a copy, so the backend holds the clip for as long as its chunk lives.
 #include "engine/internal/AudioBackend.h"
 
 #include <map>
@@ -27,7 +26,7 @@ public:
     void setVolume(uint64_t voice, float volume) override;
     void setPaused(bool paused) override;
 
-    /// A device (real or dummy) is open.
+    /// A sound device is open.
     bool open() const { return open_; }
 
 private:
@@ -41,6 +40,7 @@ private:
     void release(Voice& v);
 
     Log& log_;
+    bool subsystem_ = false; ///< SDL's audio is up (also when no device could be opened)
     bool open_ = false;
     bool paused_ = false;
     std::map<uint64_t, Voice> voices_;

@@ -133,8 +133,8 @@ const Button* pressedButton(const GameObject& g) {
 }
 } // namespace
 
-SdlSceneDrawer::SdlSceneDrawer(SDL_Renderer* renderer, Log& log)
-    : renderer_(renderer), log_(log), textures_(renderer, log) {}
+SdlSceneDrawer::SdlSceneDrawer(SDL_Renderer* renderer, Log& log, SpriteRasterCache* disk)
+    : renderer_(renderer), log_(log), textures_(renderer, log, disk) {}
 
 void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
     width_ = width;

@@ -22,10 +22,13 @@ class SpriteRenderer;
 /// Draws scenes on one renderer.
 class SdlSceneDrawer {
 public:
-    SdlSceneDrawer(SDL_Renderer* renderer, Log& log);
+    /// `disk` (optional) keeps rasterised sprites between runs.
+    SdlSceneDrawer(SDL_Renderer* renderer, Log& log, SpriteRasterCache* disk = nullptr);
 
     /// Draws the scene over the whole viewport.
     void draw(const Scene& scene, int width, int height);
+    /// Its pictures and labels.
+    const SdlTextureCache& textures() const { return textures_; }
 
 private:
     void drawAdvertisement(const Scene& scene);

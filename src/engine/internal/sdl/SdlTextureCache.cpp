@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/internal/SpriteRasterCache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
@@ -17,7 +21,8 @@ constexpr int kLargest = 4096;
 } // namespace
 
 // SDL2_ttf is started by whoever owns the renderer (the platform), before any cache.
-SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, Log& log) : renderer_(renderer), log_(log) {}
+SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, Log& log, SpriteRasterCache* disk)
+    : renderer_(renderer), log_(log), disk_(disk) {}
 
 SdlTextureCache::~SdlTextureCache() {
     for (auto& [k, t] : sprites_)
@@ -41,27 +46,15 @@ SDL_Texture* SdlTextureCache::sprite(const Sprite& sprite, float pixels) {
     int rung = sprite.isSvg() ? rasterSize(pixels) : 0; // a PNG has one size: its own
     auto key = std::make_pair(file, rung);
     if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
-    SDL_Surface* surface = nullptr;
+    SDL_Texture* texture = nullptr;
     if (sprite.isSvg()) {
         float scale =
             static_cast<float>(rung) / static_cast<float>(std::max(sprite.width(), sprite.height()));
         int w = std::max(1, static_cast<int>(std::lround(sprite.width() * scale)));
         int h = std::max(1, static_cast<int>(std::lround(sprite.height() * scale)));
-        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
-        }
+        texture = svgTexture(file, w, h);
     } else {
-        surface = IMG_Load(file.c_str());
-    }
-    SDL_Texture* texture = nullptr;
-    if (surface) {
-        texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        SDL_FreeSurface(surface);
-        if (texture) {
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        }
+        texture = toTexture(IMG_Load(file.c_str()));
     }
     if (!texture && !failed_[file]) {
         failed_[file] = true;
@@ -70,6 +63,68 @@ SDL_Texture* SdlTextureCache::sprite(const Sprite& sprite, float pixels) {
     }
     sprites_[key] = texture;
     return texture;
+}
+
+SDL_Texture* SdlTextureCache::toTexture(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    return texture;
+}
+
+SDL_Texture* SdlTextureCache::svgTexture(const std::string& file, int w, int h) {
+    // The picture's bytes are read only when they are to be rasterised, or hashed for the first
+    // time: a warm start reads just its rasters.
+    std::string bytes;
+    bool read = false;
+    auto readBytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        read = !in.bad() && !bytes.empty();
+        if (!read) IMG_SetError("the file cannot be read");
+        return read;
+    };
+    SpriteRasterCache::Key key{0, w, h};
+    if (disk_) {
+        auto known = contentHashes_.find(file);
+        if (known == contentHashes_.end()) {
+            if (!readBytes()) return nullptr;
+            known = contentHashes_.emplace(file, SpriteRasterCache::hash(bytes.data(), bytes.size())).first;
+        }
+        key.content = known->second;
+        auto kept = disk_->read(key);
+        if (kept && SDL_BYTESPERPIXEL(kept->format) == 4 && !SDL_ISPIXELFORMAT_FOURCC(kept->format)) {
+            SDL_Surface* s =
+                SDL_CreateRGBSurfaceWithFormatFrom(kept->pixels.data(), w, h, 32, w * 4, kept->format);
+            if (SDL_Texture* t = s ? toTexture(s) : nullptr) {
+                ++readFromDisk_;
+                return t;
+            }
+        }
+    }
+    if (!read && !readBytes()) return nullptr;
+    SDL_Surface* surface = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
+        surface = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+    }
+    if (!surface) return nullptr;
+    ++rasterised_;
+    if (disk_ && surface->format->BytesPerPixel == 4 && surface->w == w && surface->h == h) {
+        Raster raster{w, h, surface->format->format, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
+        SDL_LockSurface(surface);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(raster.pixels.data() + size_t(y) * size_t(w) * 4,
+                        static_cast<const uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch),
+                        size_t(w) * 4);
+        SDL_UnlockSurface(surface);
+        disk_->write(key, raster);
+    }
+    return toTexture(surface);
 }
 
 TTF_Font* SdlTextureCache::font(const std::string& family, int pixelSize) {

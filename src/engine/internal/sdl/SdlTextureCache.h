@@ -3,7 +3,9 @@
 // sizes rounded up to a short ladder so an animated scale does not fill memory) or decoded from
 // their PNG, and text labels rendered with the DejaVu fonts (once per font, string and pixel
 // size). Text nobody drew for a while is let go. A file that cannot be read is logged once and
-// then draws nothing. Belongs to the engine's SDL backend; game code never sees it.
+// then draws nothing. Given a sprite cache on disk, an SVG's raster is taken from there when an
+// earlier run made it, and kept there when this one makes it. Belongs to the engine's SDL
+// backend; game code never sees it.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -14,11 +16,13 @@ struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 class Log;
 class Sprite;
+class SpriteRasterCache;
 
 /// Textures of sprites and text for one renderer.
 class SdlTextureCache {
 public:
-    SdlTextureCache(SDL_Renderer* renderer, Log& log);
+    /// `disk` (optional) keeps rasterised SVGs between runs; it outlives this cache.
+    SdlTextureCache(SDL_Renderer* renderer, Log& log, SpriteRasterCache* disk = nullptr);
     ~SdlTextureCache();
     SdlTextureCache(const SdlTextureCache&) = delete;
     SdlTextureCache& operator=(const SdlTextureCache&) = delete;
@@ -43,15 +47,23 @@ public:
     /// Ends a drawn frame: text unused for a few seconds is released.
     void endFrame();
 
+    /// SVG rasters made by rasterising, and those read back from the disk cache, so far.
+    int rasterised() const { return rasterised_; }
+    int readFromDisk() const { return readFromDisk_; }
+
     /// The rung of the size ladder a sprite is rasterised at for `pixels` (public for tests).
     static int rasterSize(float pixels);
 
 private:
     TTF_Font* font(const std::string& family, int pixelSize);
+    SDL_Texture* svgTexture(const std::string& file, int width, int height);
+    SDL_Texture* toTexture(struct SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
     Log& log_;
+    SpriteRasterCache* disk_;
     std::map<std::pair<std::string, int>, SDL_Texture*> sprites_; // file, ladder rung
+    std::map<std::string, uint64_t> contentHashes_;               // SVG file: hash of its bytes
     struct CachedText {
         TextImage image;
         uint64_t lastUsed = 0;
@@ -60,4 +72,5 @@ private:
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> failed_; // files and fonts already reported
     uint64_t frame_ = 0;
+    int rasterised_ = 0, readFromDisk_ = 0;
 };

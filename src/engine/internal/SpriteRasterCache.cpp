@@ -1,0 +1,164 @@
+#include "engine/internal/SpriteRasterCache.h"
+
+#include "engine/Log.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace {
+// An entry: this header, then the pixels. Written in the machine's own byte order; `order`
+// reads back wrong on another.
+struct Header {
+    char magic[8];
+    uint32_t layout;
+    uint32_t rasteriser;
+    uint64_t content;
+    uint32_t width, height;
+    uint32_t format;
+    uint32_t order;
+    uint64_t checksum; // of the pixels
+};
+static_assert(sizeof(Header) == 48);
+constexpr char kMagic[8] = {'P', 'C', 'S', 'P', 'R', 'I', 'T', 'E'};
+constexpr uint32_t kLayout = 1; // raise when the entry's layout changes
+constexpr uint32_t kOrder = 0x01020304;
+constexpr uint32_t kLargestSide = 16384;
+constexpr uint64_t kMostPixels = 4096ull * 4096ull;
+
+uint64_t mix(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+// The pixels and the layout they are read in.
+uint64_t checksum(const Raster& r) {
+    return SpriteRasterCache::hash(r.pixels.data(), r.pixels.size()) ^ mix(r.format + 1ull);
+}
+
+struct File {
+    std::FILE* f;
+    ~File() {
+        if (f) std::fclose(f);
+    }
+};
+} // namespace
+
+SpriteRasterCache::SpriteRasterCache(std::filesystem::path folder, uint32_t rasteriser, Log& log)
+    : folder_(std::move(folder)), rasteriser_(rasteriser), log_(log), token_(std::random_device{}()) {}
+
+std::filesystem::path SpriteRasterCache::defaultDirectory() {
+    // Relative values of the variable are to be ignored, as the desktop's folder rules say.
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME");
+        xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        return std::filesystem::path(xdg) / "pirate-copters";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache" / "pirate-copters";
+    return {};
+}
+
+uint64_t SpriteRasterCache::hash(const void* data, size_t size) {
+    // Eight bytes a step: cheap enough to check every pixel of a first frame's pictures.
+    const auto* p = static_cast<const uint8_t*>(data);
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ (size * 0x100000001b3ull);
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ (w * 0x87c37b91114253d5ull)) * 0x4cf5ad432745937full;
+        h = (h << 31) | (h >> 33);
+    }
+    uint64_t tail = 0;
+    for (size_t k = 0; i < size; ++i, ++k)
+        tail |= uint64_t{p[i]} << (8 * k);
+    return mix(h ^ (tail * 0x87c37b91114253d5ull));
+}
+
+std::filesystem::path SpriteRasterCache::fileOf(const Key& key) const {
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d.raster", static_cast<unsigned long long>(key.content),
+                  key.width, key.height);
+    return folder_ / name;
+}
+
+std::optional<Raster> SpriteRasterCache::read(const Key& key) const {
+    if (folder_.empty() || key.width <= 0 || key.height <= 0) return std::nullopt;
+    File in{std::fopen(fileOf(key).c_str(), "rb")};
+    if (!in.f) return std::nullopt;
+    Header h{};
+    if (std::fread(&h, sizeof h, 1, in.f) != 1) return std::nullopt;
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.layout != kLayout || h.order != kOrder ||
+        h.rasteriser != rasteriser_ || h.content != key.content ||
+        h.width != static_cast<uint32_t>(key.width) || h.height != static_cast<uint32_t>(key.height))
+        return std::nullopt;
+    if (h.width > kLargestSide || h.height > kLargestSide || uint64_t{h.width} * h.height > kMostPixels)
+        return std::nullopt;
+    Raster r;
+    r.width = key.width;
+    r.height = key.height;
+    r.format = h.format;
+    r.pixels.resize(size_t{h.width} * h.height * 4);
+    if (std::fread(r.pixels.data(), 1, r.pixels.size(), in.f) != r.pixels.size()) return std::nullopt;
+    if (std::fgetc(in.f) != EOF) return std::nullopt; // longer than its header says
+    if (checksum(r) != h.checksum) return std::nullopt;
+    return r;
+}
+
+bool SpriteRasterCache::write(const Key& key, const Raster& raster) {
+    if (folder_.empty() || unwritable_) return false;
+    if (raster.width != key.width || raster.height != key.height || key.width <= 0 || key.height <= 0 ||
+        raster.pixels.size() != size_t(key.width) * size_t(key.height) * 4)
+        return false;
+    auto fail = [&](const std::string& why) {
+        unwritable_ = true;
+        log_.warning("the sprite cache " + folder_.string() + " cannot be written (" + why +
+                     "); pictures are rasterised afresh at each start, which only makes it slower");
+        return false;
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) return fail(ec.message());
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.layout = kLayout;
+    h.rasteriser = rasteriser_;
+    h.content = key.content;
+    h.width = static_cast<uint32_t>(key.width);
+    h.height = static_cast<uint32_t>(key.height);
+    h.format = raster.format;
+    h.order = kOrder;
+    h.checksum = checksum(raster);
+    // Another copy of the game may be writing the same entry: each writes its own file and the
+    // rename puts one whole entry in place.
+    std::filesystem::path file = fileOf(key);
+    std::filesystem::path temp =
+        folder_ / (".tmp-" + std::to_string(getpid()) + "-" + std::to_string(token_) + "-" +
+                   std::to_string(++written_) + "-" + file.filename().string());
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out) return fail(std::strerror(errno));
+    bool wrote = std::fwrite(&h, sizeof h, 1, out) == 1 &&
+                 std::fwrite(raster.pixels.data(), 1, raster.pixels.size(), out) == raster.pixels.size();
+    std::string why = wrote ? "" : std::strerror(errno);
+    if (std::fclose(out) != 0 && wrote) {
+        wrote = false;
+        why = std::strerror(errno);
+    }
+    if (wrote) {
+        std::filesystem::rename(temp, file, ec);
+        if (ec) why = ec.message();
+    }
+    if (!wrote || ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return fail(why);
+    }
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Sprites rasterised by an earlier run, kept on disk so that a start draws its first frame
+// without rasterising. An entry is named by a hash of the picture file's bytes and the raster's
+// size, so an edited picture simply misses; it also carries the rasteriser's version and a
+// checksum of its pixels, and anything that does not read back whole (a truncated, damaged or
+// foreign file) counts as a miss and is written afresh. Entries are written to a temporary file
+// and renamed into place, so a game starting beside another never reads half of one. A folder
+// that cannot be written costs only speed: one log line, then the run goes on without saving.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Log;
+
+/// A picture's pixels at one size, 4 bytes a pixel, rows packed.
+struct Raster {
+    int width = 0, height = 0;
+    uint32_t format = 0; ///< the pixel layout, as the backend names it
+    std::vector<uint8_t> pixels;
+};
+
+/// Rasterised sprites in one folder on disk.
+class SpriteRasterCache {
+public:
+    /// Names one raster: the picture's bytes (their hash) at a size.
+    struct Key {
+        uint64_t content = 0;
+        int width = 0, height = 0;
+    };
+
+    /// Entries in `folder` (made when first written); `rasteriser` tells apart the pictures of
+    /// different rasteriser versions, which may draw the same file differently.
+    SpriteRasterCache(std::filesystem::path folder, uint32_t rasteriser, Log& log);
+
+    /// The cache folder of the user's runs: $XDG_CACHE_HOME/pirate-copters, else
+    /// ~/.cache/pirate-copters; empty when neither can be told.
+    static std::filesystem::path defaultDirectory();
+    /// A hash of bytes (a picture file's content, an entry's pixels).
+    static uint64_t hash(const void* data, size_t size);
+
+    const std::filesystem::path& folder() const { return folder_; }
+    /// The raster kept for `key`, if a whole and matching one is there.
+    std::optional<Raster> read(const Key& key) const;
+    /// Keeps a raster for `key`; false when it could not be written (said once in the log).
+    bool write(const Key& key, const Raster& raster);
+    /// The file an entry lives in (for tests).
+    std::filesystem::path fileOf(const Key& key) const;
+
+private:
+    std::filesystem::path folder_;
+    uint32_t rasteriser_;
+    Log& log_;
+    uint32_t token_; ///< with the process id and a count, names this run's temporary files
+    uint64_t written_ = 0;
+    bool unwritable_ = false; ///< said once; no more attempts this run
+};
