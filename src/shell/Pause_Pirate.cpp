@@ -28,7 +28,12 @@ void Pause_Pirate::pauseGame() {
 
 void Pause_Pirate::unpauseGame() {
     scene().audio().setPaused(false);
-    if (auto* scores = table(scorePanel.get())) scores->pausedGame = false;
+    if (auto* scores = table(scorePanel.get())) {
+        scores->pausedGame = false;
+        // The end menu is the pause menu too: the end of the game must find it without the
+        // paused form's continue control (only its own showing of the table sets that again).
+        setActive(scores->continueButton.get(), false);
+    }
     setActive(scorePanel.get(), false);
     setActive(initialsPanel.get(), true);
     setActive(pauseMenu.get(), false);

@@ -131,11 +131,14 @@ TEST_F(PiratePause, ThePauseShowsTheBestSixHoldsTheGameAndContinueResumesIt) {
     EXPECT_NE(text("Canvas/Timer"), timer) << "the timer counts again";
 }
 
-TEST_F(PiratePause, AGameThatHasEndedHasNothingToPause) {
-    start("0.3 click Canvas/Start\n");
+TEST_F(PiratePause, AGameThatHasEndedHasNothingToPauseAndItsMenuShowsNoTraceOfAnEarlierPause) {
+    start("0.3 click Canvas/Start\n"
+          "0.8 key escape down\n0.85 key escape up\n"
+          "1.5 click \"Canvas/End Menu/Paused/Continue\"\n");
     for (int i = 0; i < 60 * 90 && !shown(kEnd + "Initials"); ++i)
         e().frame(); // sitting still: the ships find the pirate
     ASSERT_TRUE(shown(kEnd + "Initials"));
+    EXPECT_FALSE(shown(kEnd + "Paused")) << "neither the paused banner nor Continue";
     e().input().action("pause", true); // what a lost focus does
     e().frame();
     e().input().action("pause", false);
