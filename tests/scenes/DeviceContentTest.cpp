@@ -75,18 +75,21 @@ TEST_F(DeviceContent, TheMainMenuSwitchesVibrationOffAndOnAndOpensTheStudiosPage
 
 TEST_F(DeviceContent, ScreenPanelsKeepToANotchedScreensSafeArea) {
     // 80 pixels of a 1280 wide screen lost to the notch on each side.
-    for (const char* scene : {"Principal_Menu", "Cannon_Copters", "Pirate_Survival"}) {
-        start(scene, "", "80,0,1120,720");
-        const char* panel = std::string(scene) == "Principal_Menu"   ? "Canvas/Safe Area"
-                            : std::string(scene) == "Cannon_Copters" ? "Canvas/GUI"
-                                                                     : "Canvas/End Menu";
-        find(panel)->setActive(true); // the end menu is fitted as it first shows
+    struct Case {
+        const char* scene;
+        const char* panel;
+    } cases[] = {{"Principal_Menu", "Canvas/Safe Area"},  {"High_Scores", "Canvas/Safe Area"},
+                 {"Cannon_Copters", "Canvas/GUI"},        {"Cannon_Copters", "Canvas/HUD"},
+                 {"Cannon_Copters", "Canvas/Win Screen"}, {"Pirate_Survival", "Canvas/End Menu"}};
+    for (const Case& c : cases) {
+        start(c.scene, "", "80,0,1120,720");
+        find(c.panel)->setActive(true); // a panel shown later is fitted as it first shows
         e().runFrames(1);
-        auto* rect = find(panel)->getComponent<RectTransform>();
-        EXPECT_NEAR(rect->anchorMin.x, 0.0625f, 1e-6) << scene;
-        EXPECT_NEAR(rect->anchorMax.x, 0.9375f, 1e-6) << scene;
-        EXPECT_EQ(rect->anchorMin.y, 0) << scene;
-        EXPECT_EQ(rect->anchorMax.y, 1) << scene;
+        auto* rect = find(c.panel)->getComponent<RectTransform>();
+        EXPECT_NEAR(rect->anchorMin.x, 0.0625f, 1e-6) << c.panel << " in " << c.scene;
+        EXPECT_NEAR(rect->anchorMax.x, 0.9375f, 1e-6) << c.panel << " in " << c.scene;
+        EXPECT_EQ(rect->anchorMin.y, 0) << c.panel << " in " << c.scene;
+        EXPECT_EQ(rect->anchorMax.y, 1) << c.panel << " in " << c.scene;
     }
 }
 

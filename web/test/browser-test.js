@@ -233,7 +233,7 @@ async function main() {
       check(first >= 0 && list.slice(first, first + 3).includes(points),
             `after the reload the high-score list has ${name} with ${points} (${list.slice(0, 6).join(' ')} ...)`);
       await shot(page, 'web-high-scores.png');
-      await tapElement(page, client, 'Canvas/Back');
+      await tapElement(page, client, 'Canvas/Safe Area/Back');
       await waitFor(page, () => window.game.scene() === 'Principal_Menu', 10000, 'back to the main menu');
       await sleep(300);
     }
