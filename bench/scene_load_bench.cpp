@@ -81,12 +81,20 @@ Fixture& fixture() {
     return f;
 }
 
+// The raw work a scene load cannot do without: read the file's bytes and parse them with
+// nlohmann-json into a document, which is dropped when done with, as the loader drops its own.
+size_t rawParse(const std::filesystem::path& file) {
+    std::string bytes(static_cast<size_t>(std::filesystem::file_size(file)), '\0');
+    std::ifstream(file, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    auto j = nlohmann::json::parse(bytes);
+    benchmark::DoNotOptimize(j);
+    return j["objects"].size();
+}
+
 void BM_ParseOnly(benchmark::State& state) {
     const Fixture& f = fixture();
-    for (auto _ : state) {
-        auto j = nlohmann::json::parse(f.bytes);
-        benchmark::DoNotOptimize(j);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rawParse(f.root / "scenes" / (f.name + ".json")));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes.size()));
     state.SetLabel(f.name);
 }
@@ -116,8 +124,8 @@ void BM_LoadScene(benchmark::State& state) {
     state.SetLabel(f.name);
 }
 BENCHMARK(BM_LoadScene);
-// Both in one loop: a parse of the bytes, then a load of the same file, so the ratio is not
-// skewed by one running hotter.
+// Both in one loop: a raw read and parse of the file, then a load of the same file, so the
+// ratio is not skewed by one running hotter.
 void BM_LoadVsParse(benchmark::State& state) {
     const Fixture& f = fixture();
     EngineConfig cfg;
@@ -126,6 +134,7 @@ void BM_LoadVsParse(benchmark::State& state) {
     e.log().toStderr = false;
     e.registry().add<Prop>();
     e.sceneFiles().prototype("Hazard");
+    const std::filesystem::path file = f.root / "scenes" / (f.name + ".json");
     using Clock = std::chrono::steady_clock;
     double load = 0, parse = 0;
     for (auto _ : state) {
@@ -135,8 +144,7 @@ void BM_LoadVsParse(benchmark::State& state) {
         auto t0 = Clock::now();
         bool ok = e.scenes().loadNow(f.name);
         auto t1 = Clock::now();
-        auto j = nlohmann::json::parse(f.bytes);
-        benchmark::DoNotOptimize(j);
+        benchmark::DoNotOptimize(rawParse(file));
         auto t2 = Clock::now();
         if (!ok) state.SkipWithError("the scene did not load");
         load += std::chrono::duration<double, std::milli>(t1 - t0).count();

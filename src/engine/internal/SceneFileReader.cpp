@@ -71,10 +71,12 @@ public:
                 o.use = v.get<std::string>();
             } else if (k == "components") {
                 if (!v.is_array()) throw JsonRefusal{path, "\"components\" is a list"};
+                o.components.reserve(v.size());
                 for (const Json& c : v)
                     o.components.push_back(component(c, path));
             } else if (k == "children") {
                 if (!v.is_array()) throw JsonRefusal{path, "\"children\" is a list"};
+                o.children.reserve(v.size());
                 for (const Json& c : v)
                     o.children.push_back(object(c, path, depth + 1));
             } else {
@@ -102,10 +104,12 @@ private:
     }
 
     ComponentDef component(const Json& j, const std::string& path) {
-        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+        auto typeIt = j.is_object() ? j.find("type") : j.end();
+        if (!j.is_object() || typeIt == j.end() || !typeIt->is_string())
             throw JsonRefusal{path, "a component is written as { \"type\": \"ClassName\", fields... }"};
         ComponentDef c;
-        std::string type = j["type"].get<std::string>();
+        const std::string& type = typeIt->get_ref<const std::string&>();
+        c.fields.reserve(j.size() - 1);
         c.type = registry_.find(type);
         if (!c.type) throw JsonRefusal{path, "unknown component \"" + type + "\""};
         if (!c.type->make) throw JsonRefusal{path, "component \"" + type + "\" cannot be made from a file"};
@@ -121,19 +125,19 @@ private:
             const FieldDesc* f = c.type->field(k);
             if (!f) throw JsonRefusal{path + ": " + type, "unknown field \"" + k + "\""};
             Where where{path, type, k};
-            FieldDef fd;
+            FieldDef& fd = c.fields.emplace_back();
             fd.desc = f;
             if (f->list) {
                 if (!it.value().is_array())
                     throw JsonRefusal{where.str(),
                                       std::string("expected a list of ") + fieldKindName(f->kind)};
                 fd.value.kind = ValueDef::Kind::List;
+                fd.value.items.reserve(it.value().size());
                 for (const Json& e : it.value())
                     fd.value.items.push_back(value(e, *f, where));
             } else {
                 fd.value = value(it.value(), *f, where);
             }
-            c.fields.push_back(std::move(fd));
         }
         return c;
     }
@@ -349,7 +353,9 @@ Result<FileDef> SceneFileReader::read(std::string_view text, const std::string& 
             for (auto it = j.begin(); it != j.end(); ++it)
                 if (it.key() != "objects")
                     return R::failure(file + ": unknown key \"" + it.key() + "\" (objects)");
-            for (const Json& o : j["objects"])
+            const Json& objects = j["objects"];
+            def.roots.reserve(objects.size());
+            for (const Json& o : objects)
                 def.roots.push_back(reader.object(o, "", 0));
         }
     } catch (const JsonRefusal& r) {

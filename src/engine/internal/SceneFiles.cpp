@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 namespace {
 // A file scene on its way in: read and checked on the worker, made on the game thread.
@@ -49,17 +50,6 @@ private:
     std::string name_;
 };
 
-std::vector<std::string_view> split(std::string_view path) {
-    std::vector<std::string_view> out;
-    while (!path.empty()) {
-        size_t slash = path.find('/');
-        out.push_back(path.substr(0, slash));
-        if (slash == std::string_view::npos) break;
-        path = path.substr(slash + 1);
-    }
-    return out;
-}
-
 // Everything the reference check needs while walking one file. Templates it meets are queued
 // and checked afterwards, one after the other, however long a chain of them is.
 struct Checker {
@@ -70,16 +60,25 @@ struct Checker {
     LoadProgress* progress;
     bool sceneNames; // also look up the scenes operations name (a content check)
 
-    // The children an object will have once made: its template's first, then its own.
-    std::vector<const ObjectDef*> children(const ObjectDef& o) {
-        std::vector<const ObjectDef*> out;
+    // The first root of each name, so that a reference is found without a walk of the roots.
+    std::unordered_map<std::string_view, const ObjectDef*> rootIndex = [this] {
+        std::unordered_map<std::string_view, const ObjectDef*> index;
+        index.reserve(def.roots.size());
+        for (const ObjectDef& r : def.roots)
+            index.emplace(r.name, &r);
+        return index;
+    }();
+
+    // The child of that name an object will have once made: its template's children come first,
+    // then its own.
+    const ObjectDef* child(const ObjectDef& o, std::string_view name) {
         if (!o.use.empty())
             if (auto t = files.templ(o.use); t)
                 for (const ObjectDef& c : t.value()->roots[0].children)
-                    out.push_back(&c);
+                    if (c.name == name) return &c;
         for (const ObjectDef& c : o.children)
-            out.push_back(&c);
-        return out;
+            if (c.name == name) return &c;
+        return nullptr;
     }
     // The component classes an object will carry once made.
     void components(const ObjectDef& o, std::vector<const TypeDesc*>& out, int depth = 0) {
@@ -90,22 +89,14 @@ struct Checker {
     }
     const ObjectDef* find(std::string_view path, const ObjectDef* self) {
         if (path == ".") return self;
-        auto parts = split(path);
-        if (parts.empty()) return nullptr;
-        const ObjectDef* cur = nullptr;
-        for (const ObjectDef& r : def.roots)
-            if (r.name == parts[0]) {
-                cur = &r;
-                break;
-            }
-        for (size_t i = 1; cur && i < parts.size(); ++i) {
-            const ObjectDef* next = nullptr;
-            for (const ObjectDef* c : children(*cur))
-                if (c->name == parts[i]) {
-                    next = c;
-                    break;
-                }
-            cur = next;
+        if (path.empty()) return nullptr;
+        size_t slash = path.find('/');
+        auto root = rootIndex.find(path.substr(0, slash));
+        const ObjectDef* cur = root == rootIndex.end() ? nullptr : root->second;
+        while (cur && slash != std::string_view::npos) {
+            path = path.substr(slash + 1);
+            slash = path.find('/');
+            cur = child(*cur, path.substr(0, slash));
         }
         return cur;
     }
@@ -179,14 +170,23 @@ struct Maker {
     // The stored copy of a template a field names; its own fields may be set later.
     std::function<Result<GameObject*>(const std::string&)> templateCopy;
     std::vector<GameObject*> roots;
-    std::vector<std::tuple<Component*, const ComponentDef*, GameObject*, std::string>> pending;
+    // Components whose fields are set once every object exists. Where each one is, for a
+    // message, is read off its object's parents only when something is refused.
+    std::vector<std::tuple<Component*, const ComponentDef*, GameObject*>> pending;
+    std::unordered_map<std::string_view, GameObject*> rootIndex; // the first root of each name
 
-    Result<std::unique_ptr<GameObject>> tree(const ObjectDef& o, const std::string& path) {
+    static std::string pathOf(const GameObject& g) {
+        return g.parent() ? pathOf(*g.parent()) + "/" + g.name() : g.name();
+    }
+
+    // `path` is where `o` is, for messages: its parent's path and its name.
+    Result<std::unique_ptr<GameObject>> tree(const ObjectDef& o, const GameObject* parent) {
         using R = Result<std::unique_ptr<GameObject>>;
+        auto path = [&] { return parent ? pathOf(*parent) + "/" + o.name : o.name; };
         std::unique_ptr<GameObject> g;
         if (!o.use.empty()) {
             auto proto = files.prototype(o.use);
-            if (!proto) return R::failure(def.file + ": " + path + ": " + proto.error());
+            if (!proto) return R::failure(def.file + ": " + path() + ": " + proto.error());
             g = proto.value()->clone();
             g->setName(o.name);
         } else {
@@ -202,10 +202,10 @@ struct Maker {
             std::unique_ptr<Component> comp = c.type->make();
             comp->setEnabled(c.enabled);
             Component* raw = g->attach(std::move(comp));
-            pending.emplace_back(raw, &c, g.get(), path);
+            pending.emplace_back(raw, &c, g.get());
         }
         for (const ObjectDef& ch : o.children) {
-            auto sub = tree(ch, path + "/" + ch.name);
+            auto sub = tree(ch, g.get());
             if (!sub) return sub;
             g->addChild(std::move(sub.value()));
         }
@@ -215,11 +215,9 @@ struct Maker {
     GameObject* find(std::string_view path, GameObject* self) {
         if (path == ".") return self;
         size_t slash = path.find('/');
-        std::string_view first = path.substr(0, slash);
-        for (GameObject* r : roots)
-            if (r->name() == first)
-                return slash == std::string_view::npos ? r : r->findChild(path.substr(slash + 1));
-        return nullptr;
+        auto r = rootIndex.find(path.substr(0, slash));
+        if (r == rootIndex.end()) return nullptr;
+        return slash == std::string_view::npos ? r->second : r->second->findChild(path.substr(slash + 1));
     }
 
     template <class At>
@@ -279,11 +277,13 @@ struct Maker {
     }
 
     Status fields() {
-        for (auto& [comp, cdef, obj, path] : pending)
+        for (const GameObject* r : roots)
+            rootIndex.emplace(r->name(), const_cast<GameObject*>(r));
+        for (auto& [comp, cdef, obj] : pending)
             for (const FieldDef& f : cdef->fields) {
                 // named captures: clang 14 cannot capture structured bindings through [&]
-                auto at = [&, &path = path, &cdef = cdef] {
-                    return def.file + ": " + path + ": " + cdef->type->name + "." + f.desc->name;
+                auto at = [&, &obj = obj, &cdef = cdef] {
+                    return def.file + ": " + pathOf(*obj) + ": " + cdef->type->name + "." + f.desc->name;
                 };
                 auto v = resolve(f.value, *f.desc, obj, at);
                 if (!v) return Status::failure(v.error());
@@ -525,11 +525,11 @@ Status SceneFiles::checkReferences(const FileDef& def, LoadProgress* progress) {
 Result<std::vector<std::unique_ptr<GameObject>>> SceneFiles::make(const FileDef& def) {
     using R = Result<std::vector<std::unique_ptr<GameObject>>>;
     bool outermost = making_++ == 0;
-    Maker m{*this, def, [this](const std::string& n) { return prototypeTree(n); }, {}, {}};
+    Maker m{*this, def, [this](const std::string& n) { return prototypeTree(n); }, {}, {}, {}};
     std::vector<std::unique_ptr<GameObject>> roots;
     Status s;
     for (const ObjectDef& r : def.roots) {
-        auto t = m.tree(r, r.name);
+        auto t = m.tree(r, nullptr);
         if (!t) {
             s = Status::failure(t.error());
             break;
@@ -566,8 +566,8 @@ Result<GameObject*> SceneFiles::prototypeTree(const std::string& name) {
     std::shared_ptr<const FileDef> file = def.value();
     building_.insert(name);
     auto m = std::make_shared<Maker>(
-        Maker{*this, *file, [this](const std::string& n) { return prototypeTree(n); }, {}, {}});
-    auto tree = m->tree(file->roots[0], file->roots[0].name);
+        Maker{*this, *file, [this](const std::string& n) { return prototypeTree(n); }, {}, {}, {}});
+    auto tree = m->tree(file->roots[0], nullptr);
     building_.erase(name);
     if (!tree) return R::failure(tree.error());
     GameObject* root = tree.value().get();
