@@ -10,7 +10,8 @@
 // game's own sprite cache only. Needs a display: run it under `xvfb-run -a` without one.
 //
 // Counters, in milliseconds: min, median and max of each kind over the rounds; and the medians
-// of the warm and the cold start over the bare program's.
+// of the warm and the cold start over the bare program's (also printed as a small table). A
+// game whose first start keeps no sprite cache fails the benchmark.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -113,6 +114,11 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
             state.SkipWithError("the game did not start in a window");
             break;
         }
+        std::error_code ec;
+        if (fs::is_empty(warmCache / "pirate-copters", ec) || ec) {
+            state.SkipWithError("the game kept no sprite cache: a warm start would be a cold one");
+            break;
+        }
         for (int i = 0; i < rounds; ++i) {
             bare.push_back(timedRun({BARE_WINDOW}, {}));
             warm.push_back(game(warmCache, i));
@@ -138,6 +144,13 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
     state.counters["cold_max"] = c.max;
     state.counters["warm_over_bare"] = b.median > 0 ? w.median / b.median : 0;
     state.counters["cold_over_bare"] = b.median > 0 ? c.median / b.median : 0;
+    std::printf("start to first presented menu frame, ms (min / median / max of %d):\n"
+                "  bare SDL window  %6.1f %6.1f %6.1f\n"
+                "  game, warm cache %6.1f %6.1f %6.1f  (median %.2fx the bare window's)\n"
+                "  game, cold cache %6.1f %6.1f %6.1f  (median %.2fx the bare window's)\n",
+                rounds, b.min, b.median, b.max, w.min, w.median, w.max,
+                b.median > 0 ? w.median / b.median : 0, c.min, c.median, c.max,
+                b.median > 0 ? c.median / b.median : 0);
 }
 BENCHMARK(BM_StartToFirstMenuFrame)->Arg(9)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
