@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 
-void PanelPoints::start() {
+void PanelPoints::onEnable() {
     Text* own = gameObject().getComponent<Text>();
     if (own && points) own->text = points->text;
 }

@@ -30,8 +30,12 @@ void Survival_Hints::lateUpdate() {
     show(moveHint, running && !learnt_ && !menu);
     for (const Ref<Graphic>& g : hud)
         if (Graphic* p = g.get(); p && p->enabled() == menu) p->setEnabled(!menu);
+    bool paused = pausedForm && pausedForm->activeInHierarchy();
+    for (const Ref<GameObject>& o : notWhilePaused)
+        show(o, !paused);
 }
 
 void Survival_Hints::describe(Describe<Survival_Hints>& d) {
     d.FIELD(timer).FIELD(startHint).FIELD(moveHint).FIELD(endMenu).FIELD(hud).FIELD(learntAfter);
+    d.FIELD(pausedForm).FIELD(notWhilePaused);
 }

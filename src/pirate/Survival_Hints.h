@@ -5,7 +5,9 @@
 // within seconds); the first game that lasts that long stores so in the preference store, and
 // the hint is not shown again. While the end menu shows (after a game, or paused), neither hint
 // nor the `hud` pictures and labels (the timer's plate at the top, the shark signs at the edges)
-// are drawn, so nothing shows through it or sticks out of it.
+// are drawn, so nothing shows through it or sticks out of it. The end menu in its paused form
+// (`pausedForm` showing) hides what only makes sense after a game (`notWhilePaused`: "You
+// survived", the gap before the last row, which in the paused form follows on from the fifth).
 #include "engine/Behaviour.h"
 #include "engine/Handle.h"
 
@@ -23,7 +25,9 @@ public:
     Ref<GameObject> moveHint;      ///< "keep moving", shown while a game runs until it is learnt
     Ref<GameObject> endMenu;       ///< the end menu (also the pause menu's table)
     std::vector<Ref<Graphic>> hud; ///< not drawn while the end menu shows (timer, shark signs)
-    float learntAfter = 15;        ///< game seconds survived that count as having learnt it
+    Ref<GameObject> pausedForm;    ///< shown with the end menu only when it is the pause menu
+    std::vector<Ref<GameObject>> notWhilePaused; ///< hidden while `pausedForm` shows
+    float learntAfter = 15;                      ///< game seconds survived that count as having learnt it
 
     void start() override;
     void lateUpdate() override;

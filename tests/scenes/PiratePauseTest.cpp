@@ -8,6 +8,7 @@
 #include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/internal/Trace.h"
+#include "scores/EndGame_Menu.h"
 #include "scores/LeaderBoard.h"
 #include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
@@ -86,6 +87,9 @@ TEST_F(PiratePause, ThePauseShowsTheBestSixHoldsTheGameAndContinueResumesIt) {
     EXPECT_TRUE(shown(kContinue));
     EXPECT_FALSE(shown(kEnd + "Play Again"));
     EXPECT_FALSE(shown("Click_Detector")) << "taps on the water do not steer";
+    EXPECT_TRUE(shown(kEnd + "Paused/Time Caption"));
+    EXPECT_FALSE(shown(kEnd + "Time Caption")) << "not \"You survived\" while the game goes on";
+    EXPECT_FALSE(shown(kEnd + "High Scores/More")) << "the sixth row follows on from the fifth";
     const char* rows[] = {"Row 1", "Row 2", "Row 3", "Row 4", "Row 5", "Last Row"};
     for (int r = 0; r < 6; ++r) {
         EXPECT_EQ(text(kEnd + "High Scores/" + rows[r] + "/Name"), std::string(3, char('A' + r)));
@@ -133,12 +137,20 @@ TEST_F(PiratePause, ThePauseShowsTheBestSixHoldsTheGameAndContinueResumesIt) {
 
 TEST_F(PiratePause, AGameThatHasEndedHasNothingToPauseAndItsMenuShowsNoTraceOfAnEarlierPause) {
     start("0.3 click Canvas/Start\n"
-          "0.8 key escape down\n0.85 key escape up\n"
-          "1.5 click \"Canvas/End Menu/Paused/Continue\"\n");
+          "1.6 key escape down\n1.65 key escape up\n"
+          "2.5 click \"Canvas/End Menu/Paused/Continue\"\n");
+    until(2.0);
+    ASSERT_TRUE(paused());
+    std::string atPause = text(kEnd + "Time");
+    EXPECT_EQ(atPause, text("Canvas/Timer"));
     for (int i = 0; i < 60 * 90 && !shown(kEnd + "Initials"); ++i)
         e().frame(); // sitting still: the ships find the pirate
     ASSERT_TRUE(shown(kEnd + "Initials"));
     EXPECT_FALSE(shown(kEnd + "Paused")) << "neither the paused banner nor Continue";
+    EXPECT_TRUE(shown(kEnd + "Time Caption"));
+    std::string final = text("Canvas/Timer");
+    ASSERT_NE(final, atPause);
+    EXPECT_EQ(text(kEnd + "Time"), final) << "the time of the death, not of the pause";
     e().input().action("pause", true); // what a lost focus does
     e().frame();
     e().input().action("pause", false);
@@ -146,5 +158,8 @@ TEST_F(PiratePause, AGameThatHasEndedHasNothingToPauseAndItsMenuShowsNoTraceOfAn
     EXPECT_FALSE(paused());
     EXPECT_TRUE(shown(kEnd + "Initials")) << "the initials stay to be entered";
     EXPECT_FALSE(shown(kContinue));
+
+    find("Canvas/End Menu")->getComponent<EndGame_Menu>()->showButtons();
+    EXPECT_EQ(e().prefs().getString("NewScore"), final) << "the result recorded";
 }
 } // namespace
