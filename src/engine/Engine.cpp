@@ -22,6 +22,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Rigidbody.h"
 #include "engine/Rigidbody2D.h"
+#include "engine/ScaleToFit.h"
 #include "engine/ScreenInterface.h"
 #include "engine/ScrollRect.h"
 #include "engine/SoundClip.h"
@@ -88,7 +89,8 @@ Engine::Engine(EngineConfig config)
         .add<Text>()
         .add<Button>()
         .add<ScrollRect>()
-        .add<Mask>();
+        .add<Mask>()
+        .add<ScaleToFit>();
     registry_.add<Camera>().add<VirtualCamera>().add<CameraNoise>();
     registry_.add<SphereCollider>()
         .add<CapsuleCollider>()

@@ -1,6 +1,6 @@
 // The device adaptations as the real scenes carry them: the main menu's vibration toggle and
-// studio link, the panels that keep to a notched screen's safe area, and the camera set-ups of
-// both modes for "iPad" devices.
+// studio link, the panels that keep to a notched screen's safe area, the pirate end menu on
+// screens of other shapes, and the camera set-ups of both modes for "iPad" devices.
 #include "app/Game.h"
 #include "engine/Camera.h"
 #include "engine/Device.h"
@@ -90,6 +90,46 @@ TEST_F(DeviceContent, ScreenPanelsKeepToANotchedScreensSafeArea) {
         EXPECT_NEAR(rect->anchorMax.x, 0.9375f, 1e-6) << c.panel << " in " << c.scene;
         EXPECT_EQ(rect->anchorMin.y, 0) << c.panel << " in " << c.scene;
         EXPECT_EQ(rect->anchorMax.y, 1) << c.panel << " in " << c.scene;
+    }
+}
+
+TEST_F(DeviceContent, ThePirateEndMenuLiesInsideTheScreenOfAnyShape) {
+    // The menu is laid out for 16:9; a 4:3 tablet, a long phone and a notch shrink it evenly.
+    struct Case {
+        const char* name;
+        const char* model;
+        const char* safe;
+        int w, h;
+        Rect inside; // the screen's safe area, pixels
+    } cases[] = {
+        {"4:3 iPad", "iPad13,4", "", 1024, 768, {0, 0, 1024, 768}},
+        {"4:3", "", "", 1024, 768, {0, 0, 1024, 768}},
+        {"19.5:9 with a notch", "", "100,0,2140,1080", 2340, 1080, {100, 0, 2140, 1080}},
+        {"16:9", "", "", 1280, 720, {0, 0, 1280, 720}},
+    };
+    for (const Case& c : cases) {
+        start("Pirate_Survival", c.model, c.safe, c.w, c.h);
+        click("Canvas/Start");
+        GameObject* menu = find("Canvas/End Menu");
+        for (int i = 0; i < 60 * 15 && !menu->activeInHierarchy(); ++i)
+            e().frame(); // left alone, the pirate meets a cannon ball within seconds
+        ASSERT_TRUE(menu->activeInHierarchy()) << c.name << ": the game ended";
+        e().runFrames(2);
+        int checked = 0;
+        for (size_t i = 0; i < menu->childCount(); ++i) {
+            GameObject* part = menu->child(i);
+            if (!part->activeInHierarchy() || part->name() == "Shade") continue; // the shade covers all
+            Rect r = part->getComponent<RectTransform>()->screenRect();
+            EXPECT_GE(r.xMin(), c.inside.xMin() - 0.5f) << c.name << ": " << part->name();
+            EXPECT_LE(r.xMax(), c.inside.xMax() + 0.5f) << c.name << ": " << part->name();
+            EXPECT_GE(r.yMin(), c.inside.yMin() - 0.5f) << c.name << ": " << part->name();
+            EXPECT_LE(r.yMax(), c.inside.yMax() + 0.5f) << c.name << ": " << part->name();
+            ++checked;
+        }
+        EXPECT_GE(checked, 5) << c.name << ": the banner, the initials, the time and the menu control";
+        if (c.w * 9 == c.h * 16) {
+            EXPECT_EQ(menu->localScale(), Vec3::one()) << "16:9 shows the menu as it was laid out";
+        }
     }
 }
 
