@@ -165,6 +165,7 @@ Status Game::init() {
             ps.spriteCache = dir / "sprite-cache";
         else if (!options_.headless)
             ps.spriteCache = SdlPlatform::defaultSpriteCache();
+        ps.firstScene = first;
         for (auto& shot : options_.screenshots)
             ps.screenshots.push_back({shot.file, shot.seconds});
         // The first scene is read while the window opens (most of that is the graphics driver

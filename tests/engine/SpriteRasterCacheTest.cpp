@@ -150,6 +150,46 @@ TEST_F(SpriteRasterCacheTest, WritersRacingAReaderNeverShowHalfAnEntry) {
         << "no temporary file is left behind";
 }
 
+// What a start's first frame drew is read by the next start of that scene before it draws;
+// a picture edited since is not, and another scene reads its own list.
+TEST_F(SpriteRasterCacheTest, TheFirstFramesPicturesAreReadAheadByTheNextStart) {
+    const std::string sea = (dir / "sea.svg").string(), ship = (dir / "ship.svg").string();
+    put(sea, "<svg id='sea'/>");
+    put(ship, "<svg id='ship'/>");
+    Raster seaRaster = picture(32, 16, 7), shipRaster = picture(8, 8, 8);
+    {
+        SpriteRasterCache first(dir / "cache", kRasteriser, log);
+        first.readAhead("Menu"); // nothing noted yet
+        EXPECT_FALSE(first.takeReadAhead(sea, 32, 16));
+        ASSERT_TRUE(first.write(keyOf(bytesOf(sea), 32, 16), seaRaster));
+        ASSERT_TRUE(first.write(keyOf(bytesOf(ship), 8, 8), shipRaster));
+        first.noteFirstFrame("Menu", {{sea, 32, 16}, {ship, 8, 8}});
+    }
+    put(ship, "<svg id='ship' class='edited'/>");
+    SpriteRasterCache next(dir / "cache", kRasteriser, log);
+    next.readAhead("Menu");
+    auto got = next.takeReadAhead(sea, 32, 16);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->first.content, keyOf(bytesOf(sea), 32, 16).content);
+    EXPECT_EQ(got->second.pixels, seaRaster.pixels);
+    EXPECT_FALSE(next.takeReadAhead(sea, 32, 16)) << "handed over once";
+    EXPECT_FALSE(next.takeReadAhead(ship, 8, 8)) << "the edited ship misses";
+    EXPECT_FALSE(next.takeReadAhead(sea, 64, 32)) << "another size is not the one drawn";
+
+    SpriteRasterCache other(dir / "cache", kRasteriser, log);
+    other.readAhead("Pirate_Survival");
+    EXPECT_FALSE(other.takeReadAhead(sea, 32, 16));
+
+    // A damaged list only reads nothing ahead.
+    for (auto& entry : fs::directory_iterator(dir / "cache"))
+        if (entry.path().filename().string().rfind("first-frame-", 0) == 0)
+            put(entry.path(), "32\n-4 -4 " + sea + "\nx y\n99999999999 1 /nowhere\n\n\x01\x02");
+    SpriteRasterCache damaged(dir / "cache", kRasteriser, log);
+    damaged.readAhead("Menu");
+    EXPECT_FALSE(damaged.takeReadAhead(sea, 32, 16));
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST(SpriteRasterCacheFolder, FollowsTheCacheFolderRules) {
     struct Saved {
         const char* name;

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -29,6 +31,8 @@ constexpr uint32_t kLayout = 1; // raise when the entry's layout changes
 constexpr uint32_t kOrder = 0x01020304;
 constexpr uint32_t kLargestSide = 16384;
 constexpr uint64_t kMostPixels = 4096ull * 4096ull;
+constexpr size_t kMostListed = 512;             // pictures in a first frame's list, at most
+constexpr uintmax_t kLargestPicture = 8u << 20; // as large as a sprite file may be
 
 uint64_t mix(uint64_t h) {
     h ^= h >> 33;
@@ -54,6 +58,10 @@ struct File {
 
 SpriteRasterCache::SpriteRasterCache(std::filesystem::path folder, uint32_t rasteriser, Log& log)
     : folder_(std::move(folder)), rasteriser_(rasteriser), log_(log), token_(std::random_device{}()) {}
+
+SpriteRasterCache::~SpriteRasterCache() {
+    waitForReadAhead();
+}
 
 std::filesystem::path SpriteRasterCache::defaultDirectory() {
     // Relative values of the variable are to be ignored, as the desktop's folder rules say.
@@ -117,15 +125,6 @@ bool SpriteRasterCache::write(const Key& key, const Raster& raster) {
     if (raster.width != key.width || raster.height != key.height || key.width <= 0 || key.height <= 0 ||
         raster.pixels.size() != size_t(key.width) * size_t(key.height) * 4)
         return false;
-    auto fail = [&](const std::string& why) {
-        unwritable_ = true;
-        log_.warning("the sprite cache " + folder_.string() + " cannot be written (" + why +
-                     "); pictures are rasterised afresh at each start, which only makes it slower");
-        return false;
-    };
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    if (ec) return fail(ec.message());
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.layout = kLayout;
@@ -136,16 +135,30 @@ bool SpriteRasterCache::write(const Key& key, const Raster& raster) {
     h.format = raster.format;
     h.order = kOrder;
     h.checksum = checksum(raster);
-    // Another copy of the game may be writing the same entry: each writes its own file and the
-    // rename puts one whole entry in place.
-    std::filesystem::path file = fileOf(key);
+    return keep(fileOf(key), &h, sizeof h, raster.pixels.data(), raster.pixels.size());
+}
+
+bool SpriteRasterCache::keep(const std::filesystem::path& file, const void* head, size_t headSize,
+                             const void* body, size_t bodySize) {
+    if (folder_.empty() || unwritable_) return false;
+    auto fail = [&](const std::string& why) {
+        unwritable_ = true;
+        log_.warning("the sprite cache " + folder_.string() + " cannot be written (" + why +
+                     "); pictures are rasterised afresh at each start, which only makes it slower");
+        return false;
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) return fail(ec.message());
+    // Another copy of the game may be writing the same file: each writes its own and the rename
+    // puts one whole file in place.
     std::filesystem::path temp =
         folder_ / (".tmp-" + std::to_string(getpid()) + "-" + std::to_string(token_) + "-" +
                    std::to_string(++written_) + "-" + file.filename().string());
     std::FILE* out = std::fopen(temp.c_str(), "wb");
     if (!out) return fail(std::strerror(errno));
-    bool wrote = std::fwrite(&h, sizeof h, 1, out) == 1 &&
-                 std::fwrite(raster.pixels.data(), 1, raster.pixels.size(), out) == raster.pixels.size();
+    bool wrote = std::fwrite(head, 1, headSize, out) == headSize &&
+                 (bodySize == 0 || std::fwrite(body, 1, bodySize, out) == bodySize);
     std::string why = wrote ? "" : std::strerror(errno);
     if (std::fclose(out) != 0 && wrote) {
         wrote = false;
@@ -161,4 +174,69 @@ bool SpriteRasterCache::write(const Key& key, const Raster& raster) {
         return fail(why);
     }
     return true;
+}
+
+std::filesystem::path SpriteRasterCache::listOf(const std::string& scene) const {
+    char name[64];
+    std::snprintf(name, sizeof name, "first-frame-%016llx.list",
+                  static_cast<unsigned long long>(hash(scene.data(), scene.size())));
+    return folder_ / name;
+}
+
+void SpriteRasterCache::waitForReadAhead() {
+    if (aheadWorker_.joinable()) aheadWorker_.join();
+}
+
+void SpriteRasterCache::readAhead(const std::string& scene) {
+    waitForReadAhead();
+    ahead_.clear();
+    aheadList_.clear();
+    if (folder_.empty()) return;
+    aheadWorker_ = std::thread([this, list = listOf(scene)] {
+        // One line a picture: its raster's width and height, then its file.
+        std::ifstream in(list);
+        std::string line;
+        while (aheadList_.size() < kMostListed && std::getline(in, line)) {
+            Drawn d;
+            const char* p = line.data();
+            const char* end = p + line.size();
+            auto w = std::from_chars(p, end, d.width);
+            if (w.ec != std::errc() || w.ptr == end || *w.ptr != ' ') continue;
+            auto h = std::from_chars(w.ptr + 1, end, d.height);
+            if (h.ec != std::errc() || h.ptr == end || *h.ptr != ' ') continue;
+            d.file.assign(h.ptr + 1, end);
+            if (d.file.empty() || d.width <= 0 || d.height <= 0) continue;
+            aheadList_.push_back(d);
+            std::error_code ec;
+            auto size = std::filesystem::file_size(d.file, ec);
+            if (ec || size > kLargestPicture) continue;
+            std::ifstream picture(d.file, std::ios::binary);
+            std::string bytes(static_cast<size_t>(size), '\0');
+            if (!picture.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) continue;
+            Key key{hash(bytes.data(), bytes.size()), d.width, d.height};
+            if (auto r = read(key)) ahead_[{d.file, d.width, d.height}] = {key, std::move(*r)};
+        }
+    });
+}
+
+std::optional<std::pair<SpriteRasterCache::Key, Raster>>
+SpriteRasterCache::takeReadAhead(const std::string& file, int width, int height) {
+    waitForReadAhead();
+    auto it = ahead_.find({file, width, height});
+    if (it == ahead_.end()) return std::nullopt;
+    auto out = std::move(it->second);
+    ahead_.erase(it);
+    return out;
+}
+
+void SpriteRasterCache::noteFirstFrame(const std::string& scene, const std::vector<Drawn>& drawn) {
+    waitForReadAhead();
+    ahead_.clear();
+    if (folder_.empty() || drawn == aheadList_) return;
+    std::string text;
+    for (const Drawn& d : drawn)
+        if (d.file.find('\n') == std::string::npos)
+            text += std::to_string(d.width) + " " + std::to_string(d.height) + " " + d.file + "\n";
+    keep(listOf(scene), text.data(), text.size(), nullptr, 0);
+    aheadList_ = drawn;
 }

@@ -6,11 +6,17 @@
 // foreign file) counts as a miss and is written afresh. Entries are written to a temporary file
 // and renamed into place, so a game starting beside another never reads half of one. A folder
 // that cannot be written costs only speed: one log line, then the run goes on without saving.
+//
+// A start also notes which pictures its first frame drew; the next start of that scene reads
+// those entries on a worker while its window opens, so its first frame only hands them over.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 class Log;
@@ -34,6 +40,9 @@ public:
     /// Entries in `folder` (made when first written); `rasteriser` tells apart the pictures of
     /// different rasteriser versions, which may draw the same file differently.
     SpriteRasterCache(std::filesystem::path folder, uint32_t rasteriser, Log& log);
+    ~SpriteRasterCache();
+    SpriteRasterCache(const SpriteRasterCache&) = delete;
+    SpriteRasterCache& operator=(const SpriteRasterCache&) = delete;
 
     /// The cache folder of the user's runs: $XDG_CACHE_HOME/pirate-copters, else
     /// ~/.cache/pirate-copters; empty when neither can be told.
@@ -49,11 +58,36 @@ public:
     /// The file an entry lives in (for tests).
     std::filesystem::path fileOf(const Key& key) const;
 
+    /// A picture drawn at a raster size.
+    struct Drawn {
+        std::string file;
+        int width = 0, height = 0;
+        bool operator==(const Drawn&) const = default;
+    };
+    /// Starts reading, on a worker, the entries of the pictures the first frame of `scene` drew
+    /// at its last start (hashing their files as they are now).
+    void readAhead(const std::string& scene);
+    /// The raster read ahead for a picture file at a size, and its key; each is handed over once.
+    std::optional<std::pair<Key, Raster>> takeReadAhead(const std::string& file, int width, int height);
+    /// Notes the pictures the first frame of `scene` drew, for the next start of it; drops what
+    /// was read ahead and not taken.
+    void noteFirstFrame(const std::string& scene, const std::vector<Drawn>& drawn);
+
 private:
+    std::filesystem::path listOf(const std::string& scene) const;
+    bool keep(const std::filesystem::path& file, const void* head, size_t headSize, const void* body,
+              size_t bodySize);
+    void waitForReadAhead();
+
     std::filesystem::path folder_;
     uint32_t rasteriser_;
     Log& log_;
     uint32_t token_; ///< with the process id and a count, names this run's temporary files
     uint64_t written_ = 0;
     bool unwritable_ = false; ///< said once; no more attempts this run
+    // Reading ahead: the worker fills `ahead_` and `aheadList_`; the game thread touches them only
+    // once it has joined the worker.
+    std::thread aheadWorker_;
+    std::map<std::tuple<std::string, int, int>, std::pair<Key, Raster>> ahead_;
+    std::vector<Drawn> aheadList_; ///< the list the worker read
 };

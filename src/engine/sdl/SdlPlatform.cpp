@@ -267,6 +267,15 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create(Engine& engine, SdlPlat
     // The window's class and the application's name, as desktops and window managers see them.
     SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kAppName);
     SDL_SetHint(SDL_HINT_APP_NAME, kAppName);
+    std::unique_ptr<SpriteRasterCache> spriteCache;
+    if (!settings.spriteCache.empty()) {
+        // A new SDL_image may rasterise the same file differently: its version is part of an entry.
+        const SDL_version* v = IMG_Linked_Version();
+        uint32_t rasteriser = uint32_t{v->major} << 16 | uint32_t{v->minor} << 8 | v->patch;
+        spriteCache = std::make_unique<SpriteRasterCache>(settings.spriteCache, rasteriser, engine.log());
+        // The first frame's pictures are read while the window opens.
+        if (settings.window && !settings.firstScene.empty()) spriteCache->readAhead(settings.firstScene);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return R::failure(std::string("no window can be opened (") + SDL_GetError() +
                           "); run with --headless, or under xvfb-run without a display");
@@ -287,12 +296,7 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create(Engine& engine, SdlPlat
         engine.log().error(std::string("PNG sprites cannot be read: ") + IMG_GetError());
     s.ttf = TTF_Init() == 0;
     if (!s.ttf) engine.log().error(std::string("text cannot be drawn: ") + TTF_GetError());
-    if (!s.settings.spriteCache.empty()) {
-        // A new SDL_image may rasterise the same file differently: its version is part of an entry.
-        const SDL_version* v = IMG_Linked_Version();
-        uint32_t rasteriser = uint32_t{v->major} << 16 | uint32_t{v->minor} << 8 | v->patch;
-        s.spriteCache = std::make_unique<SpriteRasterCache>(s.settings.spriteCache, rasteriser, engine.log());
-    }
+    s.spriteCache = std::move(spriteCache);
     std::sort(s.settings.screenshots.begin(), s.settings.screenshots.end(),
               [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
 
@@ -385,8 +389,13 @@ void SdlPlatform::present() {
     }
     double t1 = seconds();
     SDL_RenderPresent(st.renderer);
-    // Looking for pads takes a while and nobody presses one before the first frame shows.
-    if (!st.pads) st.pads = std::make_unique<SdlGamepads>();
+    if (!st.pads) {
+        // The first frame is shown. Looking for pads takes a while and nobody presses one before;
+        // the next start of this scene reads ahead the pictures this frame drew.
+        st.pads = std::make_unique<SdlGamepads>();
+        if (st.spriteCache && !st.settings.firstScene.empty())
+            st.spriteCache->noteFirstFrame(st.settings.firstScene, st.drawer->textures().svgsMade());
+    }
     st.drawSeconds += t1 - t0;
     ++st.drawn;
 }

@@ -26,6 +26,8 @@ struct SdlPlatformSettings {
     bool verbose = false; ///< say at exit how long drawing took
     /// Where rasterised sprites are kept between runs; empty: nowhere (each run rasterises).
     std::filesystem::path spriteCache;
+    /// The scene the run starts in: the window reads ahead the pictures its first frame drew last time.
+    std::string firstScene;
     struct Screenshot {
         std::string file;
         double seconds = 0; ///< game seconds at time scale 1 (frames of the step)

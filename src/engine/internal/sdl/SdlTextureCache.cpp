@@ -89,22 +89,30 @@ SDL_Texture* SdlTextureCache::svgTexture(const std::string& file, int w, int h) 
         return read;
     };
     SpriteRasterCache::Key key{0, w, h};
+    auto made = [&](SDL_Texture* t) {
+        if (t) svgsMade_.push_back({file, w, h});
+        return t;
+    };
     if (disk_) {
+        if (auto ahead = disk_->takeReadAhead(file, w, h)) {
+            // Read while the window opened; the key says which bytes of the file it is of.
+            contentHashes_.emplace(file, ahead->first.content);
+            if (SDL_Texture* t = keptTexture(ahead->second)) {
+                ++readFromDisk_;
+                return made(t);
+            }
+        }
         auto known = contentHashes_.find(file);
         if (known == contentHashes_.end()) {
             if (!readBytes()) return nullptr;
             known = contentHashes_.emplace(file, SpriteRasterCache::hash(bytes.data(), bytes.size())).first;
         }
         key.content = known->second;
-        auto kept = disk_->read(key);
-        if (kept && SDL_BYTESPERPIXEL(kept->format) == 4 && !SDL_ISPIXELFORMAT_FOURCC(kept->format)) {
-            SDL_Surface* s =
-                SDL_CreateRGBSurfaceWithFormatFrom(kept->pixels.data(), w, h, 32, w * 4, kept->format);
-            if (SDL_Texture* t = s ? toTexture(s) : nullptr) {
+        if (auto kept = disk_->read(key))
+            if (SDL_Texture* t = keptTexture(*kept)) {
                 ++readFromDisk_;
-                return t;
+                return made(t);
             }
-        }
     }
     if (!read && !readBytes()) return nullptr;
     SDL_Surface* surface = nullptr;
@@ -124,7 +132,14 @@ SDL_Texture* SdlTextureCache::svgTexture(const std::string& file, int w, int h) 
         SDL_UnlockSurface(surface);
         disk_->write(key, raster);
     }
-    return toTexture(surface);
+    return made(toTexture(surface));
+}
+
+SDL_Texture* SdlTextureCache::keptTexture(const Raster& kept) {
+    if (SDL_BYTESPERPIXEL(kept.format) != 4 || SDL_ISPIXELFORMAT_FOURCC(kept.format)) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(kept.pixels.data()), kept.width,
+                                                        kept.height, 32, kept.width * 4, kept.format);
+    return s ? toTexture(s) : nullptr;
 }
 
 TTF_Font* SdlTextureCache::font(const std::string& family, int pixelSize) {

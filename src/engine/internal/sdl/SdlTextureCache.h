@@ -6,17 +6,19 @@
 // then draws nothing. Given a sprite cache on disk, an SVG's raster is taken from there when an
 // earlier run made it, and kept there when this one makes it. Belongs to the engine's SDL
 // backend; game code never sees it.
+#include "engine/internal/SpriteRasterCache.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 class Log;
 class Sprite;
-class SpriteRasterCache;
 
 /// Textures of sprites and text for one renderer.
 class SdlTextureCache {
@@ -50,6 +52,8 @@ public:
     /// SVG rasters made by rasterising, and those read back from the disk cache, so far.
     int rasterised() const { return rasterised_; }
     int readFromDisk() const { return readFromDisk_; }
+    /// Every SVG made into a texture so far, in order (after the first frame: what it drew).
+    const std::vector<SpriteRasterCache::Drawn>& svgsMade() const { return svgsMade_; }
 
     /// The rung of the size ladder a sprite is rasterised at for `pixels` (public for tests).
     static int rasterSize(float pixels);
@@ -58,6 +62,7 @@ private:
     TTF_Font* font(const std::string& family, int pixelSize);
     SDL_Texture* svgTexture(const std::string& file, int width, int height);
     SDL_Texture* toTexture(struct SDL_Surface* surface);
+    SDL_Texture* keptTexture(const Raster& kept);
 
     SDL_Renderer* renderer_;
     Log& log_;
@@ -73,4 +78,5 @@ private:
     std::map<std::string, bool> failed_; // files and fonts already reported
     uint64_t frame_ = 0;
     int rasterised_ = 0, readFromDisk_ = 0;
+    std::vector<SpriteRasterCache::Drawn> svgsMade_;
 };
