@@ -114,11 +114,11 @@ TEST(HighScoresFlow, ALostGameIsSignedMarkedListedAndKept) {
 
         // To the high-score screen, the way a player goes.
         p.go(kEnd + "To Menu", "Play_Menu");
-        p.go("Canvas/Back", "Principal_Menu");
+        p.go("Canvas/Safe Area/Back", "Principal_Menu");
         p.go("Canvas/High Scores", "High_Scores");
-        GameObject* rows = p.at("Canvas/List/Content");
+        GameObject* rows = p.at("Canvas/Scores/List/Content");
         ASSERT_EQ(rows->childCount(), 50u);
-        EXPECT_EQ(p.text("Canvas/List/Content/" + rows->child(0)->name() + "/Name"), "CZA");
+        EXPECT_EQ(p.text("Canvas/Scores/List/Content/" + rows->child(0)->name() + "/Name"), "CZA");
         EXPECT_EQ(rows->child(0)->findChild("Points")->getComponent<Text>()->text,
                   std::to_string(std::stoi(score)));
         EXPECT_TRUE(rows->child(0)->child(2)->activeSelf()) << "with the first rank's badge";
@@ -127,7 +127,7 @@ TEST(HighScoresFlow, ALostGameIsSignedMarkedListedAndKept) {
     }
     // The program starts again, straight on the high-score screen: the table was kept.
     Player again((data / "data").string(), "High_Scores");
-    GameObject* rows = again.at("Canvas/List/Content");
+    GameObject* rows = again.at("Canvas/Scores/List/Content");
     ASSERT_EQ(rows->childCount(), 50u);
     EXPECT_EQ(rows->child(0)->findChild("Name")->getComponent<Text>()->text, "CZA");
     EXPECT_EQ(rows->child(0)->findChild("Points")->getComponent<Text>()->text,

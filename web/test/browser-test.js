@@ -228,7 +228,7 @@ async function main() {
       check(await waitFor(page, () => window.game.scene() === 'High_Scores', 10000, 'the high scores open'),
             'High Scores opens the list');
       await sleep(600);
-      const list = await page.evaluate(() => window.game.texts('Canvas/List/Content'));
+      const list = await page.evaluate(() => window.game.texts('Canvas/Scores/List/Content'));
       const first = list.indexOf(name);
       check(first >= 0 && list.slice(first, first + 3).includes(points),
             `after the reload the high-score list has ${name} with ${points} (${list.slice(0, 6).join(' ')} ...)`);
