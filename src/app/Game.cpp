@@ -161,10 +161,13 @@ Status Game::init() {
         // Pictures rasterised once are kept for the next start: beside the data of a run given
         // its own folder (tests, tools), else in the player's cache folder; a headless run
         // without a folder of its own keeps none, so it never writes into the player's.
+#ifndef __EMSCRIPTEN__
+        // (A browser page keeps none: its files live in memory and go with the page.)
         if (!options_.dataDir.empty())
             ps.spriteCache = dir / "sprite-cache";
         else if (!options_.headless)
             ps.spriteCache = SdlPlatform::defaultSpriteCache();
+#endif
         ps.firstScene = first;
         for (auto& shot : options_.screenshots)
             ps.screenshots.push_back({shot.file, shot.seconds});

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <system_error>
 
 namespace {
 class CodePrepared : public PreparedScene {
@@ -125,7 +126,11 @@ void SceneManager::prepareAhead(std::string_view name) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     raw->result = prepareSafely(*src, raw->work);
 #else
-    raw->worker = std::thread([raw, src] { raw->result = prepareSafely(*src, raw->work); });
+    try {
+        raw->worker = std::thread([raw, src] { raw->result = prepareSafely(*src, raw->work); });
+    } catch (const std::system_error&) {
+        ahead_.reset(); // no thread to spare: the load reads the scene itself
+    }
 #endif
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <system_error>
 
 namespace {
 // An entry: this header, then the pixels. Written in the machine's own byte order; `order`
@@ -192,7 +193,7 @@ void SpriteRasterCache::readAhead(const std::string& scene) {
     ahead_.clear();
     aheadList_.clear();
     if (folder_.empty()) return;
-    aheadWorker_ = std::thread([this, list = listOf(scene)] {
+    auto work = [this, list = listOf(scene)] {
         // One line a picture: its raster's width and height, then its file.
         std::ifstream in(list);
         std::string line;
@@ -216,7 +217,16 @@ void SpriteRasterCache::readAhead(const std::string& scene) {
             Key key{hash(bytes.data(), bytes.size()), d.width, d.height};
             if (auto r = read(key)) ahead_[{d.file, d.width, d.height}] = {key, std::move(*r)};
         }
-    });
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    (void)work; // no threads: each picture is read when it is drawn
+#else
+    try {
+        aheadWorker_ = std::thread(std::move(work));
+    } catch (const std::system_error&) {
+        // No thread to spare: each picture is read when it is drawn.
+    }
+#endif
 }
 
 std::optional<std::pair<SpriteRasterCache::Key, Raster>>
