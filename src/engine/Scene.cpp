@@ -126,6 +126,7 @@ GameObject* Scene::adopt(std::unique_ptr<GameObject> tree, GameObject* parent) {
             if (auto b = componentCast<Behaviour>(c.get())) {
                 b->listIndex_ = behaviours_.size();
                 behaviours_.push_back(b);
+                runs_.push_back(b->live_ && b->started_);
             }
         }
         if (tracing) {
@@ -176,6 +177,7 @@ void Scene::deactivated(const std::vector<GameObject*>& objs) {
             Component* c = r->components_[i].get();
             if (!c->live_) continue;
             c->live_ = false;
+            runsChanged(*c);
             c->onDisable();
         }
     }
@@ -185,11 +187,18 @@ void Scene::componentAdded(Component& c) {
     if (auto b = componentCast<Behaviour>(&c)) {
         b->listIndex_ = behaviours_.size();
         behaviours_.push_back(b);
+        runs_.push_back(b->live_ && b->started_);
     }
     if (!c.owner_->activeInHierarchy_) return;
     c.awoken_ = true;
     c.awake();
     if (c.enabled_ && c.owner_->activeInHierarchy_ && !c.live_) enableComponent(c);
+}
+
+void Scene::runsChanged(Component& c) {
+    if (auto b = componentCast<Behaviour>(&c);
+        b && b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b)
+        runs_[b->listIndex_] = b->live_ && b->started_;
 }
 
 void Scene::enableComponent(Component& c) {
@@ -200,6 +209,7 @@ void Scene::enableComponent(Component& c) {
         if (!c.enabled_ || c.live_ || !c.owner_->activeInHierarchy_) return;
     }
     c.live_ = true;
+    runsChanged(c);
     if (auto b = componentCast<Behaviour>(&c); b && !b->started_) toStart_.push_back(b);
     c.onEnable();
 }
@@ -207,6 +217,7 @@ void Scene::enableComponent(Component& c) {
 void Scene::disableComponent(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
+    runsChanged(c);
     c.onDisable();
 }
 
@@ -297,8 +308,10 @@ void Scene::forget(GameObject& g) {
 void Scene::forgetComponent(Component& c) {
     if (auto b = componentCast<Behaviour>(&c)) {
         b->stopAllRoutines();
-        if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b)
+        if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b) {
             behaviours_[b->listIndex_] = nullptr;
+            runs_[b->listIndex_] = false;
+        }
         b->listIndex_ = SIZE_MAX;
         std::replace(toStart_.begin(), toStart_.end(), b, static_cast<Behaviour*>(nullptr));
         needsCompact_ = true;
@@ -309,6 +322,7 @@ void Scene::destroyComponent(Component* c) {
     Ref<Component> self(c);
     if (c->live_) {
         c->live_ = false;
+        runsChanged(*c);
         c->onDisable();
     }
     if (!self) return;
@@ -329,9 +343,11 @@ void Scene::compact() {
         Behaviour* b = behaviours_[i];
         if (!b) continue;
         b->listIndex_ = j;
+        runs_[j] = runs_[i];
         behaviours_[j++] = b;
     }
     behaviours_.resize(j);
+    runs_.resize(j);
     std::erase(toStart_, nullptr);
     needsCompact_ = false;
 }
@@ -356,6 +372,7 @@ void Scene::runStart() {
         Behaviour* b = toStart_[i];
         if (!b || b->started_ || !b->live_) continue;
         b->started_ = true;
+        runsChanged(*b);
         b->start();
     }
     // Behaviours enabled during this phase start next frame; keep them.
@@ -366,8 +383,7 @@ void Scene::runStart() {
 void Scene::runUpdate() {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) b->update();
+        if (runs_[i]) behaviours_[i]->update();
     }
 }
 
@@ -378,8 +394,7 @@ void Scene::runRoutines() {
 void Scene::runLateUpdate() {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) b->lateUpdate();
+        if (runs_[i]) behaviours_[i]->lateUpdate();
     }
 }
 

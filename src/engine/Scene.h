@@ -5,6 +5,7 @@
 // phase join at its end, removals take effect at the end of the frame.
 #include "engine/GameObject.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -143,12 +144,16 @@ private:
     void forget(GameObject& obj);
     void forgetComponent(Component& c);
     void compact();
+    void runsChanged(Component& c); // after its live_ or started_ changed
 
     Engine& engine_;
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> templates_;
     std::vector<Behaviour*> behaviours_; // creation order; null where one was destroyed
+    // For each of behaviours_, whether it takes update and lateUpdate now (live and started):
+    // the frame's loops read these side by side and touch only the behaviours they call.
+    std::vector<uint8_t> runs_;
     std::vector<Behaviour*> toStart_;
     std::vector<Ref<Camera>> cameras_; // Camera keeps it in onEnable and onDisable
     bool needsCompact_ = false;
