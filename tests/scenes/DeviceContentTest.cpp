@@ -80,7 +80,9 @@ TEST_F(DeviceContent, ScreenPanelsKeepToANotchedScreensSafeArea) {
         const char* panel;
     } cases[] = {{"Principal_Menu", "Canvas/Safe Area"},  {"High_Scores", "Canvas/Safe Area"},
                  {"Cannon_Copters", "Canvas/GUI"},        {"Cannon_Copters", "Canvas/HUD"},
-                 {"Cannon_Copters", "Canvas/Win Screen"}, {"Pirate_Survival", "Canvas/End Menu"}};
+                 {"Cannon_Copters", "Canvas/Win Screen"}, {"Pirate_Survival", "Canvas/End Menu"},
+                 {"Pirate_Survival", "Canvas/HUD"},       {"Play_Menu", "Canvas/Safe Area"},
+                 {"High_Scores", "Canvas/Scores"}};
     for (const Case& c : cases) {
         start(c.scene, "", "80,0,1120,720");
         find(c.panel)->setActive(true); // a panel shown later is fitted as it first shows

@@ -58,8 +58,8 @@ TEST(PirateFlow, FromTheMenuToTheWaterAndBack) {
                   "1.2 click Canvas/Pirate\n"
                   "2.4 click Canvas/Start\n"
                   "3.0 tap 900 300\n"
-                  "6.0 click Canvas/Replay\n"
-                  "7.5 click Canvas/Back\n");
+                  "6.0 click Canvas/HUD/Replay\n"
+                  "7.5 click Canvas/HUD/Back\n");
     EXPECT_EQ(run.e().scenes().activeSceneName(), "Principal_Menu");
     Ref<Non_Stop_Music> music(Non_Stop_Music::Instance());
     ASSERT_TRUE(music);

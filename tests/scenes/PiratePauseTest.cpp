@@ -72,7 +72,7 @@ struct PiratePause : testing::Test {
 TEST_F(PiratePause, ThePauseShowsTheBestSixHoldsTheGameAndContinueResumesIt) {
     // Paused 0.7 game seconds in: the spawner's first volley (2 s in) would long have come.
     start("0.3 click Canvas/Start\n"
-          "1 click Canvas/Pause\n"
+          "1 click Canvas/HUD/Pause\n"
           "16 click \"Canvas/End Menu/Paused/Continue\"\n"
           "16.3 key escape down\n16.35 key escape up\n"
           "16.6 key escape down\n16.65 key escape up\n" // pausing twice repeats the same settings
