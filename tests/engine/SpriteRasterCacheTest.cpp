@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -215,3 +216,29 @@ TEST(SpriteRasterCacheFolder, FollowsTheCacheFolderRules) {
     EXPECT_EQ(SpriteRasterCache::defaultDirectory(), fs::path());
 }
 } // namespace
+
+TEST_F(SpriteRasterCacheTest, TheFolderIsKeptToItsBudgetByDroppingWhatWasUsedLongestAgo) {
+    SpriteRasterCache cache(dir / "cache", kRasteriser, log);
+    Raster r = picture(32, 32, 3);
+    std::vector<SpriteRasterCache::Key> keys;
+    auto now = fs::file_time_type::clock::now();
+    for (int i = 0; i < 4; ++i) {
+        keys.push_back(keyOf("<svg id='" + std::to_string(i) + "'/>", 32, 32));
+        ASSERT_TRUE(cache.write(keys[i], r));
+        fs::last_write_time(cache.fileOf(keys[i]), now - std::chrono::hours(40 - i)); // 0 the oldest
+    }
+    uintmax_t entry = fs::file_size(cache.fileOf(keys[0]));
+    ASSERT_TRUE(cache.read(keys[0])) << "reading the oldest makes it the newest";
+    put(dir / "cache" / ".tmp-1-2-3-old.raster", "half");
+    fs::last_write_time(dir / "cache" / ".tmp-1-2-3-old.raster", now - std::chrono::hours(2));
+    put(dir / "cache" / ".tmp-4-5-6-new.raster", "being written");
+
+    EXPECT_EQ(cache.prune(2 * entry), 3) << "two entries and the crashed run's temporary file";
+    EXPECT_TRUE(cache.read(keys[0]));
+    EXPECT_FALSE(fs::exists(cache.fileOf(keys[1])));
+    EXPECT_FALSE(fs::exists(cache.fileOf(keys[2])));
+    EXPECT_TRUE(cache.read(keys[3]));
+    EXPECT_FALSE(fs::exists(dir / "cache" / ".tmp-1-2-3-old.raster"));
+    EXPECT_TRUE(fs::exists(dir / "cache" / ".tmp-4-5-6-new.raster")) << "a writer may be at work";
+    EXPECT_EQ(cache.prune(2 * entry), 0) << "within its budget";
+}

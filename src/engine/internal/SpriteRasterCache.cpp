@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,7 +120,49 @@ std::optional<Raster> SpriteRasterCache::read(const Key& key) const {
     if (std::fread(r.pixels.data(), 1, r.pixels.size(), in.f) != r.pixels.size()) return std::nullopt;
     if (std::fgetc(in.f) != EOF) return std::nullopt; // longer than its header says
     if (checksum(r) != h.checksum) return std::nullopt;
+    // Used now: pruning keeps it over entries not read for longer.
+    std::error_code ec;
+    std::filesystem::last_write_time(fileOf(key), std::filesystem::file_time_type::clock::now(), ec);
     return r;
+}
+
+int SpriteRasterCache::prune(uintmax_t budget) {
+    if (folder_.empty()) return 0;
+    namespace fs = std::filesystem;
+    const auto now = fs::file_time_type::clock::now();
+    struct Entry {
+        fs::file_time_type used;
+        uintmax_t size;
+        fs::path file;
+    };
+    std::vector<Entry> entries;
+    uintmax_t total = 0;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (!it->is_regular_file(e)) continue;
+        const fs::path& file = it->path();
+        const std::string name = file.filename().string();
+        fs::file_time_type used = fs::last_write_time(file, e);
+        if (e) continue;
+        if (name.rfind(".tmp-", 0) == 0) {
+            if (now - used > std::chrono::hours(1) && fs::remove(file, e)) ++removed;
+        } else if (file.extension() == ".raster") {
+            uintmax_t size = fs::file_size(file, e);
+            if (e) continue;
+            entries.push_back({used, size, file});
+            total += size;
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    for (const Entry& entry : entries) {
+        if (total <= budget) break;
+        std::error_code e;
+        if (fs::remove(entry.file, e)) ++removed;
+        total -= entry.size;
+    }
+    return removed;
 }
 
 bool SpriteRasterCache::write(const Key& key, const Raster& raster) {
@@ -242,7 +286,12 @@ SpriteRasterCache::takeReadAhead(const std::string& file, int width, int height)
 void SpriteRasterCache::noteFirstFrame(const std::string& scene, const std::vector<Drawn>& drawn) {
     waitForReadAhead();
     ahead_.clear();
-    if (folder_.empty() || drawn == aheadList_) return;
+    if (folder_.empty()) return;
+    if (!pruned_) {
+        pruned_ = true;
+        prune();
+    }
+    if (drawn == aheadList_) return;
     std::string text;
     for (const Drawn& d : drawn)
         if (d.file.find('\n') == std::string::npos)

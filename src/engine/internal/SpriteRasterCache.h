@@ -9,6 +9,10 @@
 //
 // A start also notes which pictures its first frame drew; the next start of that scene reads
 // those entries on a worker while its window opens, so its first frame only hands them over.
+//
+// Every edited picture and every window size leaves entries behind, so the folder is kept to a
+// budget: once a run (after its first frame) the entries used longest ago go until the rest fit,
+// and temporary files a crashed run left behind go too. Reading an entry marks it as used.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -55,6 +59,12 @@ public:
     std::optional<Raster> read(const Key& key) const;
     /// Keeps a raster for `key`; false when it could not be written (said once in the log).
     bool write(const Key& key, const Raster& raster);
+    /// Entries, all together, are kept under this many bytes.
+    static constexpr uintmax_t kBudget = 256u << 20;
+    /// Removes the entries used longest ago until the rest take at most `budget` bytes, and
+    /// temporary files older than an hour (a writer renames its file within moments). Returns
+    /// the number of files removed.
+    int prune(uintmax_t budget = kBudget);
     /// The file an entry lives in (for tests).
     std::filesystem::path fileOf(const Key& key) const;
 
@@ -85,6 +95,7 @@ private:
     uint32_t token_; ///< with the process id and a count, names this run's temporary files
     uint64_t written_ = 0;
     bool unwritable_ = false; ///< said once; no more attempts this run
+    bool pruned_ = false;     ///< once a run
     // Reading ahead: the worker fills `ahead_` and `aheadList_`; the game thread touches them only
     // once it has joined the worker.
     std::thread aheadWorker_;
