@@ -16,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -45,6 +46,11 @@ constexpr double kNoProgress = 0.25; // a course the pirate does not take was re
 constexpr float kClearanceCap = 20;
 constexpr float kRetarget = 22; // how far ahead the tapped point stays
 constexpr float kCourse = 60;   // the length of course the bot likes
+// A replan's search is spread over frames, so that no frame carries all of it: each frame takes
+// this much of it, counted in hazards looked at and course points sampled (a candidate set up
+// counts two). Most searches end within two frames.
+constexpr int kBudget = 1500;
+constexpr int kCandidateCost = 2;
 
 float distance(Vec2 a, Vec2 b) {
     return (a - b).length();
@@ -265,6 +271,7 @@ float PirateBot::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t first) 
     auto along = [&](float t) { return t < total ? from + (to - from) * (t / total) : to; };
     const size_t n = hazards_.size();
     for (size_t k = 0; k < n; ++k) {
+        ++work_;
         const Hazard& h = hazards_[first < n ? (k == 0 ? first : k <= first ? k - 1 : k) : k];
         // Waiting at the end counts for every hazard that stays put; one that swims is followed a
         // little beyond the arrival.
@@ -281,8 +288,10 @@ float PirateBot::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t first) 
         }
         // The nearest sample is the root of the least square (roots keep their order).
         float leastSq = INFINITY;
-        for (float t = h.grace; t < until; t += kDt)
+        int samples = 0;
+        for (float t = h.grace; t < until; t += kDt, ++samples)
             leastSq = std::min(leastSq, squared(along(t), h.at + h.velocity * t));
+        work_ += samples;
         float best = std::min(start, std::sqrt(leastSq));
         if (best - h.radius < worst) {
             worst = best - h.radius;
@@ -346,6 +355,11 @@ bool PirateBot::tappable(const ScreenInterface::PointerBlockers& controls, const
 }
 
 void PirateBot::steer(Scene& scene, const Camera& cam) {
+    // A search under way goes on; what the pirate meets meanwhile waits for the next replan.
+    if (search_.active) {
+        searchSlice(scene, cam, 0);
+        return;
+    }
     if (!pirate_ || !walls_) return;
     Vec2 me = *pirate_;
     std::erase_if(refused_, [&](const Refused& r) { return r.until < clock_; });
@@ -379,6 +393,36 @@ void PirateBot::steer(Scene& scene, const Camera& cam) {
             replan = true;
     }
     if (!replan || clock_ - lastTap_ < kTapGap) return;
+    search_.controls = scene.screen().pointerBlockers();
+    startSearch(me);
+    searchSlice(scene, cam, static_cast<int>(candidates_.size()) * kCandidateCost);
+}
+
+void PirateBot::swapSeen() {
+    std::swap(hazards_, search_.hazards);
+    std::swap(lanes_, search_.lanes);
+    std::swap(token_, search_.token);
+    std::swap(left_, search_.left);
+    std::swap(right_, search_.right);
+    std::swap(near_, search_.near);
+    std::swap(far_, search_.far);
+}
+
+void PirateBot::startSearch(Vec2 me) {
+    // What the search reads is kept as this frame shows it: the controls stay where they are
+    // while the bot looks for a course, and the water is judged as it was when the search began.
+    search_.active = true;
+    search_.me = me;
+    search_.hazards = hazards_;
+    search_.lanes = lanes_;
+    search_.token = token_;
+    search_.left = left_;
+    search_.right = right_;
+    search_.near = near_;
+    search_.far = far_;
+    search_.best.reset();
+    search_.bestScore = -1e9f;
+    search_.bestIndex = 0;
 
     // The candidates: points around the pirate at six reaches in 24 directions, inside the walls.
     // The best scores highest; of equal scores the first in this order wins.
@@ -395,36 +439,50 @@ void PirateBot::steer(Scene& scene, const Camera& cam) {
             candidates_.push_back({score(kClearanceCap, t), index, hazards_.size(), t, false});
         }
     }
+    order_.clear();
+    for (size_t i = 0; i < candidates_.size(); ++i)
+        order_.push_back(rankKey(std::isnan(candidates_[i].most) ? -std::numeric_limits<float>::infinity()
+                                                                 : candidates_[i].most,
+                                 i));
+    std::make_heap(order_.begin(), order_.end(), std::greater<>());
+}
+
+void PirateBot::searchSlice(Scene& scene, const Camera& cam, int spent) {
+    swapSeen();
+    work_ = 0;
+    const Vec2 me = search_.me;
     // Best first: the candidate whose bound is highest is taken next. Its bound is first what it
     // would score with a course clear of everything, then, looked at more closely, what it would
     // score with the clearance of its end point (waiting there counts against every hazard that
     // stays put, so no course there does better), and last its score. The search ends when even
-    // the highest bound cannot beat the best score found.
+    // the highest bound cannot beat the best score found. Each frame takes its share of the work
+    // and the rest waits for the next.
     auto key = [this](size_t at) {
         float most = candidates_[at].most;
         return rankKey(std::isnan(most) ? -std::numeric_limits<float>::infinity() : most, at);
     };
-    order_.clear();
-    for (size_t i = 0; i < candidates_.size(); ++i)
-        order_.push_back(key(i));
-    auto first = [](uint64_t a, uint64_t b) { return a > b; }; // the smallest key on top
-    std::make_heap(order_.begin(), order_.end(), first);
-    // The controls stay where they are while the bot looks for a course: see them once.
-    const ScreenInterface::PointerBlockers controls = scene.screen().pointerBlockers();
-    std::optional<Vec2> best;
-    Vec2 bestScreen;
-    float bestScore = -1e9f;
-    int bestIndex = 0;
+    auto first = std::greater<>(); // the smallest key on top
+    std::optional<Vec2>& best = search_.best;
+    float& bestScore = search_.bestScore;
+    int& bestIndex = search_.bestIndex;
     auto wins = [&](float s, int at) { return s > bestScore || (best && s == bestScore && at < bestIndex); };
     while (!order_.empty()) {
+        if (spent + work_ >= kBudget) {
+            swapSeen();
+            return;
+        }
         std::pop_heap(order_.begin(), order_.end(), first);
         size_t at = order_.back() & 0xFFFFFFFFu;
         order_.pop_back();
         Candidate& c = candidates_[at];
-        if (!wins(c.most, c.index)) break; // nor can any after it
+        if (!wins(c.most, c.index)) { // nor can any after it
+            order_.clear();
+            break;
+        }
         if (!c.closer) {
             // (A hazard farther than the bound so far leaves it as it is; a looser bound is
             // still a bound.)
+            work_ += static_cast<int>(hazards_.size());
             float ends = kClearanceCap;
             for (size_t k = 0; k < hazards_.size(); ++k) {
                 const Hazard& h = hazards_[k];
@@ -443,7 +501,7 @@ void PirateBot::steer(Scene& scene, const Camera& cam) {
             continue;
         }
         Vec2 screen;
-        if (!tappable(controls, cam, c.terms.to, screen)) continue;
+        if (!tappable(search_.controls, cam, c.terms.to, screen)) continue;
         float s =
             score(clearance(
                       me, c.terms.to, [&](float w) { return !wins(score(w, c.terms), c.index); }, c.nearest),
@@ -452,23 +510,33 @@ void PirateBot::steer(Scene& scene, const Camera& cam) {
             bestScore = s;
             bestIndex = c.index;
             best = c.terms.to;
-            bestScreen = screen;
         }
     }
+    if (spent + work_ >= kBudget) { // the token's look waits for the next frame
+        swapSeen();
+        return;
+    }
     // A token is worth a detour when nothing is in the way; it may lie by the walls too.
-    if (Vec2 screen; token_ && clearOver(*token_, kTokenClear) && tappable(controls, cam, *token_, screen)) {
+    auto clearOver = [&](Vec2 to, float level) {
+        return clearance(me, to, [level](float c) { return c <= level; }) > level;
+    };
+    if (Vec2 screen;
+        token_ && clearOver(*token_, kTokenClear) && tappable(search_.controls, cam, *token_, screen)) {
         if (float s = score(me, *token_) + kTokenWish; s > bestScore) {
             bestScore = s;
             best = *token_;
-            bestScreen = screen;
         }
     }
-    if (!best) return;
-    scene.input().pointerDown(bestScreen, 0);
-    tap(bestScreen);
+    swapSeen();
+    search_.active = false;
+    // The tap goes where the camera shows the chosen point now.
+    Vec2 screen;
+    if (!best || !tappable(search_.controls, cam, *best, screen)) return;
+    scene.input().pointerDown(screen, 0);
+    tap(screen);
     target_ = best;
     targetSince_ = clock_;
-    bestDistance_ = distance(me, *best);
+    bestDistance_ = distance(pirate_ ? *pirate_ : me, *best);
     lastProgress_ = clock_;
 }
 
@@ -510,6 +578,7 @@ void PirateBot::input(Scene& scene) {
         phase_ = Phase::Over;
         phaseSince_ = clock_;
         target_.reset();
+        search_.active = false;
         recorded_ = false;
         signed_ = 0;
         gameSeconds_ = clock_ - gameStart_;
@@ -552,6 +621,7 @@ void PirateBot::input(Scene& scene) {
         } else if (scene.find("Pirate")) {
             phase_ = Phase::Playing;
             target_.reset();
+            search_.active = false;
             refused_.clear();
             firstSeen_.clear();
         }

@@ -64,6 +64,9 @@ private:
     void seeSigns(Scene& scene, const Camera& cam);
     std::optional<Vec2> water(const Camera& cam, Vec2 screen) const;
     void steer(Scene& scene, const Camera& cam);
+    void startSearch(Vec2 me);
+    void searchSlice(Scene& scene, const Camera& cam, int spent);
+    void swapSeen();
     std::optional<Vec2> ground(const Camera& cam, const Vec3& world) const;
     float clearance(Vec2 from, Vec2 to) const;
     template <class Hopeless>
@@ -130,4 +133,21 @@ private:
     };
     std::vector<Candidate> candidates_;
     std::vector<uint64_t> order_; // the candidates by their bounds, the highest on top
+
+    // A replan in progress. Its search runs a little each frame, on what was seen when it began
+    // (swapped in while it runs), and ends in a tap; meanwhile the course is not judged again.
+    struct Search {
+        bool active = false;
+        Vec2 me;
+        std::vector<Hazard> hazards;
+        std::vector<Lane> lanes;
+        std::optional<Vec2> token;
+        float left = 0, right = 0, near = 0, far = 0;
+        ScreenInterface::PointerBlockers controls;
+        std::optional<Vec2> best;
+        float bestScore = 0;
+        int bestIndex = 0;
+    };
+    Search search_;
+    mutable int work_ = 0; // hazards looked at and course points sampled, for the search's share
 };
