@@ -85,31 +85,41 @@ BareTask bareLoop(float period) {
     for (;;)
         co_await BareWait{period};
 }
-
-void BM_BareHeapFrame(benchmark::State& state) {
+// kRoutines bare routines with the engine benchmark's periods, stepped a frame at a time.
+struct BareRoutines {
     BareQueue q;
-    g_bare = &q;
     std::vector<std::coroutine_handle<>> all;
-    for (int i = 0; i < kRoutines; ++i) {
-        BareTask t = bareLoop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f);
-        all.push_back(t.h);
-        t.h.resume();
+    BareRoutines() {
+        g_bare = &q;
+        for (int i = 0; i < kRoutines; ++i) {
+            BareTask t = bareLoop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f);
+            all.push_back(t.h);
+            t.h.resume();
+        }
     }
-    auto step = [&] {
+    ~BareRoutines() {
+        for (auto h : all)
+            h.destroy();
+        g_bare = nullptr;
+    }
+    BareRoutines(const BareRoutines&) = delete;
+    BareRoutines& operator=(const BareRoutines&) = delete;
+    void step() {
         q.now += 1.0 / 60.0;
         while (!q.heap.empty() && q.heap.top().wake <= q.now) {
             auto h = q.heap.top().h;
             q.heap.pop();
             h.resume();
         }
-    };
+    }
+};
+
+void BM_BareHeapFrame(benchmark::State& state) {
+    BareRoutines bare;
     for (int i = 0; i < 120; ++i)
-        step();
+        bare.step();
     for (auto _ : state)
-        step();
-    for (auto h : all)
-        h.destroy();
-    g_bare = nullptr;
+        bare.step();
 }
 BENCHMARK(BM_BareHeapFrame);
 
@@ -171,22 +181,8 @@ void BM_SchedulerVsBareHeap(benchmark::State& state) {
     Scheduler& sched = e.scene().scheduler();
     double t = 0;
     uint64_t frame = 0;
-    BareQueue q;
-    g_bare = &q;
-    std::vector<std::coroutine_handle<>> all;
-    for (int i = 0; i < kRoutines; ++i) {
-        BareTask b = bareLoop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f);
-        all.push_back(b.h);
-        b.h.resume();
-    }
-    auto bareStep = [&] {
-        q.now += 1.0 / 60.0;
-        while (!q.heap.empty() && q.heap.top().wake <= q.now) {
-            auto h = q.heap.top().h;
-            q.heap.pop();
-            h.resume();
-        }
-    };
+    BareRoutines routines;
+    auto bareStep = [&] { routines.step(); };
     auto engineStep = [&] {
         t += 1.0 / 60.0;
         sched.setClock(t, ++frame);
@@ -207,9 +203,6 @@ void BM_SchedulerVsBareHeap(benchmark::State& state) {
         engine += std::chrono::duration<double, std::micro>(t1 - t0).count();
         bare += std::chrono::duration<double, std::micro>(t2 - t1).count();
     }
-    for (auto h : all)
-        h.destroy();
-    g_bare = nullptr;
     auto n = static_cast<double>(state.iterations());
     state.counters["engine_us"] = engine / n;
     state.counters["bare_us"] = bare / n;
