@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 class Seq : public Behaviour {
 public:
@@ -29,6 +32,16 @@ public:
         handle.stop();
         co_await nextFrame();
         log.push_back("never");
+    }
+    // Notes when it began and when its wait ended, in game time.
+    struct Timed {
+        float wait;
+        double began, ended;
+    };
+    Routine timed(float wait, std::vector<Timed>* out) {
+        double began = scene().time().timeAsDouble();
+        co_await seconds(wait);
+        out->push_back({wait, began, scene().time().timeAsDouble()});
     }
     Routine throws() {
         co_await nextFrame();
@@ -127,6 +140,43 @@ TEST_F(RoutineTest, CannotStartOnAnInactiveObject) {
     EXPECT_FALSE(h.running());
     EXPECT_TRUE(seq->log.empty());
     EXPECT_EQ(e->log().errorCount(), 1);
+}
+
+TEST_F(RoutineTest, EveryWaitEndsInTheFirstFrameItsTimeIsReachedHoweverLong) {
+    // Short and long waits, a moment before and after the frame edges, started at different
+    // times: each ends in the first frame whose clock has reached its end.
+    const float waits[] = {0.02f, 0.5f, 1.0f / 64, 3.99f, 7.99f, 8.0f, 8.02f, 9.5f, 20.0f, 61.3f};
+    const double step = e->time().step();
+    std::vector<Seq::Timed> ends;
+    for (double later : {0.0, 5.55, 33.0}) {
+        e->runSeconds(later);
+        ends.clear();
+        for (float w : waits)
+            seq->startRoutine(seq->timed(w, &ends));
+        e->runSeconds(65);
+        ASSERT_EQ(ends.size(), std::size(waits)) << "started at " << e->time().timeAsDouble() - 65;
+        for (const Seq::Timed& t : ends) {
+            SCOPED_TRACE(testing::Message() << "a wait of " << t.wait << " s started at " << t.began);
+            EXPECT_GE(t.ended - t.began, t.wait - 1e-6);
+            EXPECT_LT(t.ended - step - t.began, t.wait - 1e-6);
+        }
+    }
+}
+
+TEST_F(RoutineTest, AWaitOfNoNumberOrForeverHoldsNoOtherBack) {
+    RoutineHandle never = seq->startRoutine(seq->steps(std::numeric_limits<float>::quiet_NaN()));
+    RoutineHandle ever = seq->startRoutine(seq->steps(std::numeric_limits<float>::infinity()));
+    for (int i = 0; i < 3; ++i)
+        seq->startRoutine(seq->steps(0.1f));
+    e->runSeconds(30);
+    EXPECT_EQ(std::count_if(seq->log.begin(), seq->log.end(),
+                            [](auto& s) { return s.rfind("after-frame", 0) == 0; }),
+              3);
+    EXPECT_TRUE(never.running());
+    EXPECT_TRUE(ever.running());
+    never.stop();
+    ever.stop();
+    EXPECT_EQ(e->scene().scheduler().count(), 0u);
 }
 
 TEST_F(RoutineTest, ThousandsWaitAtOnce) {

@@ -1,7 +1,10 @@
 #pragma once
-// Runs the timed sequences of a scene. Pending waits sit in a binary heap keyed by wake time;
-// each frame's resume phase takes out the ones that are due and resumes them in the order the
-// routines were started. Resuming allocates nothing once the buffers have grown.
+// Runs the timed sequences of a scene. Each frame's resume phase takes out the waits that are
+// due and resumes their routines in the order the routines were started. Since that order is
+// not the order of the wake times, the waits need no ordering among themselves: they sit in a
+// ring of time slots of 1/64 s (eight seconds ahead), and a frame looks only at the slots its
+// clock has reached; a wait farther ahead waits in a heap until its slot comes into the ring.
+// Resuming allocates nothing once the buffers have grown.
 //
 // Every routine gets a start number when it starts. A wait remembers the routine's slot and
 // start number, so a wait left behind by a routine that ended (or whose slot was reused) is
@@ -9,6 +12,7 @@
 #include "engine/Routine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -47,8 +51,7 @@ public:
             waitFrame(slot);
             return;
         }
-        heap_.push_back(Wait{now_ + duration, key(recs_[slot].order, slot)});
-        std::push_heap(heap_.begin(), heap_.end(), Later{});
+        add(Wait{now_ + duration, key(recs_[slot].order, slot)});
     }
     void waitFrame(uint32_t slot) { frameWaits_.push_back(FrameWait{frame_, key(recs_[slot].order, slot)}); }
 
@@ -76,17 +79,38 @@ private:
     struct Later {
         bool operator()(const Wait& a, const Wait& b) const { return a.wake > b.wake; }
     };
+    // The time slots: a wait waking at `wake` belongs to slot floor(wake * 64) (exact: a power of
+    // two), and the ring holds the slots from `base_` on, each at its number modulo the ring's
+    // size. A slot is emptied once the clock has passed it; the slot the clock is in keeps the
+    // waits not yet due.
+    static constexpr double kSlotsPerSecond = 64;
+    static constexpr int64_t kRingSlots = 512;
+    void add(Wait w) {
+        double s = std::floor(w.wake * kSlotsPerSecond);
+        if (!(s < static_cast<double>(base_ + kRingSlots))) { // far ahead, or never
+            if (w.wake != w.wake) w.wake = INFINITY;          // a wait of no number never ends
+            far_.push_back(w);
+            std::push_heap(far_.begin(), far_.end(), Later{});
+            return;
+        }
+        int64_t slot = s > static_cast<double>(base_) ? static_cast<int64_t>(s) : base_;
+        ring_[static_cast<size_t>(slot & (kRingSlots - 1))].push_back(w);
+    }
     bool live(uint64_t k) const {
         uint32_t slot = static_cast<uint32_t>(k & ((1u << kSlotBits) - 1));
         return recs_[slot].order == k >> kSlotBits;
     }
+    void takeDue(std::vector<Wait>& slot, double until, std::vector<Wait>* elsewhere);
     void sortDue();
     void step(uint32_t slot);
     void finish(uint32_t slot);
 
     std::vector<Rec> recs_;
     std::vector<uint32_t> free_;
-    std::vector<Wait> heap_;
+    std::vector<std::vector<Wait>> ring_ = std::vector<std::vector<Wait>>(kRingSlots);
+    int64_t base_ = 0;
+    std::vector<Wait> far_;  // a heap, the soonest on top
+    std::vector<Wait> keep_; // waits met in a passed slot that are not due (the clock went back)
     std::vector<FrameWait> frameWaits_;
     std::vector<FrameWait> frameNext_;
     std::vector<uint64_t> due_;
