@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -354,6 +355,17 @@ bool PreferenceStore::hasKey(std::string_view key) const {
 void PreferenceStore::set(std::string_view key, Value v) {
     std::string k(key);
     if (onWrite) onWrite(k, v);
+    // Writing what the store already holds (saved, or waiting to be) changes nothing on disk, so
+    // it costs no save: the game writes some values again and again. A float is the same only
+    // to the bit (-0 is not 0).
+    auto same = [](const Value& a, const Value& b) {
+        if (a.index() != b.index()) return false;
+        if (auto f = std::get_if<float>(&a))
+            return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+        return a == b;
+    };
+    auto it = values_.find(k);
+    if (it != values_.end() && same(it->second, v)) return;
     values_[k] = std::move(v);
     dirty_.insert(std::move(k));
 }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include <sys/wait.h>
@@ -83,6 +85,44 @@ TEST_F(PrefsTest, ValuesSurviveAReopenAndOnlyCommittedOnesReachTheFile) {
     EXPECT_FALSE(p.hasKey("bulletDamage"));
     EXPECT_EQ(p.getString("leaderboard[0].name"), "A'B\"; DROP TABLE prefs;--");
     EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(PrefsTest, WritingWhatIsHeldAlreadyCostsNoSave) {
+    PreferenceStore p;
+    ASSERT_TRUE(p.open(file(), &log));
+    p.setFloat("sharkVelocity", 12.5f);
+    p.setInt("ShowAd", 2);
+    p.setString("NewName", "BOT");
+    ASSERT_TRUE(p.commit());
+    const int saves = p.saveStats().attempts;
+    p.setFloat("sharkVelocity", 12.5f); // the same again: nothing to save
+    p.setInt("ShowAd", 2);
+    p.setString("NewName", "BOT");
+    EXPECT_FALSE(p.hasPendingWrites());
+    // Another kind, another value, -0 for 0, or a value deleted meanwhile is a change.
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Case changes[] = {
+        {"another kind", [&] { p.setInt("sharkVelocity", 12); }},
+        {"another value", [&] { p.setInt("ShowAd", 3); }},
+        {"-0 for 0", [&] { p.setFloat("zero", 0.0f), (void)p.commit(), p.setFloat("zero", -0.0f); }},
+        {"written back after a delete",
+         [&] { p.deleteKey("NewName"), (void)p.commit(), p.setString("NewName", "BOT"); }},
+    };
+    for (const Case& c : changes) {
+        c.write();
+        EXPECT_TRUE(p.hasPendingWrites()) << c.what;
+        ASSERT_TRUE(p.commit());
+    }
+    EXPECT_GT(p.saveStats().attempts, saves);
+    PreferenceStore again;
+    ASSERT_TRUE(again.open(file(), &log));
+    EXPECT_EQ(again.getInt("sharkVelocity"), 12);
+    EXPECT_EQ(again.getInt("ShowAd"), 3);
+    EXPECT_TRUE(std::signbit(again.getFloat("zero", 1)));
+    EXPECT_EQ(again.getString("NewName"), "BOT");
 }
 
 TEST_F(PrefsTest, ACorruptFileIsMovedAsideWithOneLogLine) {
