@@ -10,8 +10,13 @@
 // water) stay out of it, and a pair of colliders that both stood still since the last frame is
 // not looked at again, as a hand-written Bullet game would do it.
 //
-// Counters: fps over the measured frames; frame p50 and p99 and p99 over p50; the raw physics
-// work per frame and the frame's mean cost over it; games ended and the most objects at once.
+// The seeded game is played three times, on a fresh store each time, and plays the same frames
+// each time; the percentiles are of each frame's least time over the three plays, so that a
+// stall of the machine in one play is not taken for a slow frame of the game.
+//
+// Counters: fps over the timed (last) play; frame p50 and p99 and p99 over p50 of the least
+// times, and p99 over p50 of the timed play alone; the raw physics work per frame and the
+// frame's mean cost over it; games ended and the most objects at once.
 #include "app/Game.h"
 #include "engine/BoxCollider.h"
 #include "engine/CapsuleCollider.h"
@@ -21,7 +26,8 @@
 #include "engine/MeshCollider.h"
 #include "engine/SphereCollider.h"
 #include "pirate/PirateBot.h"
-#include "shell/Non_Stop_Music.h"
+#include "support/BotGame.h"
+#include "support/FrameTimes.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
@@ -37,13 +43,6 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kTolerance = 0.01f;
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
-    return v[i];
-}
 
 btVector3 bt(const Vec3& v) {
     return {v.x, v.y, v.z};
@@ -187,68 +186,52 @@ private:
 
 // ---- the frame -----------------------------------------------------------------------------------
 
-void BM_PirateFrameByBot(benchmark::State& state) {
-    Non_Stop_Music::resetInstance();
-    std::filesystem::path data = std::filesystem::temp_directory_path() / "pirate_frame_bench";
-    std::filesystem::remove_all(data);
-    Options o;
-    o.headless = true;
-    o.scene = "Pirate_Survival";
-    o.bot = true;
-    o.seed = 1;
-    o.dataDir = data.string();
-    Game game(o);
-    if (!game.init()) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    Engine& e = game.engine();
-    e.log().toStderr = false;
-    e.runSeconds(30);
+constexpr int kFrames = 36000; // ten minutes of play at 60 frames a second
+constexpr int kPlays = 3;      // the seeded game played over, for each frame's least time
 
-    RawMirror raw;
-    raw.follow(e.scene());
-    raw.step();
-    std::vector<double> frame, physics;
-    frame.reserve(static_cast<size_t>(state.max_iterations));
-    physics.reserve(static_cast<size_t>(state.max_iterations));
-    size_t objects = 0, colliders = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        e.frame();
-        auto t1 = Clock::now();
-        state.PauseTiming();
+// One play of the seeded game on a fresh store: the warm-up, then each frame timed, with the raw
+// mirror brought up to date and stepped after it (timed on its own, outside the benchmark's clock
+// when `timed` is given).
+template <class Frames>
+bool play(bench::Play& out, Frames&& frames, [[maybe_unused]] benchmark::State* timed) {
+    return bench::withBotGame("Pirate_Survival", "pirate_frame_bench", 30, [&](Game& game) {
+        Engine& e = game.engine();
+        RawMirror raw;
         raw.follow(e.scene());
-        auto t2 = Clock::now();
         raw.step();
-        auto t3 = Clock::now();
-        state.ResumeTiming();
-        frame.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        physics.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
-        objects = std::max(objects, e.scene().objectCount());
-        colliders = std::max(colliders, raw.size());
-    }
-    double frameSum = 0, rawSum = 0;
-    for (double f : frame)
-        frameSum += f;
-    for (double p : physics)
-        rawSum += p;
-    double p50 = percentile(frame, 0.50), p99 = percentile(frame, 0.99);
-    state.counters["fps"] = frameSum > 0 ? static_cast<double>(frame.size()) / (frameSum * 1e-6) : 0;
-    state.counters["frame_p50_us"] = p50;
-    state.counters["frame_p99_us"] = p99;
-    state.counters["p99_over_p50"] = p50 > 0 ? p99 / p50 : 0;
-    state.counters["raw_physics_us"] = rawSum / static_cast<double>(physics.size());
-    state.counters["frame_over_raw"] = rawSum > 0 ? frameSum / rawSum : 0;
-    state.counters["games_over"] = static_cast<double>(game.bot()->results().size());
-    state.counters["most_objects"] = static_cast<double>(objects);
-    state.counters["most_colliders"] = static_cast<double>(colliders);
-    e.shutdown();
-    Non_Stop_Music::resetInstance();
-    std::filesystem::remove_all(data);
+        out.frame.reserve(kFrames);
+        out.physics.reserve(kFrames);
+        frames([&] {
+            auto t0 = Clock::now();
+            e.frame();
+            auto t1 = Clock::now();
+            if (timed) timed->PauseTiming();
+            raw.follow(e.scene());
+            auto t2 = Clock::now();
+            raw.step();
+            auto t3 = Clock::now();
+            if (timed) timed->ResumeTiming();
+            out.frame.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            out.physics.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
+            out.objects = std::max(out.objects, e.scene().objectCount());
+            out.colliders = std::max(out.colliders, raw.size());
+        });
+        out.games = game.bot()->results().size();
+    });
 }
-// Ten minutes of play at 60 frames a second.
-BENCHMARK(BM_PirateFrameByBot)->Iterations(36000)->Unit(benchmark::kMicrosecond);
+
+void BM_PirateFrameByBot(benchmark::State& state) {
+    std::vector<bench::Play> plays;
+    const bench::Play* timed = bench::playOver(
+        state, plays, kPlays, kFrames, [](auto& p, auto&& frames, auto* t) { return play(p, frames, t); });
+    if (!timed) return;
+    double frameSum = bench::Play::sum(timed->frame), rawSum = bench::Play::sum(timed->physics);
+    state.counters["raw_physics_us"] = rawSum / static_cast<double>(timed->physics.size());
+    state.counters["frame_over_raw"] = rawSum > 0 ? frameSum / rawSum : 0;
+    state.counters["games_over"] = static_cast<double>(timed->games);
+    state.counters["most_colliders"] = static_cast<double>(timed->colliders);
+}
+BENCHMARK(BM_PirateFrameByBot)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
