@@ -13,6 +13,9 @@
 #include <coroutine>
 #include <queue>
 
+// The two calls a frame makes on each behaviour, as plain virtual calls (support/plain_loop.cpp).
+void callUpdates(const std::vector<Behaviour*>& list);
+
 namespace {
 constexpr int kRoutines = 10000;
 
@@ -144,10 +147,7 @@ void BM_BehaviourFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BehaviourFrame);
 
-// The compiler sees the one override here and would turn the calls into a type test and an
-// inlined body; the engine's loop cannot, so the baseline makes real virtual calls too.
-__attribute__((optimize("no-devirtualize-speculatively", "no-devirtualize"))) void
-BM_PlainVirtualLoop(benchmark::State& state) {
+void BM_PlainVirtualLoop(benchmark::State& state) {
     Engine e;
     e.log().toStderr = false;
     std::vector<Behaviour*> list;
@@ -156,13 +156,8 @@ BM_PlainVirtualLoop(benchmark::State& state) {
             list.push_back(s.createObject("O")->addComponent<Empty>());
     });
     e.scenes().loadNow("B");
-    // The two calls a frame makes on each behaviour.
-    for (auto _ : state) {
-        for (Behaviour* b : list)
-            b->update();
-        for (Behaviour* b : list)
-            b->lateUpdate();
-    }
+    for (auto _ : state)
+        callUpdates(list);
 }
 BENCHMARK(BM_PlainVirtualLoop);
 // ---- both ways in one loop --------------------------------------------------------------------------
@@ -210,8 +205,7 @@ void BM_SchedulerVsBareHeap(benchmark::State& state) {
 }
 BENCHMARK(BM_SchedulerVsBareHeap)->Unit(benchmark::kMicrosecond);
 
-__attribute__((optimize("no-devirtualize-speculatively", "no-devirtualize"))) void
-BM_BehavioursVsVirtualLoop(benchmark::State& state) {
+void BM_BehavioursVsVirtualLoop(benchmark::State& state) {
     Engine e;
     e.log().toStderr = false;
     std::vector<Behaviour*> list;
@@ -227,10 +221,7 @@ BM_BehavioursVsVirtualLoop(benchmark::State& state) {
         auto t0 = Clock::now();
         e.frame();
         auto t1 = Clock::now();
-        for (Behaviour* b : list)
-            b->update();
-        for (Behaviour* b : list)
-            b->lateUpdate();
+        callUpdates(list);
         auto t2 = Clock::now();
         engine += std::chrono::duration<double, std::micro>(t1 - t0).count();
         plain += std::chrono::duration<double, std::micro>(t2 - t1).count();
