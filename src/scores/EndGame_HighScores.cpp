@@ -77,7 +77,17 @@ void EndGame_HighScores::update() {
     if (scaleRow_ >= 0) playNamesScale();
 }
 
+void EndGame_HighScores::raiseLastRow(bool raised) {
+    GameObject* row = lastRow.get();
+    if (!row || raised == rowRaised_) return;
+    Vec3 p = row->localPosition();
+    p.y += raised ? pausedRowStep : -pausedRowStep;
+    row->setLocalPosition(p);
+    rowRaised_ = raised;
+}
+
 void EndGame_HighScores::onEnable() {
+    raiseLastRow(pausedGame);
     if (pausedGame) {
         loadPauseScores();
         if (continueButton) continueButton->setActive(true);
@@ -95,6 +105,7 @@ void EndGame_HighScores::loadPauseScores() {
         LeaderBoard::ScoreEntry e = LeaderBoard::GetEntry(scene().prefs(), r);
         setRow(r, e.name, e.score);
     }
+    if (lasPosition) lasPosition->text = std::to_string(kRows); // not a lower rank shown before
 }
 
 void EndGame_HighScores::loadNewHighScores() {
@@ -138,5 +149,5 @@ void EndGame_HighScores::loadNewHighScores() {
 
 void EndGame_HighScores::describe(Describe<EndGame_HighScores>& d) {
     d.FIELD(names).FIELD(points).FIELD(newIcon).FIELD(bars).FIELD(lasPosition).FIELD(redBar);
-    d.FIELD(continueButton).FIELD(replayButton).FIELD(pausedGame);
+    d.FIELD(continueButton).FIELD(replayButton).FIELD(pausedGame).FIELD(lastRow).FIELD(pausedRowStep);
 }

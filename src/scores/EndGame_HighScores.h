@@ -6,8 +6,8 @@
 //   (the one "NewName", "NewScore" and "NewTimeStamp" describe) is marked once per scene: its
 //   icon, and the name's "Names Scale" animation in the top three or the red bar below them.
 //   The replay button shows.
-// - paused (`pausedGame` set before showing it): the top six rows, nothing marked; the continue
-//   button shows. Showing it clears the flag.
+// - paused (`pausedGame` set before showing it): the top six rows, nothing marked, the sixth
+//   right under the fifth; the continue button shows. Showing it clears the flag.
 // A "NewScore" that is not a number (a store edited by hand or written by an older build) marks
 // nothing and is logged once.
 #include "engine/Behaviour.h"
@@ -34,6 +34,10 @@ public:
     Ref<GameObject> replayButton;         ///< shown after a finished game only
     bool oneTime = true;                  ///< the newest result has not been marked in this scene yet
     bool pausedGame = false;              ///< the next showing is the paused form
+    /// The last-position row, and how far it moves up in the paused form: there it is simply the
+    /// sixth and follows the fifth without the gap that sets a lower rank apart.
+    Ref<GameObject> lastRow;
+    float pausedRowStep = 0;
 
     void onEnable() override;
     void update() override;
@@ -52,5 +56,7 @@ private:
     void markBar(size_t bar, bool nativeSize);
     void activateIcon(int row);
     bool reportedShape_ = false;
+    bool rowRaised_ = false; // the last-position row stands where the paused form has it
+    void raiseLastRow(bool raised);
     void reportShape(const std::string& what);
 };

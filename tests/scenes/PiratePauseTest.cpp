@@ -96,6 +96,9 @@ TEST_F(PiratePause, ThePauseShowsTheBestSixHoldsTheGameAndContinueResumesIt) {
         EXPECT_EQ(text(kEnd + "High Scores/" + rows[r] + "/Points"), std::to_string(70 - r * 10));
         EXPECT_FALSE(shown(kEnd + "High Scores/" + rows[r] + "/New")) << "nothing is marked";
     }
+    auto y = [&](const char* row) { return find(kEnd + "High Scores/" + row)->localPosition().y; };
+    EXPECT_FLOAT_EQ(y("Row 5") - y("Last Row"), y("Row 4") - y("Row 5")) << "the sixth right under the fifth";
+    EXPECT_EQ(text(kEnd + "High Scores/Last Row/Rank"), "6");
 
     std::string timer = text("Canvas/Timer");
     Vec3 pirate = find("Pirate")->position();
