@@ -58,6 +58,7 @@ private:
     friend class Scene;
     friend class GameObject;
     bool started_ = false;
-    size_t listIndex_ = SIZE_MAX; // position in the scene's behaviour list
+    size_t listIndex_ = SIZE_MAX;  // position in the scene's behaviour list
+    size_t startIndex_ = SIZE_MAX; // position in the scene's list of behaviours to start, if in it
     std::vector<RoutineHandle> routines_;
 };

@@ -210,7 +210,11 @@ void Scene::enableComponent(Component& c) {
     }
     c.live_ = true;
     runsChanged(c);
-    if (auto b = componentCast<Behaviour>(&c); b && !b->started_) toStart_.push_back(b);
+    // A behaviour enabled again before it started keeps its first place in the list.
+    if (auto b = componentCast<Behaviour>(&c); b && !b->started_ && b->startIndex_ == SIZE_MAX) {
+        b->startIndex_ = toStart_.size();
+        toStart_.push_back(b);
+    }
     c.onEnable();
 }
 
@@ -313,7 +317,9 @@ void Scene::forgetComponent(Component& c) {
             runs_[b->listIndex_] = false;
         }
         b->listIndex_ = SIZE_MAX;
-        std::replace(toStart_.begin(), toStart_.end(), b, static_cast<Behaviour*>(nullptr));
+        if (b->startIndex_ < toStart_.size() && toStart_[b->startIndex_] == b)
+            toStart_[b->startIndex_] = nullptr;
+        b->startIndex_ = SIZE_MAX;
         needsCompact_ = true;
     }
 }
@@ -349,6 +355,7 @@ void Scene::compact() {
     behaviours_.resize(j);
     runs_.resize(j);
     std::erase(toStart_, nullptr);
+    indexStartList(0);
     needsCompact_ = false;
 }
 
@@ -366,11 +373,18 @@ void Scene::clear(std::string newName) {
 
 // ---- frame phases ----------------------------------------------------------------------------------
 
+void Scene::indexStartList(size_t from) {
+    for (size_t i = from; i < toStart_.size(); ++i)
+        if (Behaviour* b = toStart_[i]) b->startIndex_ = i;
+}
+
 void Scene::runStart() {
     size_t n = toStart_.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && i < toStart_.size(); ++i) {
         Behaviour* b = toStart_[i];
-        if (!b || b->started_ || !b->live_) continue;
+        if (!b) continue;
+        b->startIndex_ = SIZE_MAX; // out of the list (enabled again later, it goes back in)
+        if (b->started_ || !b->live_) continue;
         b->started_ = true;
         runsChanged(*b);
         b->start();
@@ -378,6 +392,7 @@ void Scene::runStart() {
     // Behaviours enabled during this phase start next frame; keep them.
     toStart_.erase(toStart_.begin(),
                    toStart_.begin() + static_cast<std::ptrdiff_t>(std::min(n, toStart_.size())));
+    indexStartList(0);
 }
 
 void Scene::runUpdate() {

@@ -106,6 +106,19 @@ INSTANTIATE_TEST_SUITE_P(
                           e.runFrames(1);
                       },
                       {"awake", "onEnable", "start", "update", "lateUpdate"}},
+        LifecycleCase{"CreatedAndRemovedInOneUpdateNeverStarts",
+                      [](Scene& s, Calls& c) {
+                          Recorder* maker = record(s.createObject("Maker"), "maker", c);
+                          maker->onUpdate = [&c](Recorder& self) {
+                              if (self.scene().time().frameCount() != 1) return;
+                              GameObject* a = self.scene().createObject("A");
+                              record(a, "x", c);
+                              self.scene().remove(a);
+                              record(self.scene().createObject("B"), "y", c); // starts next frame
+                          };
+                      },
+                      [](Engine& e) { e.runFrames(3); },
+                      {"awake", "onEnable", "onDisable"}},
         LifecycleCase{"DisabledDuringAnotherUpdateMissesThatUpdate",
                       [](Scene& s, Calls& c) {
                           Recorder* first = record(s.createObject("First"), "first", c);
@@ -233,3 +246,23 @@ TEST(Removal, RemovalDuringOnDisableOfAnotherRemovalIsDueTheSameFrame) {
     EXPECT_EQ(e->scene().objectCount(), 0u);
 }
 } // namespace
+
+TEST(LifecycleOrder, BehavioursStartOnceInTheOrderTheyWereFirstEnabled) {
+    // Switched off and on again before the first frame, A keeps its first place and starts once.
+    auto e = makeEngine();
+    Calls calls;
+    loadScene(*e, [&](Scene& s) {
+        Recorder* a = record(s.createObject("A"), "a", calls);
+        record(s.createObject("B"), "b", calls);
+        a->setEnabled(false);
+        a->setEnabled(true);
+        record(s.createObject("C"), "c", calls);
+        a->setEnabled(false);
+        a->setEnabled(true);
+    });
+    e->runFrames(3);
+    Calls starts;
+    for (const std::string& c : calls)
+        if (c.ends_with(":start")) starts.push_back(c);
+    EXPECT_EQ(starts, (Calls{"a:start", "b:start", "c:start"}));
+}
