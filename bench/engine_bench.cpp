@@ -29,31 +29,37 @@ public:
     }
 };
 
-// Every routine waits a period between 0.1 and 1 s and waits again: each frame about 1/30 of them
-// wake, the rest stay pending.
-void BM_SchedulerFrame(benchmark::State& state) {
+// kRoutines routines in a scene, each waiting a period between 0.1 and 1 s and waiting again:
+// each frame about 1/30 of them wake, the rest stay pending. Stepped a frame at a time.
+struct EngineWaits {
     Engine e;
-    e.log().toStderr = false;
-    e.scenes().add("B", [](Scene& s) {
-        Waiter* w = s.createObject("W")->addComponent<Waiter>();
-        for (int i = 0; i < kRoutines; ++i)
-            w->startRoutine(w->loop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f));
-    });
-    e.scenes().loadNow("B");
-    Scheduler& sched = e.scene().scheduler();
+    Scheduler* sched = nullptr;
     double t = 0;
     uint64_t frame = 0;
-    for (int i = 0; i < 120; ++i) { // settle the heap
-        t += 1.0 / 60.0;
-        sched.setClock(t, ++frame);
-        sched.resumeDue();
+    EngineWaits() {
+        e.log().toStderr = false;
+        e.scenes().add("B", [](Scene& s) {
+            Waiter* w = s.createObject("W")->addComponent<Waiter>();
+            for (int i = 0; i < kRoutines; ++i)
+                w->startRoutine(w->loop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f));
+        });
+        e.scenes().loadNow("B");
+        sched = &e.scene().scheduler();
     }
-    for (auto _ : state) {
+    void step() {
         t += 1.0 / 60.0;
-        sched.setClock(t, ++frame);
-        sched.resumeDue();
+        sched->setClock(t, ++frame);
+        sched->resumeDue();
     }
-    state.counters["pending"] = static_cast<double>(sched.count());
+};
+
+void BM_SchedulerFrame(benchmark::State& state) {
+    EngineWaits waits;
+    for (int i = 0; i < 120; ++i) // settle the waits
+        waits.step();
+    for (auto _ : state)
+        waits.step();
+    state.counters["pending"] = static_cast<double>(waits.sched->count());
 }
 BENCHMARK(BM_SchedulerFrame);
 
@@ -165,24 +171,10 @@ BENCHMARK(BM_PlainVirtualLoop);
 // running hotter or the machine being busier for one of them.
 
 void BM_SchedulerVsBareHeap(benchmark::State& state) {
-    Engine e;
-    e.log().toStderr = false;
-    e.scenes().add("B", [](Scene& s) {
-        Waiter* w = s.createObject("W")->addComponent<Waiter>();
-        for (int i = 0; i < kRoutines; ++i)
-            w->startRoutine(w->loop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f));
-    });
-    e.scenes().loadNow("B");
-    Scheduler& sched = e.scene().scheduler();
-    double t = 0;
-    uint64_t frame = 0;
+    EngineWaits waits;
     BareRoutines routines;
     auto bareStep = [&] { routines.step(); };
-    auto engineStep = [&] {
-        t += 1.0 / 60.0;
-        sched.setClock(t, ++frame);
-        sched.resumeDue();
-    };
+    auto engineStep = [&] { waits.step(); };
     for (int i = 0; i < 120; ++i) {
         engineStep();
         bareStep();

@@ -1,44 +1,16 @@
 // The copters duel on the real content, played through an input script as two players would:
 // the play menu's difficulty panel, the loading bar, both fire buttons held at the same moment
 // (two fingers, then two keys), the sky's first mob, and the way back to the menu.
-#include "app/Game.h"
 #include "copters/Shot_Action.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Text.h"
-#include "engine/internal/Trace.h"
-#include "shell/Non_Stop_Music.h"
-#include "support/TempDir.h"
+#include "support/ScriptedGame.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace {
-struct DuelRun {
-    TempDir dir;
-    std::unique_ptr<Game> game;
-    std::vector<nlohmann::ordered_json> trace;
-
-    explicit DuelRun(const std::string& script) {
-        Non_Stop_Music::resetInstance();
-        std::ofstream(dir / "input.txt") << script;
-        Options o;
-        o.headless = true;
-        o.dataDir = (dir / "data").string();
-        o.inputFile = (dir / "input.txt").string();
-        game = std::make_unique<Game>(o);
-        Status s = game->init();
-        EXPECT_TRUE(s) << s.error();
-        game->engine().log().toStderr = false;
-        game->engine().trace().listener = [this](const nlohmann::ordered_json& j) { trace.push_back(j); };
-    }
-    ~DuelRun() { Non_Stop_Music::resetInstance(); }
-    Engine& e() { return game->engine(); }
-    Scene& s() { return e().scene(); }
-    void until(double seconds) {
-        while (e().time().unscaledTime() + 1e-9 < seconds)
-            e().frame();
-    }
+struct DuelRun : ScriptedGame {
+    explicit DuelRun(const std::string& script) { start(script); }
     /// The frames in which a shot was made.
     std::vector<int> shotFrames() const {
         std::vector<int> out;

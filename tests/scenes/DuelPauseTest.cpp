@@ -1,6 +1,5 @@
 // The duel's pause on the real content: the pause screens readied as the duel starts, Escape
 // pressing the pause button, everything held while paused, and the match going on after resume.
-#include "app/Game.h"
 #include "copters/Instance_Mobs.h"
 #include "copters/Player.h"
 #include "copters/Win_Screen_Script.h"
@@ -9,38 +8,14 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "shell/Load_Slow_Things.h"
-#include "shell/Non_Stop_Music.h"
-#include "support/TempDir.h"
+#include "support/ScriptedGame.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace {
-struct DuelPause : testing::Test {
-    TempDir dir;
-    std::unique_ptr<Game> game;
-
-    void start(const std::string& script) {
-        Non_Stop_Music::resetInstance();
-        std::ofstream(dir / "input.txt") << script;
-        Options o;
-        o.headless = true;
-        o.scene = "Cannon_Copters";
-        o.dataDir = (dir / "data").string();
-        o.inputFile = (dir / "input.txt").string();
-        game = std::make_unique<Game>(o);
-        Status s = game->init();
-        ASSERT_TRUE(s) << s.error();
-        game->engine().log().toStderr = false;
-    }
-    void TearDown() override { Non_Stop_Music::resetInstance(); }
-    Engine& e() { return game->engine(); }
-    GameObject* find(const char* path) { return e().scene().findPath(path); }
-    void until(double seconds) {
-        while (e().time().unscaledTime() + 1e-9 < seconds)
-            e().frame();
-    }
+struct DuelPause : testing::Test, ScriptedGame {
+    void start(const std::string& script) { ASSERT_TRUE(ScriptedGame::start(script, "Cannon_Copters")); }
+    GameObject* find(const char* path) { return s().findPath(path); }
     float menuHeight() { return find("Canvas/PauseMenu")->localPosition().y; }
     bool paused() { return e().time().timeScale() == 0 && e().audio().paused(); }
 };

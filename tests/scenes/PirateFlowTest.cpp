@@ -1,44 +1,18 @@
 // The road of a first pirate game on the real content, played through an input script as a
 // player would: menus, the loading bar, the start, steering, the timer, a restart, and back.
-#include "app/Game.h"
 #include "engine/Image.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Text.h"
-#include "engine/internal/Trace.h"
 #include "pirate/Click_Position_Manager.h"
 #include "pirate/Survival_Hints.h"
 #include "shell/Non_Stop_Music.h"
-#include "support/TempDir.h"
+#include "support/ScriptedGame.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace {
-struct PlayerRun {
-    TempDir dir;
-    std::unique_ptr<Game> game;
-    std::vector<nlohmann::ordered_json> trace;
-
-    explicit PlayerRun(const std::string& script) {
-        Non_Stop_Music::resetInstance();
-        std::ofstream(dir / "input.txt") << script;
-        Options o;
-        o.headless = true;
-        o.dataDir = (dir / "data").string();
-        o.inputFile = (dir / "input.txt").string();
-        game = std::make_unique<Game>(o);
-        Status s = game->init();
-        EXPECT_TRUE(s) << s.error();
-        game->engine().log().toStderr = false;
-        game->engine().trace().listener = [this](const nlohmann::ordered_json& j) { trace.push_back(j); };
-    }
-    ~PlayerRun() { Non_Stop_Music::resetInstance(); }
-    Engine& e() { return game->engine(); }
-    void until(double seconds) {
-        while (e().time().unscaledTime() + 1e-9 < seconds)
-            e().frame();
-    }
+struct PlayerRun : ScriptedGame {
+    explicit PlayerRun(const std::string& script) { start(script); }
     int sounds(const std::string& clip) const {
         int n = 0;
         for (auto& j : trace)

@@ -1,72 +1,39 @@
 // The pirate game's pause on the real content: the pause button (tapped, or pressed by Escape
 // or a lost focus) shows the end menu's score table in its paused form and stops everything;
 // Continue brings the game back with one resume cue per resume.
-#include "app/Game.h"
 #include "engine/Animator.h"
 #include "engine/AudioSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
-#include "engine/internal/Trace.h"
 #include "scores/EndGame_Menu.h"
 #include "scores/LeaderBoard.h"
-#include "shell/Non_Stop_Music.h"
-#include "support/TempDir.h"
+#include "support/ScriptedGame.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace {
 const std::string kEnd = "Canvas/End Menu/";
 const std::string kContinue = kEnd + "Paused/Continue";
 
-struct PiratePause : testing::Test {
-    TempDir dir;
-    std::unique_ptr<Game> game;
-    std::vector<nlohmann::ordered_json> trace;
-
+struct PiratePause : testing::Test, ScriptedGame {
     void start(const std::string& script) {
-        Non_Stop_Music::resetInstance();
         LeaderBoard::reset();
-        std::ofstream(dir / "input.txt") << script;
-        Options o;
-        o.headless = true;
-        o.scene = "Pirate_Survival";
-        o.dataDir = (dir / "data").string();
-        o.inputFile = (dir / "input.txt").string();
-        game = std::make_unique<Game>(o);
-        Status s = game->init();
-        ASSERT_TRUE(s) << s.error();
-        e().log().toStderr = false;
-        e().trace().listener = [this](const nlohmann::ordered_json& j) { trace.push_back(j); };
+        ASSERT_TRUE(ScriptedGame::start(script, "Pirate_Survival"));
         // Seven results on the table: the pause shows the best six.
         for (int i = 0; i < 7; ++i)
             LeaderBoard::Record(e().prefs(), std::string(3, char('A' + i)), 70 - i * 10, "1");
     }
     void TearDown() override {
         game.reset();
-        Non_Stop_Music::resetInstance();
         LeaderBoard::reset();
     }
-    Engine& e() { return game->engine(); }
-    GameObject* find(const std::string& path) { return e().scene().findPath(path); }
     bool shown(const std::string& path) {
         GameObject* g = find(path);
         return g && g->activeInHierarchy();
     }
     std::string text(const std::string& path) { return find(path)->getComponent<Text>()->text; }
-    void until(double seconds) {
-        while (e().time().unscaledTime() + 1e-9 < seconds)
-            e().frame();
-    }
     bool paused() { return e().time().timeScale() == 0 && e().audio().paused(); }
-    int created(const std::string& name) const {
-        int n = 0;
-        for (auto& j : trace)
-            n += j["ev"] == "create" && j["name"] == name;
-        return n;
-    }
 };
 
 TEST_F(PiratePause, ThePauseShowsTheBestSixHoldsTheGameAndContinueResumesIt) {
