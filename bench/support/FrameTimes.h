@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <numeric>
 #include <vector>
 
 namespace bench {
@@ -19,31 +20,25 @@ inline double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-/// Each frame's least time over the plays (as long as the shortest play).
-inline std::vector<double> leastPerFrame(const std::vector<std::vector<double>>& plays) {
-    if (plays.empty()) return {};
-    size_t n = plays.front().size();
-    for (const auto& p : plays)
-        n = std::min(n, p.size());
-    std::vector<double> least(plays.front().begin(), plays.front().begin() + static_cast<std::ptrdiff_t>(n));
-    for (const auto& p : plays)
-        for (size_t i = 0; i < n; ++i)
-            least[i] = std::min(least[i], p[i]);
-    return least;
-}
-
 /// What one play of a seeded game measured, in µs a frame: each engine frame, and the physics
 /// work its benchmark times beside it; the most objects (and colliders) at once, games over.
 struct Play {
     std::vector<double> frame, physics;
     size_t objects = 0, colliders = 0, games = 0;
-    static double sum(const std::vector<double>& v) {
-        double s = 0;
-        for (double x : v)
-            s += x;
-        return s;
-    }
+    static double sum(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
 };
+
+/// Each frame's least time over the plays (as long as the shortest play).
+inline std::vector<double> leastPerFrame(const std::vector<Play>& plays) {
+    if (plays.empty()) return {};
+    std::vector<double> least = plays.front().frame;
+    for (const Play& p : plays) {
+        least.resize(std::min(least.size(), p.frame.size()));
+        for (size_t i = 0; i < least.size(); ++i)
+            least[i] = std::min(least[i], p.frame[i]);
+    }
+    return least;
+}
 
 /// Plays the seeded game `plays` times into `out` and sets the frame counters: frames a second
 /// of the last (timed) play; p50, p99 and p99 over p50 of each frame's least time over all plays;
@@ -55,32 +50,24 @@ struct Play {
 template <class Once>
 const Play* playOver(benchmark::State& state, std::vector<Play>& out, int plays, int count, Once&& once) {
     out.assign(static_cast<size_t>(plays), Play{});
-    for (int i = 0; i < plays; ++i) {
-        Play& p = out[static_cast<size_t>(i)];
-        bool started = i + 1 < plays ? once(
-                                           p,
-                                           [count](auto&& body) {
-                                               for (int f = 0; f < count; ++f)
-                                                   body();
-                                           },
-                                           static_cast<benchmark::State*>(nullptr))
-                                     : once(
-                                           p,
-                                           [&state](auto&& body) {
-                                               for (auto _ : state)
-                                                   body();
-                                           },
-                                           &state);
-        if (!started) {
+    auto untimed = [count](auto&& body) {
+        for (int f = 0; f < count; ++f)
+            body();
+    };
+    auto timedLoop = [&state](auto&& body) {
+        for (auto _ : state)
+            body();
+    };
+    for (size_t i = 0; i < out.size(); ++i) {
+        bool last = i + 1 == out.size();
+        if (!(last ? once(out[i], timedLoop, &state)
+                   : once(out[i], untimed, static_cast<benchmark::State*>(nullptr)))) {
             state.SkipWithError("the game did not start");
             return nullptr;
         }
     }
     const std::vector<double>& timed = out.back().frame;
-    std::vector<std::vector<double>> times;
-    for (const Play& p : out)
-        times.push_back(p.frame);
-    std::vector<double> least = leastPerFrame(times);
+    std::vector<double> least = leastPerFrame(out);
     double p50 = percentile(least, 0.50), p99 = percentile(least, 0.99);
     double oneP50 = percentile(timed, 0.50), oneP99 = percentile(timed, 0.99);
     double sum = Play::sum(timed);

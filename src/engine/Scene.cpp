@@ -355,7 +355,7 @@ void Scene::compact() {
     behaviours_.resize(j);
     runs_.resize(j);
     std::erase(toStart_, nullptr);
-    indexStartList(0);
+    indexStartList();
     needsCompact_ = false;
 }
 
@@ -373,8 +373,8 @@ void Scene::clear(std::string newName) {
 
 // ---- frame phases ----------------------------------------------------------------------------------
 
-void Scene::indexStartList(size_t from) {
-    for (size_t i = from; i < toStart_.size(); ++i)
+void Scene::indexStartList() {
+    for (size_t i = 0; i < toStart_.size(); ++i)
         if (Behaviour* b = toStart_[i]) b->startIndex_ = i;
 }
 
@@ -392,7 +392,7 @@ void Scene::runStart() {
     // Behaviours enabled during this phase start next frame; keep them.
     toStart_.erase(toStart_.begin(),
                    toStart_.begin() + static_cast<std::ptrdiff_t>(std::min(n, toStart_.size())));
-    indexStartList(0);
+    indexStartList();
 }
 
 void Scene::runUpdate() {

@@ -155,7 +155,7 @@ private:
     // the frame's loops read these side by side and touch only the behaviours they call.
     std::vector<uint8_t> runs_;
     std::vector<Behaviour*> toStart_;
-    void indexStartList(size_t from);  // tells each behaviour in the start list its place
+    void indexStartList();             // tells each behaviour in the start list its place
     std::vector<Ref<Camera>> cameras_; // Camera keeps it in onEnable and onDisable
     bool needsCompact_ = false;
     struct PendingRemoval {

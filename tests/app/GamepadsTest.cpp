@@ -12,7 +12,6 @@ namespace {
 struct Pads : testing::Test {
     Input input;
     std::unique_ptr<SdlGamepads> pads;
-    std::vector<int> plugged; // device indices of the virtual pads, in the order plugged in
 
     void SetUp() override {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

@@ -245,7 +245,6 @@ TEST(Removal, RemovalDuringOnDisableOfAnotherRemovalIsDueTheSameFrame) {
     e->runFrames(1);
     EXPECT_EQ(e->scene().objectCount(), 0u);
 }
-} // namespace
 
 TEST(LifecycleOrder, BehavioursStartOnceInTheOrderTheyWereFirstEnabled) {
     // Switched off and on again before the first frame, A keeps its first place and starts once.
@@ -266,3 +265,4 @@ TEST(LifecycleOrder, BehavioursStartOnceInTheOrderTheyWereFirstEnabled) {
         if (c.ends_with(":start")) starts.push_back(c);
     EXPECT_EQ(starts, (Calls{"a:start", "b:start", "c:start"}));
 }
+} // namespace

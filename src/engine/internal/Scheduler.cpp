@@ -133,15 +133,12 @@ void Scheduler::sortDue() {
     if (src != due_.data()) std::copy(src, src + n, due_.data());
 }
 
-// Takes the due waits out of one slot; the rest stay in it, or go to `elsewhere` when the slot is
-// left behind.
-void Scheduler::takeDue(std::vector<Wait>& slot, double until, std::vector<Wait>* elsewhere) {
+// Takes the due waits out of one slot; the rest (in the clock's own slot) stay in it.
+void Scheduler::takeDue(std::vector<Wait>& slot, double until) {
     size_t kept = 0;
     for (const Wait& w : slot) {
         if (w.wake <= until) {
             if (live(w.key)) due_.push_back(w.key);
-        } else if (elsewhere) {
-            elsewhere->push_back(w);
         } else {
             slot[kept++] = w;
         }
@@ -151,35 +148,24 @@ void Scheduler::takeDue(std::vector<Wait>& slot, double until, std::vector<Wait>
 
 void Scheduler::resumeDue() {
     due_.clear();
+    // Every slot from the first in the ring to the clock's own is looked at: those before the
+    // clock's are emptied, the clock's keeps what is not due yet. A clock a whole ring or more
+    // ahead looks at every slot once.
     const double until = now_ + kEpsilon;
-    const double reached = std::floor(until * kSlotsPerSecond); // the slot the clock is in
-    if (reached >= static_cast<double>(base_)) {
-        // Every slot before the clock's is emptied; the clock's own keeps what is not due yet.
-        // (A clock far ahead of the ring empties the whole ring.)
-        const int64_t cur = reached < static_cast<double>(base_ + (int64_t{1} << 40))
-                                ? static_cast<int64_t>(reached)
-                                : base_ + (int64_t{1} << 40);
-        const int64_t last = std::min(cur, base_ + kRingSlots - 1);
-        keep_.clear();
-        for (int64_t i = base_; i <= last; ++i)
-            takeDue(ring_[static_cast<size_t>(i & (kRingSlots - 1))], until, i == cur ? nullptr : &keep_);
-        base_ = cur;
-        for (const Wait& w : keep_)
+    const auto cur = static_cast<int64_t>(std::floor(until * kSlotsPerSecond));
+    for (int64_t i = base_; i <= std::min(cur, base_ + kRingSlots - 1); ++i)
+        takeDue(ring_[static_cast<size_t>(i & (kRingSlots - 1))], until);
+    base_ = cur;
+    // The waits whose slots have come into the ring move into it, or are due.
+    while (!far_.empty() &&
+           std::floor(far_.front().wake * kSlotsPerSecond) < static_cast<double>(base_ + kRingSlots)) {
+        std::pop_heap(far_.begin(), far_.end(), Later{});
+        Wait w = far_.back();
+        far_.pop_back();
+        if (w.wake > until)
             add(w);
-        // The waits whose slots have come into the ring move into it, or are due.
-        while (!far_.empty() &&
-               std::floor(far_.front().wake * kSlotsPerSecond) < static_cast<double>(base_ + kRingSlots)) {
-            std::pop_heap(far_.begin(), far_.end(), Later{});
-            Wait w = far_.back();
-            far_.pop_back();
-            if (w.wake > until)
-                add(w);
-            else if (live(w.key))
-                due_.push_back(w.key);
-        }
-    } else {
-        // The clock went back before the ring's first slot: only that slot can hold due waits.
-        takeDue(ring_[static_cast<size_t>(base_ & (kRingSlots - 1))], until, nullptr);
+        else if (live(w.key))
+            due_.push_back(w.key);
     }
     // One-frame waits made in an earlier frame are due; those made during this frame wait on.
     frameNext_.clear();

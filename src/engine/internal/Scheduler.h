@@ -12,6 +12,7 @@
 #include "engine/Routine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -31,8 +32,10 @@ public:
     void stop(uint32_t slot, uint64_t order);
     bool running(uint32_t slot, uint64_t order) const;
 
-    /// The clock the waits are measured against; the frame loop sets it before each frame.
+    /// The clock the waits are measured against; the frame loop sets it before each frame. Game
+    /// time never goes back (its scale is never below 0), and the time slots rely on it.
     void setClock(double gameTime, uint64_t frame) {
+        assert(gameTime >= now_);
         now_ = gameTime;
         frame_ = frame;
     }
@@ -93,14 +96,14 @@ private:
             std::push_heap(far_.begin(), far_.end(), Later{});
             return;
         }
-        int64_t slot = s > static_cast<double>(base_) ? static_cast<int64_t>(s) : base_;
-        ring_[static_cast<size_t>(slot & (kRingSlots - 1))].push_back(w);
+        // A wait ends after the clock, which is in slot `base_` or later: its slot is in the ring.
+        ring_[static_cast<size_t>(static_cast<int64_t>(s) & (kRingSlots - 1))].push_back(w);
     }
     bool live(uint64_t k) const {
         uint32_t slot = static_cast<uint32_t>(k & ((1u << kSlotBits) - 1));
         return recs_[slot].order == k >> kSlotBits;
     }
-    void takeDue(std::vector<Wait>& slot, double until, std::vector<Wait>* elsewhere);
+    void takeDue(std::vector<Wait>& slot, double until);
     void sortDue();
     void step(uint32_t slot);
     void finish(uint32_t slot);
@@ -109,8 +112,7 @@ private:
     std::vector<uint32_t> free_;
     std::vector<std::vector<Wait>> ring_ = std::vector<std::vector<Wait>>(kRingSlots);
     int64_t base_ = 0;
-    std::vector<Wait> far_;  // a heap, the soonest on top
-    std::vector<Wait> keep_; // waits met in a passed slot that are not due (the clock went back)
+    std::vector<Wait> far_; // a heap, the soonest on top
     std::vector<FrameWait> frameWaits_;
     std::vector<FrameWait> frameNext_;
     std::vector<uint64_t> due_;
