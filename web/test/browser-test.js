@@ -23,7 +23,7 @@ function skip(why) {
 }
 if (!fs.existsSync(chromium)) skip(`no chromium at ${chromium} (scripts/web installs it)`);
 if (!fs.existsSync('/usr/bin/emcc')) skip('no emscripten (scripts/web installs it)');
-if (!fs.existsSync(path.join(site, 'index.html')) || !fs.existsSync(path.join(site, 'game.wasm')))
+if (!fs.existsSync(path.join(site, 'index.html')) || !fs.existsSync(path.join(site, 'files.json')))
   skip(`no web build in ${site} (run scripts/web)`);
 let puppeteer;
 try {
