@@ -212,7 +212,8 @@
   function keepAwake() {
     var want = stats.playing && document.visibilityState === 'visible';
     if (!want && wakeLock) {
-      wakeLock.release().catch(function () {});
+      // (A lock still being asked for is let go as soon as it comes.)
+      if (wakeLock !== 'asking') wakeLock.release().catch(function () {});
       wakeLock = null;
       stats.wakeLock = 'released';
     } else if (want && !wakeLock && navigator.wakeLock) {
@@ -254,6 +255,8 @@
     if (now) ask('gameLookAway');
   }
   window.addEventListener('resize', function () { orientation(); safeArea(); });
+  // A change of the insets alone (a phone turned the other way round) changes the reader's box.
+  if (window.ResizeObserver) new ResizeObserver(safeArea).observe(inset);
   upright.addEventListener('change', orientation);
   orientation();
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Serves the web build's site (scripts/web --serve; the tests start it too).
 
-    web/serve.py SITE_DIR [PORT [ADDRESS]] [--quiet]   PORT 0 picks a free one; the first line
-                                                       printed names it
+    web/serve.py SITE_DIR [PORT [ADDRESS]] [--quiet] [--log-bytes]   PORT 0 picks a free one; the
+                 first line printed names it; --log-bytes prints "sent BYTES PATH" for each file sent
     web/serve.py --first-visit SITE_DIR                what a first visit moves, in MiB
 
 ADDRESS is 127.0.0.1 unless given: only this machine's browsers see the game. To play on a phone
@@ -75,6 +75,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             return None
         f = open(sent, 'rb')
+        if '--log-bytes' in sys.argv:
+            print(f'sent {stat.st_size} {urllib.parse.urlsplit(self.path).path}', flush=True)
         self.send_response(200)
         self.send_header('Content-Type', self.guess_type(path))
         if encoding:
@@ -108,7 +110,7 @@ def first_visit(site):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a != '--quiet']
+    args = [a for a in sys.argv[1:] if a not in ('--quiet', '--log-bytes')]
     if args[:1] == ['--first-visit'] and len(args) == 2:
         print(first_visit(args[1]))
         return
