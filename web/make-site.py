@@ -92,9 +92,12 @@ def main():
     data['manifest.webmanifest'] = manifest.encode()
     names['manifest.webmanifest'] = versioned_name('manifest.webmanifest', data['manifest.webmanifest'])
 
-    build = digest(''.join(names[n] for n in sorted(names)).encode() + label.encode())
-    files = {n: {'name': names[n], 'size': len(data[n])} for n in ['game-data.js', 'game.js', 'game.wasm', 'game.data']}
+    # The build is named after all it holds: the parts named so far, the page's own sources (the
+    # page script names the build, so it is named after it) and the label.
     page = read(web, 'page.js').decode()
+    build = digest(''.join(names[n] for n in sorted(names)).encode() + read(web, 'page.js') + read(web, 'index.html') +
+                   read(web, 'sw.js') + label.encode())
+    files = {n: {'name': names[n], 'size': len(data[n])} for n in ['game-data.js', 'game.js', 'game.wasm', 'game.data']}
     if '/*BUILD*/' not in page:
         sys.exit('make-site: web/page.js has no /*BUILD*/ mark for the build\'s file list')
     page = page.replace('/*BUILD*/', json.dumps({'build': build, 'label': label, 'files': files}) + ' || ')

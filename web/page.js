@@ -6,6 +6,7 @@
 // the benchmark are in window.gameStats.
 //   index.html?scene=Pirate_Survival&seed=4   starts in that scene with that seed
 //   index.html?trace=-                        the game's trace on the browser's console
+//   index.html?bot&verbose                    the automatic player plays; the start's times logged
 (function () {
   'use strict';
   // This build's files, their names and sizes (web/make-site.py fills it in; without it the
@@ -90,6 +91,8 @@
   ['scene', 'seed', 'step', 'trace'].forEach(function (name) {
     if (query.has(name)) args.push('--' + name, query.get(name));
   });
+  // index.html?bot: the automatic player plays (the benchmark's games); ?verbose: the start's times.
+  ['bot', 'verbose'].forEach(function (name) { if (query.has(name)) args.push('--' + name); });
 
   var compiled = null, packed = null;
   window.Module = {
@@ -124,6 +127,7 @@
         stats.playing = !!playing;
         keepAwake();
       }
+      rest();
     },
     gameVibrate: function (ms) {
       stats.vibrations++;
@@ -151,8 +155,18 @@
   }
 
   // --- builds: a newer one waiting takes over before anything loads -------------------------------
+  // The loading screen is drawn before the downloads begin (a few milliseconds later).
+  var started = false;
+  function begin() {
+    if (started) return;
+    started = true;
+    if (worker) handOverOrLoad();
+    else load();
+  }
   var worker = 'serviceWorker' in navigator && window.isSecureContext;
-  if (worker) {
+  requestAnimationFrame(function () { setTimeout(begin, 0); });
+  setTimeout(begin, 100);
+  function handOverOrLoad() {
     navigator.serviceWorker.getRegistration().then(function (reg) {
       if (reg && reg.waiting && navigator.serviceWorker.controller) {
         stats.handover = true;
@@ -162,8 +176,6 @@
         load();
       }
     }, load);
-  } else {
-    load();
   }
 
   function afterFirstFrame() {
@@ -246,13 +258,29 @@
   // Held upright, a phone is asked to turn: the page's own request covers the game, and a game
   // that runs pauses as when the player looks away; turning back shows the pause menu, and the
   // player resumes.
+  // While the request covers it, the game draws nothing (a few frames first, for the pause to
+  // show in its menu), and the phone's battery is spared.
   var upright = window.matchMedia('(orientation: portrait) and (hover: none)');
+  var restFrom = 0;
   function orientation() {
     var now = upright.matches;
     if (now === stats.upright) return;
     stats.upright = now;
     document.body.classList.toggle('upright', now);
-    if (now) ask('gameLookAway');
+    if (now) {
+      ask('gameLookAway');
+      restFrom = performance.now() + 300;
+    } else if (stats.resting) {
+      stats.resting = false;
+      window.Module.resumeMainLoop();
+    }
+  }
+  // (After a frame: the game's loop is there to be paused.)
+  function rest() {
+    if (stats.upright && !stats.resting && performance.now() >= restFrom && window.Module.pauseMainLoop) {
+      stats.resting = true;
+      window.Module.pauseMainLoop();
+    }
   }
   window.addEventListener('resize', function () { orientation(); safeArea(); });
   // A change of the insets alone (a phone turned the other way round) changes the reader's box.

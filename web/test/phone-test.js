@@ -152,6 +152,10 @@ async function main() {
     check(await waitFor(page, () => window.game.timeScale() === 0, 3000, 'the game pauses upright'),
           'a game held upright pauses');
     check((await stats(page)).wakeLock === 'released', 'a paused game lets the screen sleep');
+    await sleep(500);
+    const drawn = (await stats(page)).drawn;
+    await sleep(500);
+    check((await stats(page)).drawn === drawn, 'and the game draws nothing while the request covers it');
     await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true, isMobile: false, isLandscape: true });
     await waitFor(page, () => !document.body.classList.contains('upright'), 3000, 'the page sees the phone sideways');
     await sleep(500);
