@@ -24,7 +24,7 @@
   var stats = window.gameStats = {
     build: BUILD.build, label: BUILD.label, firstFrameMs: null, loadedBytes: 0, totalBytes: 0, drawn: 0,
     gameFrames: 0, storeSaves: 0, playing: false, wakeLock: 'none', fullscreen: 'not asked', vibrations: 0,
-    upright: false, safeArea: null, frameMs: [], log: [],
+    upright: false, safeArea: null, frameMs: [], stepMs: [], log: [],
   };
 
   function show(fraction, text) {
@@ -113,10 +113,13 @@
     monitorRunDependencies: function (left) {
       if (left === 0) show(0.95, 'Starting…');
     },
-    gameFrame: function (drawn, frames, playing, ms) {
+    gameFrame: function (drawn, frames, playing, ms, steps, stepMs) {
       stats.drawn = drawn;
       stats.gameFrames = frames;
-      if (stats.frameMs.length < 20000) stats.frameMs.push(ms);
+      if (stats.frameMs.length < 20000) {
+        stats.frameMs.push(ms);
+        if (steps > 0) stats.stepMs.push(stepMs / steps);
+      }
       if (stats.firstFrameMs === null) {
         stats.firstFrameMs = performance.now();
         show(1, 'Ready');
@@ -155,7 +158,8 @@
   }
 
   // --- builds: a newer one waiting takes over before anything loads -------------------------------
-  // The loading screen is drawn before the downloads begin (a few milliseconds later).
+  // The loading screen is on the screen before the downloads begin: they start once the browser
+  // reports its largest paint (the title), or half a second on where it reports none.
   var started = false;
   function begin() {
     if (started) return;
@@ -164,8 +168,10 @@
     else load();
   }
   var worker = 'serviceWorker' in navigator && window.isSecureContext;
-  requestAnimationFrame(function () { setTimeout(begin, 0); });
-  setTimeout(begin, 100);
+  try {
+    new PerformanceObserver(function () { setTimeout(begin, 0); }).observe({ type: 'largest-contentful-paint', buffered: true });
+  } catch (e) { /* no such reports here */ }
+  setTimeout(begin, 500);
   function handOverOrLoad() {
     navigator.serviceWorker.getRegistration().then(function (reg) {
       if (reg && reg.waiting && navigator.serviceWorker.controller) {

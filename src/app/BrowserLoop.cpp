@@ -1,10 +1,11 @@
 // The game in a browser page: the page's animation frames drive the frames (the page must not be
 // blocked by a loop of our own), and the page hears of the moments it cares about through the
 // functions it puts on its Module object (web/page.js):
-//   gameFrame(drawn, gameFrames, playing, ms)  after every drawn frame (the first one hides the
-//                                 loading bar): whether a game runs (a mode's scene, not paused:
-//                                 the page keeps the screen awake then) and how many milliseconds
-//                                 the frame's own work took
+//   gameFrame(drawn, gameFrames, playing, ms, steps, stepMs)  after every drawn frame (the first
+//                                 one hides the loading bar): whether a game runs (a mode's scene,
+//                                 not paused: the page keeps the screen awake then), how many
+//                                 milliseconds the frame's work took, and of that the game frames
+//                                 run for it and their milliseconds (without the drawing)
 //   gameStoreWritten()            after a frame whose store commit wrote to the store's file,
 //                                 so the page copies the file into the browser's storage
 //   gameVibrate(ms)               a vibration (the browser's vibration call)
@@ -26,8 +27,8 @@
 #include <cstdio>
 
 // clang-format off
-EM_JS(void, tellPageFrame, (double drawn, double gameFrames, int playing, double ms), {
-    if (Module.gameFrame) Module.gameFrame(drawn, gameFrames, playing, ms);
+EM_JS(void, tellPageFrame, (double drawn, double gameFrames, int playing, double ms, int steps, double stepMs), {
+    if (Module.gameFrame) Module.gameFrame(drawn, gameFrames, playing, ms, steps, stepMs);
 });
 EM_JS(void, tellPageVibrate, (int ms), {
     if (Module.gameVibrate) Module.gameVibrate(ms);
@@ -90,7 +91,7 @@ int Game::runInBrowser() {
             tellPageStoreWritten();
         }
         tellPageFrame(static_cast<double>(drawn), static_cast<double>(clock->done), playing(*engine_) ? 1 : 0,
-                      emscripten_get_now() - started);
+                      emscripten_get_now() - started, clock->steps, 1000.0 * clock->stepSeconds);
         return true;
     };
     // 0 frames a second: the browser's animation frames; the call does not return.
