@@ -17,6 +17,7 @@
 #include "shell/RestartLevel.h"
 #include "shell/SafeArea.h"
 #include "shell/ShowAd.h"
+#include "shell/Sound_Switch.h"
 #include "shell/UrlOpen.h"
 #include "shell/Vibrate_Event.h"
 #include "shell/Vibration.h"
@@ -34,4 +35,5 @@ void registerShellBehaviours(Registry& r) {
     r.add<initializeAdMob>().add<AddAd>().add<ShowAd>().add<adMobScript>();
     r.add<Vibration>().add<Vibrate_Event>().add<SafeArea>().add<Ipad_Camera_Configuration>().add<UrlOpen>();
     r.add<Pause>().add<Pause_Pirate>().add<Load_Slow_Things>();
+    r.add<Sound_Switch>();
 }
