@@ -1,7 +1,7 @@
 #include "common/SoundSwitches.h"
 
-#include "engine/AudioSystem.h"
-#include "engine/PreferenceStore.h"
+#include "engine/media/AudioSystem.h"
+#include "engine/platform/PreferenceStore.h"
 
 namespace {
 constexpr const char* kMusicKey = "MusicDisabled";

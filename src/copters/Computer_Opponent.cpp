@@ -4,14 +4,14 @@
 #include "copters/Bullet_Instance.h"
 #include "copters/DuelNames.h"
 #include "copters/Shot_Action.h"
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/Graphic.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
-#include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
+#include "engine/core/Time.h"
 
 #include <cmath>
 #include <string>
@@ -161,5 +161,5 @@ bool Computer_Opponent::aimed() {
 }
 
 void Computer_Opponent::describe(Describe<Computer_Opponent>& d) {
-    d.FIELD(fireButton).FIELD(opponent).FIELD(gamePanel).FIELD(keysLabel);
+    d.GAME_FIELD(fireButton).GAME_FIELD(opponent).GAME_FIELD(gamePanel).GAME_FIELD(keysLabel);
 }

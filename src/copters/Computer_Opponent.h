@@ -6,7 +6,7 @@
 // Its judgement is off by an angle drawn anew for every shot, wide on the easy level and narrow
 // on the hard one, and on the easy level it is slower to press. The button then belongs to the
 // computer: its key and touches no longer press it. With two players it does nothing at all.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <cstdint>
 #include <optional>

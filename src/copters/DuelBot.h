@@ -6,8 +6,8 @@
 // other, so one run holds match after match. It plays only through the fire buttons and the
 // screen controls, looks only at what is drawn, and draws no game random numbers. With one
 // player it flies Ruvo alone, against the computer's Tasi.
-#include "engine/EngineSystem.h"
-#include "engine/Math.h"
+#include "engine/core/Math.h"
+#include "engine/scene/EngineSystem.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,12 +1,12 @@
 #include "copters/Players_Choice.h"
 
 #include "copters/Computer_Opponent.h"
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
+#include "engine/media/AudioSource.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
 
 void Players_Choice::start() {
     show();
@@ -25,6 +25,6 @@ void Players_Choice::show() {
 }
 
 void Players_Choice::describe(Describe<Players_Choice>& d) {
-    d.FIELD(icon).FIELD(onePlayer).FIELD(twoPlayers).FIELD(line).FIELD(onePlayerLine).FIELD(twoPlayersLine);
-    d.OP(togglePlayers);
+    d.GAME_FIELD(icon).GAME_FIELD(onePlayer).GAME_FIELD(twoPlayers).GAME_FIELD(line).GAME_FIELD(onePlayerLine).GAME_FIELD(twoPlayersLine);
+    d.GAME_OP(togglePlayers);
 }

@@ -3,7 +3,7 @@
 // kept in the preference store as "Players" (1 or 2; absent reads as 2). A tap switches it with
 // the click sound; the picture shows one copter or two, and the panel's line under the title
 // says what the choice means. The duel reads it when it starts (Computer_Opponent).
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <memory>
 #include <string>

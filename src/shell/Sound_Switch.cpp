@@ -1,12 +1,12 @@
 #include "shell/Sound_Switch.h"
 
 #include "common/SoundSwitches.h"
-#include "engine/AudioSource.h"
-#include "engine/AudioSystem.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/AudioSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Scene.h"
 #include "shell/Non_Stop_Music.h"
 
 bool Sound_Switch::isOn() {
@@ -36,5 +36,5 @@ void Sound_Switch::show(bool on) {
 }
 
 void Sound_Switch::describe(Describe<Sound_Switch>& d) {
-    d.FIELD(music).FIELD(switchOn).FIELD(switchOff).OP(toggleSound);
+    d.GAME_FIELD(music).GAME_FIELD(switchOn).GAME_FIELD(switchOff).GAME_OP(toggleSound);
 }

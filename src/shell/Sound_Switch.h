@@ -5,7 +5,7 @@
 // the menu music from its beginning; switched off, it is silent at once. The click (a sound
 // source on the same object, where there is one) is heard when the effects come on, not when
 // they go off; the pause menus' toggles have none, as sound is held while paused.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <memory>
 
