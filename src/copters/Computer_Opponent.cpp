@@ -4,14 +4,14 @@
 #include "copters/Bullet_Instance.h"
 #include "copters/DuelNames.h"
 #include "copters/Shot_Action.h"
-#include "engine/ui/Button.h"
-#include "engine/scene/GameObject.h"
-#include "engine/ui/Graphic.h"
-#include "engine/platform/PreferenceStore.h"
 #include "engine/core/Random.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/Text.h"
 #include "engine/core/Time.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 
 #include <cmath>
 #include <string>

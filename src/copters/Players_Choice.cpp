@@ -2,10 +2,10 @@
 
 #include "copters/Computer_Opponent.h"
 #include "engine/media/AudioSource.h"
-#include "engine/scene/GameObject.h"
-#include "engine/ui/Image.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 void Players_Choice::start() {
@@ -25,6 +25,11 @@ void Players_Choice::show() {
 }
 
 void Players_Choice::describe(Describe<Players_Choice>& d) {
-    d.GAME_FIELD(icon).GAME_FIELD(onePlayer).GAME_FIELD(twoPlayers).GAME_FIELD(line).GAME_FIELD(onePlayerLine).GAME_FIELD(twoPlayersLine);
+    d.GAME_FIELD(icon)
+        .GAME_FIELD(onePlayer)
+        .GAME_FIELD(twoPlayers)
+        .GAME_FIELD(line)
+        .GAME_FIELD(onePlayerLine)
+        .GAME_FIELD(twoPlayersLine);
     d.GAME_OP(togglePlayers);
 }

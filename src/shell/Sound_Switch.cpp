@@ -3,10 +3,10 @@
 #include "common/SoundSwitches.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/AudioSystem.h"
-#include "engine/scene/GameObject.h"
-#include "engine/ui/Image.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
 #include "shell/Non_Stop_Music.h"
 
 bool Sound_Switch::isOn() {
