@@ -91,8 +91,13 @@ function native(program) {
   if (!fs.existsSync(exe)) return null;
   const r = spawnSync(exe, ['--benchmark_format=json'], { encoding: 'utf8', maxBuffer: 64 << 20,
                                                           env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
-  if (r.status !== 0) return null;
-  const b = JSON.parse(r.stdout).benchmarks[0];
+  let b = null;
+  try {
+    b = JSON.parse(r.stdout).benchmarks[0];
+  } catch (e) {
+    return { error: `${program} printed no figures (status ${r.status})` };
+  }
+  if (b.error_occurred) return { error: `${program}: ${b.error_message}` };
   return { p50: b.frame_p50_us, p99: b.frame_p99_us };
 }
 
@@ -121,8 +126,9 @@ async function main() {
       const n = native(program);
       const page50 = 1000 * pct(plain.step, 0.5);
       say(`web bench: ${mode}, no throttling: the game's frame in the page p50 ${f1(page50)} us, p95 ${f1(1000 * pct(plain.step, 0.95))} us; ` +
-          (n ? `native (${program}) p50 ${f1(n.p50)} us, p99 ${f1(n.p99)} us; page over native ${f2(page50 / n.p50)}`
-             : `native: no ${path.join(nativeDir, program)} (cmake --preset bench && cmake --build --preset bench)`));
+          (!n ? `native: no ${path.join(nativeDir, program)} (cmake --preset bench && cmake --build --preset bench)`
+              : n.error ? `native: ${n.error}`
+                        : `native (${program}) p50 ${f1(n.p50)} us, p99 ${f1(n.p99)} us; page over native ${f2(page50 / n.p50)}`));
     }
   } finally {
     await browser.close();

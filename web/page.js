@@ -140,6 +140,13 @@
     onAbort: function (what) { fail('The game stopped: ' + what + '. Reload the page to try again.'); },
   };
 
+  // The sound's context is made before the page is first drawn: making it takes a while in some
+  // browsers, and so it does not hold up the game's start. It is silent until the first touch.
+  try {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (Context) window.Module.SDL2 = { audioContext: new Context() };
+  } catch (e) { /* the game makes its own when it opens the sound */ }
+
   function load() {
     show(0.02, 'Loading the game…');
     var wasm = fetchCounted('game.wasm', 'application/wasm');
@@ -202,10 +209,14 @@
     return window.Module.calledRun ? window.Module.ccall(fn, 'string', types || [], values || []) : '';
   }
   var standalone = window.matchMedia('(display-mode: fullscreen), (display-mode: standalone)');
-  window.addEventListener('pointerdown', function (e) {
-    // Sound starts (and comes back after the phone's own pause) with a touch.
+  // Sound starts (and comes back after the phone's own pause) with a touch, a click or a key.
+  function resumeSound() {
     var audio = window.Module.SDL2 && window.Module.SDL2.audioContext;
     if (audio && audio.state !== 'running') audio.resume();
+  }
+  window.addEventListener('keydown', resumeSound, true);
+  window.addEventListener('pointerdown', function (e) {
+    resumeSound();
     if (e.pointerType !== 'touch' || stats.fullscreen !== 'not asked') return;
     // The first tap of a finger: the whole screen, held sideways, where the browser allows it.
     var root = document.documentElement;

@@ -23,8 +23,10 @@ import json
 import os
 import re
 import sys
+import threading
 import urllib.parse
 
+LOG_LOCK = threading.Lock()
 VERSIONED = re.compile(r'\.[0-9a-f]{10}\.[A-Za-z0-9]+$')
 TYPES = {'.wasm': 'application/wasm', '.js': 'text/javascript', '.data': 'application/octet-stream',
          '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.json': 'application/json'}
@@ -76,7 +78,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return None
         f = open(sent, 'rb')
         if '--log-bytes' in sys.argv:
-            print(f'sent {stat.st_size} {urllib.parse.urlsplit(self.path).path}', flush=True)
+            with LOG_LOCK:  # one whole line at a time from the server's threads
+                sys.stdout.write(f'sent {stat.st_size} {urllib.parse.urlsplit(self.path).path}\n')
+                sys.stdout.flush()
         self.send_response(200)
         self.send_header('Content-Type', self.guess_type(path))
         if encoding:
