@@ -136,9 +136,9 @@ async function main() {
     check(playing, 'a pirate game starts offline');
     const f0 = await gameFrames(page);
     await tap(page, client, { x: 1000, y: 250 });
-    await sleep(800);
-    check((await gameFrames(page)) - f0 > 20, 'and plays');
+    check(await waitFor(page, (f) => window.gameStats.gameFrames > f + 20, 10000, 'the game goes on', f0), 'and plays');
     // The screen stays on while the game runs (headless chromium grants the lock).
+    await waitFor(page, () => window.gameStats.wakeLock !== 'none', 5000, 'the page asks for a wake lock');
     check((await stats(page)).wakeLock === 'held', `a running game keeps the screen awake (wake lock ${(await stats(page)).wakeLock})`);
 
     // --- held upright mid-game: asked to turn, paused; turned back, the player resumes ------------
@@ -151,8 +151,9 @@ async function main() {
     check(/sideways/.test(prompt), `held upright, the page asks to be turned ("${prompt}")`);
     check(await waitFor(page, () => window.game.timeScale() === 0, 3000, 'the game pauses upright'),
           'a game held upright pauses');
+    await waitFor(page, () => window.gameStats.wakeLock === 'released', 3000, 'the wake lock goes');
     check((await stats(page)).wakeLock === 'released', 'a paused game lets the screen sleep');
-    await sleep(500);
+    await waitFor(page, () => window.gameStats.resting, 5000, 'the game rests upright');
     const drawn = (await stats(page)).drawn;
     await sleep(500);
     check((await stats(page)).drawn === drawn, 'and the game draws nothing while the request covers it');
@@ -168,11 +169,11 @@ async function main() {
     await sleep(300);
     const other = await browser.newPage();
     await other.bringToFront();
-    await sleep(400);
-    check(await page.evaluate(() => document.visibilityState) === 'hidden', 'another tab hides the game\'s page');
+    check(await waitFor(page, () => document.visibilityState === 'hidden', 5000, 'the page is hidden'),
+          'another tab hides the game\'s page');
     await page.bringToFront();
-    await sleep(400);
-    check(await paused(page), 'coming back, the game is paused in its pause menu');
+    check(await waitFor(page, () => window.game.timeScale() === 0 && window.game.active('Canvas/End Menu/Paused') === '1',
+                        5000, 'the game pauses'), 'coming back, the game is paused in its pause menu');
     await other.close();
     await page.close();
 
