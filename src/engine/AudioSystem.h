@@ -3,7 +3,11 @@
 // Playback positions advance by the frame's real (unscaled) step at the end of each frame, so a
 // non-looping source stops being "playing" once its clip's length has run, the same in a window
 // and headless. The listener pause holds every source where it is (also sources started while
-// paused) and resuming lets them go on from there.
+// paused; not those that ignore it) and resuming lets them go on from there.
+//
+// The same clip started by several sources in one frame (two shots popping each other, four mines
+// of one wave) is heard once, not stacked: the later sources play along on the first one's voice,
+// which sounds until the last of them stops and as loud as the loudest of them.
 #include "engine/EngineSystem.h"
 #include "engine/Handle.h"
 
@@ -41,9 +45,13 @@ public:
 private:
     struct Voice {
         Ref<AudioSource> source;
-        uint64_t id;
+        uint64_t id; // the backend's voice, shared by sources that started the same clip in one frame
         std::shared_ptr<const SoundClip> clip; // the clip it started with, whatever the source holds now
+        uint64_t frame;                        // the frame it started in
+        bool loop, ignoresPause;               // as they were at the start
     };
+    void release(uint64_t id);
+    void sendVolume(uint64_t id);
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Voice> playing_;
     std::vector<Ref<AudioSource>> awake_;
