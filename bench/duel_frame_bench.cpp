@@ -9,8 +9,8 @@
 // physics phase's p50, p99 and share, matches over, most objects.
 #include "app/Game.h"
 #include "copters/DuelBot.h"
-#include "engine/EngineSystem.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/scene/EngineSystem.h"
 #include "support/BotGame.h"
 #include "support/FrameTimes.h"
 

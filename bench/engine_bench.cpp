@@ -4,7 +4,8 @@
 // - one frame of 10^4 behaviours with an empty update against loops of the same virtual calls
 //   (update and lateUpdate).
 // The last two programs run each pair in one loop and report the engine's cost over the baseline's.
-#include "engine/Engine.h"
+#include "engine/host/Engine.h"
+#include "engine/internal/SceneAccess.h"
 #include "engine/internal/Scheduler.h"
 
 #include <benchmark/benchmark.h>
@@ -44,7 +45,7 @@ struct EngineWaits {
                 w->startRoutine(w->loop(0.1f + 0.9f * static_cast<float>(i % 97) / 97.0f));
         });
         e.scenes().loadNow("B");
-        sched = &e.scene().scheduler();
+        sched = &SceneAccess::scheduler(e.scene());
     }
     void step() {
         t += 1.0 / 60.0;

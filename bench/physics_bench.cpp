@@ -7,11 +7,11 @@
 // - one box query (half extents 13, 150, 13, as the token search uses) and one 1500-unit ray
 //   among the same 1,000 colliders, through the engine and through Bullet; `BM_RayWrapperVsRaw` and
 //   `BM_BoxWrapperVsRaw` run both ways in one loop and report the ratio.
-#include "engine/BoxCollider.h"
-#include "engine/CapsuleCollider.h"
-#include "engine/Engine.h"
-#include "engine/Physics3D.h"
-#include "engine/SphereCollider.h"
+#include "engine/host/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics3D.h"
+#include "engine/physics/SphereCollider.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>

@@ -1,12 +1,12 @@
 // Loading a scene file against parsing the same bytes with nlohmann-json alone, in one run.
 // The scene is generated, shaped like a large game scene: close to a thousand objects with
 // components, references between them, a canvas of labels and copies of a template.
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/RectTransform.h"
-#include "engine/Text.h"
+#include "engine/host/Engine.h"
 #include "engine/internal/SceneFiles.h"
+#include "engine/scene/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

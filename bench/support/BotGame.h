@@ -2,7 +2,7 @@
 // A seeded game played by the automatic players, headless on the real content, on a store of its
 // own that is gone afterwards.
 #include "app/Game.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "shell/Non_Stop_Music.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 // virtual calls. It lives in a file of its own, where the compiler sees no class of behaviour
 // and so cannot turn the calls into a type test and an inlined body; the engine's own loop
 // cannot either.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <vector>
 

@@ -9,9 +9,9 @@
 #ifdef __EMSCRIPTEN__
 #include "app/Game.h"
 #include "copters/Shot_Action.h"
-#include "engine/ScreenInterface.h"
-#include "engine/Text.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "engine/ui/ScreenInterface.h"
+#include "engine/ui/Text.h"
 
 #include <emscripten.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The game's command line: windowed by default, `--headless` for the same game without a window.
-#include "engine/Result.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <optional>

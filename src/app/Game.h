@@ -2,7 +2,7 @@
 // Puts a run together from the command line: the engine, the scenes, the input script, the
 // trace, the preference store, and the frame loop until the run is over.
 #include "app/CommandLine.h"
-#include "engine/Engine.h"
+#include "engine/host/Engine.h"
 
 #include <atomic>
 #include <memory>

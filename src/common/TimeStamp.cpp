@@ -1,6 +1,6 @@
 #include "common/TimeStamp.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 int64_t ticksSinceYearOne(LocalTime t) {
     using namespace std::chrono;

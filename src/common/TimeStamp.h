@@ -3,7 +3,7 @@
 // ticks since 1 January of the year 1, 00:00 (the Gregorian calendar carried back, no time zone).
 // Every date from the year 318 to 3168 gives 18 digits, so stamps of our era compare as text in
 // the order of time.
-#include "engine/Device.h"
+#include "engine/platform/Device.h"
 
 #include <cstdint>
 #include <string>

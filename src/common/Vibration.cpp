@@ -1,8 +1,8 @@
 #include "common/Vibration.h"
 
-#include "engine/Device.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Scene.h"
 
 bool vibrationEnabled(Scene& scene) {
     return scene.prefs().getInt("VibrationDisabled", 0) == 0;

@@ -4,12 +4,12 @@
 #include "common/Tags.h"
 #include "copters/DuelNames.h"
 #include "copters/Pirate_Hit.h"
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Scene.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 // A hit effect that is only ever switched on: shown at the point of impact.
@@ -96,5 +96,5 @@ std::string Bullet_Action::setName(const std::string& goName) {
 }
 
 void Bullet_Action::describe(Describe<Bullet_Action>& d) {
-    d.FIELD(speed).FIELD(rb).FIELD(bulletExplosion).FIELD(missileExplosion);
+    d.GAME_FIELD(speed).GAME_FIELD(rb).GAME_FIELD(bulletExplosion).GAME_FIELD(missileExplosion);
 }

@@ -4,7 +4,7 @@
 // contact that is not a power-up bubble, showing what the hit looks like: the hit effects on a
 // hero, an explosion where two projectiles meet, a mob's own reaction. What a hit does to a
 // hero's health is the hero's business; the shot's 5-second end is the cannon's.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <string>
 

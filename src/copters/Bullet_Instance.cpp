@@ -3,13 +3,13 @@
 #include "common/Heroes.h"
 #include "common/Tags.h"
 #include "copters/Bullet_Action.h"
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/CircleCollider2D.h"
-#include "engine/GameObject.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/Scene.h"
-#include "engine/Tintable.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Tintable.h"
 
 #include <string>
 
@@ -60,11 +60,11 @@ void Bullet_Instance::shootBullet() {
 }
 
 void Bullet_Instance::describe(Describe<Bullet_Instance>& d) {
-    d.FIELD(bullet)
-        .FIELD(firePoint)
-        .FIELD(gamePanel)
-        .FIELD(missile)
-        .FIELD(bulletShot)
-        .FIELD(missileShot)
-        .OP(shootBullet);
+    d.GAME_FIELD(bullet)
+        .GAME_FIELD(firePoint)
+        .GAME_FIELD(gamePanel)
+        .GAME_FIELD(missile)
+        .GAME_FIELD(bulletShot)
+        .GAME_FIELD(missileShot)
+        .GAME_OP(shootBullet);
 }

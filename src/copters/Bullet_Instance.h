@@ -3,7 +3,7 @@
 // shot is a copy of one template, made a bullet or (once, after a missile power-up) a missile and
 // named after its kind and its owner; it flies from the fire point and is gone 5 seconds later
 // if nothing stopped it first.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <memory>
 

@@ -6,6 +6,8 @@
 #include "copters/DestroyShieldAudio.h"
 #include "copters/Health.h"
 #include "copters/Instance_Mobs.h"
+#include "copters/Load_Slow_Things.h"
+#include "copters/Pause.h"
 #include "copters/Pirate_Hit.h"
 #include "copters/Player.h"
 #include "copters/Points_Panel_Anim.h"
@@ -20,7 +22,7 @@
 #include "copters/Win_Screen_Script.h"
 #include "copters/Win_Script.h"
 #include "copters/finish_Reloading.h"
-#include "engine/TypeDesc.h"
+#include "engine/scene/TypeDesc.h"
 
 void registerCoptersBehaviours(Registry& r) {
     // The sky: projectiles, mobs, the heroes' figure in the menus.
@@ -32,6 +34,8 @@ void registerCoptersBehaviours(Registry& r) {
     r.add<Shot_Action>().add<Bullet_Instance>().add<finish_Reloading>();
     // Health and the end of a match.
     r.add<Player>().add<Health>();
+    // Its pause, with the win screen as backdrop.
+    r.add<Pause>().add<Load_Slow_Things>();
     // Power-ups and shields.
     r.add<PowerUp_Spawner>().add<PowerUp>().add<Shield>().add<DestroyShieldAudio>();
 }

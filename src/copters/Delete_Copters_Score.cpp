@@ -1,7 +1,7 @@
 #include "copters/Delete_Copters_Score.h"
 
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Scene.h"
 
 void Delete_Copters_Score::start() {
     scene().prefs().setInt("TasiScore", 0);

@@ -1,6 +1,6 @@
 #pragma once
 // Starts the duel's win tallies afresh: both heroes back to 0 wins when it first runs.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class Delete_Copters_Score : public Behaviour {
 public:

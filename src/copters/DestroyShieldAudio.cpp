@@ -1,6 +1,6 @@
 #include "copters/DestroyShieldAudio.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 constexpr float kLifetime = 2;

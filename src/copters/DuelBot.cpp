@@ -2,12 +2,12 @@
 
 #include "common/Tags.h"
 #include "copters/DuelNames.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/ScreenInterface.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ScreenInterface.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 // after a win or a tie it replays or goes back through the menus to pick a level, one after the
 // other, so one run holds match after match. It plays only through the fire buttons and the
 // screen controls, looks only at what is drawn, and draws no game random numbers.
-#include "engine/EngineSystem.h"
-#include "engine/Math.h"
+#include "engine/core/Math.h"
+#include "engine/scene/EngineSystem.h"
 
 #include <cstdint>
 #include <optional>

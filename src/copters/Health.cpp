@@ -1,11 +1,11 @@
 #include "copters/Health.h"
 
 #include "copters/HealthRounding.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
 
 #include <algorithm>
 
@@ -65,6 +65,11 @@ void Health::update() {
 }
 
 void Health::describe(Describe<Health>& d) {
-    d.FIELD(bulletHit).FIELD(bulletDamage);
-    d.OP(bulletOn).OP(missileOn).OP(healthPowerUpOn).OP(bulletOff).OP(missileOff).OP(healthPowerUpOff);
+    d.GAME_FIELD(bulletHit).GAME_FIELD(bulletDamage);
+    d.GAME_OP(bulletOn)
+        .GAME_OP(missileOn)
+        .GAME_OP(healthPowerUpOn)
+        .GAME_OP(bulletOff)
+        .GAME_OP(missileOff)
+        .GAME_OP(healthPowerUpOff);
 }

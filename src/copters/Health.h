@@ -2,7 +2,7 @@
 // A hero's health bar: an image whose fill is the hero's health. The bar's animations start and
 // stop its slide; while sliding the fill moves towards its target at 0.5 a second of game time,
 // never past it. Each new target is taken from the fill that shows at that moment.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class Image;
 

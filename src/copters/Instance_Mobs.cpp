@@ -2,10 +2,10 @@
 
 #include "common/Tags.h"
 #include "copters/DuelNames.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 constexpr float kFirstMob = 3;
@@ -46,5 +46,5 @@ void Instance_Mobs::spawn(int kind) {
 }
 
 void Instance_Mobs::describe(Describe<Instance_Mobs>& d) {
-    d.FIELD(npc);
+    d.GAME_FIELD(npc);
 }

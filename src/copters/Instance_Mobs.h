@@ -3,7 +3,7 @@
 // every 12 seconds, one mob of a kind drawn anew (witch, pirate or robot) sets off across the sky.
 // How a mob flies and when it leaves is its own animation's business; the schedule never removes
 // one. Disabling the behaviour (the end of a match) stops the schedule for good.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "copters/Pirate_Hit.h"
 
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/Sprite.h"
-#include "engine/Tintable.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/Sprite.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Tintable.h"
 
 namespace {
 // The propeller's pace: fast while hit, calm otherwise.
@@ -32,5 +32,5 @@ Routine Pirate_Hit::restartPirateSprite(Ref<GameObject> enemy) {
 }
 
 void Pirate_Hit::describe(Describe<Pirate_Hit>& d) {
-    d.FIELD(pirateIdle).FIELD(pirateHit).OP(restartPirate);
+    d.GAME_FIELD(pirateIdle).GAME_FIELD(pirateHit).GAME_OP(restartPirate);
 }

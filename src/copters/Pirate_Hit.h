@@ -2,7 +2,7 @@
 // The pirate mob's short hit reaction, on its hit part: a yelp, the hit picture and a fast
 // propeller for 0.4 seconds, then back to normal. Hits that come quicker than that each start a
 // reaction of their own; the first to end puts the normal look back.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <memory>
 

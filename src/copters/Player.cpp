@@ -6,13 +6,13 @@
 #include "copters/DuelNames.h"
 #include "copters/HealthRounding.h"
 #include "copters/Win_Screen_Script.h"
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
 
 namespace {
 void showFace(GameObject* head, const std::shared_ptr<const Sprite>& face) {
@@ -162,8 +162,17 @@ std::string Player::setName(const std::string& goName) {
 }
 
 void Player::describe(Describe<Player>& d) {
-    d.FIELD(healthBar).FIELD(headEnemy).FIELD(headPlayer).FIELD(explosion).FIELD(enemy);
-    d.FIELD(winScreen).FIELD(GUI).FIELD(gamePanel);
-    d.FIELD(headWin).FIELD(headLose).FIELD(headIdle).FIELD(healthFull).FIELD(healthMid).FIELD(healthLow);
-    d.FIELD(bulletDamage).FIELD(hitDeath).OP(finishGame);
+    d.GAME_FIELD(healthBar)
+        .GAME_FIELD(headEnemy)
+        .GAME_FIELD(headPlayer)
+        .GAME_FIELD(explosion)
+        .GAME_FIELD(enemy);
+    d.GAME_FIELD(winScreen).GAME_FIELD(GUI).GAME_FIELD(gamePanel);
+    d.GAME_FIELD(headWin)
+        .GAME_FIELD(headLose)
+        .GAME_FIELD(headIdle)
+        .GAME_FIELD(healthFull)
+        .GAME_FIELD(healthMid)
+        .GAME_FIELD(healthLow);
+    d.GAME_FIELD(bulletDamage).GAME_FIELD(hitDeath).GAME_OP(finishGame);
 }

@@ -4,7 +4,7 @@
 // can no longer be hit, both heroes stop, the defeated one keeps exploding, the opponent is
 // credited once per match, and two seconds later the winner celebrates (or, when both fell in
 // the same physics step, the tie shows a second after that).
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "copters/Points_Panel_Anim.h"
 
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
+#include "engine/media/Animator.h"
+#include "engine/scene/GameObject.h"
 
 void Points_Panel_Anim::startAnimation() {
     if (!pointsPanel) return;
@@ -9,5 +9,5 @@ void Points_Panel_Anim::startAnimation() {
 }
 
 void Points_Panel_Anim::describe(Describe<Points_Panel_Anim>& d) {
-    d.FIELD(pointsPanel).OP(startAnimation);
+    d.GAME_FIELD(pointsPanel).GAME_OP(startAnimation);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Brings the points panel forward when a match is over: its animation player starts switched off
 // and is switched on here.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class Points_Panel_Anim : public Behaviour {
 public:

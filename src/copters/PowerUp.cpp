@@ -3,11 +3,11 @@
 #include "common/Heroes.h"
 #include "common/Tags.h"
 #include "copters/PowerUp_Spawner.h"
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/CircleCollider2D.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 void PowerUp::start() {
     if (auto* found = scene().findObjectOfType<PowerUp_Spawner>()) spawner = Ref<PowerUp_Spawner>(found);
@@ -30,5 +30,5 @@ void PowerUp::onTriggerEnter2D(const TriggerEntry2D& t) {
 }
 
 void PowerUp::describe(Describe<PowerUp>& d) {
-    d.FIELD(spawner);
+    d.GAME_FIELD(spawner);
 }

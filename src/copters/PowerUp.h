@@ -1,7 +1,7 @@
 #pragma once
 // The touchable part of a power-up bubble (its name holds "Bubble", so shots leave the contact to
 // it): the shot that touches it is used up and its hero collects the bubble, once.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class PowerUp_Spawner;
 

@@ -3,15 +3,15 @@
 #include "common/Heroes.h"
 #include "copters/Bullet_Instance.h"
 #include "copters/HealthRounding.h"
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
 
 namespace {
 constexpr float kSoonest = 6, kLatest = 8;
@@ -89,7 +89,15 @@ void PowerUp_Spawner::changeBarColor(float health, GameObject* healthBar) {
 }
 
 void PowerUp_Spawner::describe(Describe<PowerUp_Spawner>& d) {
-    d.FIELD(powerUps).FIELD(powerUpsAudios).FIELD(rocketAudio).FIELD(ruvoCannon).FIELD(tasiCannon);
-    d.FIELD(bubble).FIELD(ruvoShield).FIELD(tasiShield).FIELD(ruvoHealth).FIELD(tasiHealth);
-    d.FIELD(healthFull).FIELD(healthMid).FIELD(healthLow);
+    d.GAME_FIELD(powerUps)
+        .GAME_FIELD(powerUpsAudios)
+        .GAME_FIELD(rocketAudio)
+        .GAME_FIELD(ruvoCannon)
+        .GAME_FIELD(tasiCannon);
+    d.GAME_FIELD(bubble)
+        .GAME_FIELD(ruvoShield)
+        .GAME_FIELD(tasiShield)
+        .GAME_FIELD(ruvoHealth)
+        .GAME_FIELD(tasiHealth);
+    d.GAME_FIELD(healthFull).GAME_FIELD(healthMid).GAME_FIELD(healthLow);
 }

@@ -3,7 +3,7 @@
 // holding a shield, health or a missile (its picture's name says which). The hero whose shot
 // touches a bubble gets what it holds. Bubbles are left to their own animation; the win screen
 // removes the spawner with its bubbles.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <memory>
 #include <string>

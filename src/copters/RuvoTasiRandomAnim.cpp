@@ -1,10 +1,10 @@
 #include "copters/RuvoTasiRandomAnim.h"
 
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/media/Animator.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 void RuvoTasiRandomAnim::start() {
     startRoutine(playRandomAnimations());
@@ -24,5 +24,5 @@ Routine RuvoTasiRandomAnim::playRandomAnimations() {
 }
 
 void RuvoTasiRandomAnim::describe(Describe<RuvoTasiRandomAnim>& d) {
-    d.FIELD(animNames);
+    d.GAME_FIELD(animNames);
 }

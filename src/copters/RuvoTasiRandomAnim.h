@@ -1,7 +1,7 @@
 #pragma once
 // Keeps a figure of the two heroes busy: every 2 seconds it plays one of three idle animations,
 // drawn at random.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <string>
 #include <vector>

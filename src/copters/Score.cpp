@@ -1,8 +1,8 @@
 #include "copters/Score.h"
 
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
 #include "shell/adMobScript.h"
 
 #include <string>
@@ -32,5 +32,5 @@ void Score::ShowAd() {
 }
 
 void Score::describe(Describe<Score>& d) {
-    d.FIELD(ruvoScore).FIELD(tasiScore).FIELD(ad).OP(getScore).OP(ShowAd);
+    d.GAME_FIELD(ruvoScore).GAME_FIELD(tasiScore).GAME_FIELD(ad).GAME_OP(getScore).GAME_OP(ShowAd);
 }

@@ -4,7 +4,7 @@
 // two credits back, so a tie leaves the tallies as they were. That happens once, when the win
 // screen asks: a match that starts with "isTie" still at 2 (a tie whose display never came)
 // had its credits taken back already, so the panel's own first display corrects nothing.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class Text;
 

@@ -1,9 +1,9 @@
 #include "copters/SetDifficult.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "shell/LoadSceneScript.h"
 
 void SetDifficult::store(float cannonRotation, float bulletDamage, float missileDamage) {
@@ -42,5 +42,9 @@ void SetDifficult::closePanel() {
 }
 
 void SetDifficult::describe(Describe<SetDifficult>& d) {
-    d.FIELD(loadSceneM).OP(setDifficultEasy).OP(setDifficultHard).OP(LoadCopters).OP(closePanel);
+    d.GAME_FIELD(loadSceneM)
+        .GAME_OP(setDifficultEasy)
+        .GAME_OP(setDifficultHard)
+        .GAME_OP(LoadCopters)
+        .GAME_OP(closePanel);
 }

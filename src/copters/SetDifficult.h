@@ -2,7 +2,7 @@
 // The difficulty panel: a level stores its values for the duel to read (the cannons' sweep speed
 // and the damage of a bullet and of a missile), clears the keys of the match before, and loads
 // the duel behind the loading screen. Closing the panel stores nothing.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class SetDifficult : public Behaviour {
 public:

@@ -1,11 +1,11 @@
 #include "copters/Shield.h"
 
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Scene.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 PolygonCollider2D* shapeOf(GameObject* g) {
@@ -44,9 +44,9 @@ void Shield::onTriggerEnter2D(const TriggerEntry2D&) {
 }
 
 void Shield::describe(Describe<Shield>& d) {
-    d.FIELD(player)
-        .FIELD(playerRigidBody)
-        .FIELD(shieldAudio)
-        .OP(disablePlayerCollider)
-        .OP(enablePlayerCollider);
+    d.GAME_FIELD(player)
+        .GAME_FIELD(playerRigidBody)
+        .GAME_FIELD(shieldAudio)
+        .GAME_OP(disablePlayerCollider)
+        .GAME_OP(enablePlayerCollider);
 }

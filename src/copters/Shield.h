@@ -2,7 +2,7 @@
 // A hero's shield, inactive until a shield power-up is collected. While it is up the hero's own
 // colliders are off, so the next shot can touch only the shield: it bursts, taking that hit in
 // the hero's place. The hero's 2D body goes while the shield is up and comes back when it breaks.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class Rigidbody2D;
 

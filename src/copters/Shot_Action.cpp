@@ -2,13 +2,13 @@
 
 #include "copters/Bullet_Instance.h"
 #include "copters/DuelNames.h"
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 
 namespace {
 constexpr float kReloadSeconds = 1.2f;
@@ -88,6 +88,11 @@ Routine Shot_Action::reloadingAmmo() {
 }
 
 void Shot_Action::describe(Describe<Shot_Action>& d) {
-    d.FIELD(player).FIELD(playerCannon).FIELD(buttonReloading).FIELD(buttonTouched).FIELD(up).FIELD(down);
-    d.FIELD(upRotation).FIELD(downRotation).OP(onPress).OP(onRelease).OP(reloadAmmo);
+    d.GAME_FIELD(player)
+        .GAME_FIELD(playerCannon)
+        .GAME_FIELD(buttonReloading)
+        .GAME_FIELD(buttonTouched)
+        .GAME_FIELD(up)
+        .GAME_FIELD(down);
+    d.GAME_FIELD(upRotation).GAME_FIELD(downRotation).GAME_OP(onPress).GAME_OP(onRelease).GAME_OP(reloadAmmo);
 }

@@ -4,7 +4,7 @@
 // in the direction it points at that moment, and locks the button for 1.2 seconds. The swing
 // keeps its direction between presses. The button's trigger (the Button on the same object)
 // hands touch-down and touch-up to `onPress` and `onRelease`; it is switched off while reloading.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class Bullet_Instance;
 

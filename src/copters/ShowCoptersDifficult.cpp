@@ -1,11 +1,11 @@
 #include "copters/ShowCoptersDifficult.h"
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 
 void ShowCoptersDifficult::showDifficultyPanel() {
     if (dPanel) dPanel->setActive(true);
 }
 
 void ShowCoptersDifficult::describe(Describe<ShowCoptersDifficult>& d) {
-    d.FIELD(dPanel).OP(showDifficultyPanel);
+    d.GAME_FIELD(dPanel).GAME_OP(showDifficultyPanel);
 }

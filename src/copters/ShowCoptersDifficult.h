@@ -1,6 +1,6 @@
 #pragma once
 // The menu's way into a duel: shows the difficulty panel, where the players pick a level.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class ShowCoptersDifficult : public Behaviour {
 public:

@@ -4,8 +4,8 @@
 #include "common/Tags.h"
 #include "copters/Instance_Mobs.h"
 #include "copters/Score.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 void Win_Screen_Script::start() {
     if (GamePanel)
@@ -22,5 +22,5 @@ void Win_Screen_Script::start() {
 }
 
 void Win_Screen_Script::describe(Describe<Win_Screen_Script>& d) {
-    d.FIELD(GamePanel).FIELD(powerUpSpawner).FIELD(pointPanel);
+    d.GAME_FIELD(GamePanel).GAME_FIELD(powerUpSpawner).GAME_FIELD(pointPanel);
 }

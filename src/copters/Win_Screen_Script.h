@@ -2,7 +2,7 @@
 // The win screen's first frame, right after a match ends: the sky is cleared of everything that
 // is not named after a hero (mobs, explosions, leftovers; the heroes and their shots stay), the
 // points panel shows the tallies, the power-ups go and no more mobs come.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class Win_Screen_Script : public Behaviour {
 public:

@@ -1,7 +1,7 @@
 #include "copters/Win_Script.h"
 
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
+#include "engine/media/Animator.h"
+#include "engine/scene/GameObject.h"
 
 void Win_Script::showWinScreen(std::string winner) {
     if (!winScreen) return;
@@ -9,5 +9,5 @@ void Win_Script::showWinScreen(std::string winner) {
 }
 
 void Win_Script::describe(Describe<Win_Script>& d) {
-    d.FIELD(winScreen).OP(showWinScreen);
+    d.GAME_FIELD(winScreen).GAME_OP(showWinScreen);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Shows the winner's page of the win screen; the winner's celebration calls it with the hero's
 // name.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <string>
 

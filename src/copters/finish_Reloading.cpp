@@ -1,7 +1,7 @@
 #include "copters/finish_Reloading.h"
 
-#include "engine/GameObject.h"
-#include "engine/Image.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
 
 void finish_Reloading::finishReloading() {
     if (!button) return;
@@ -9,5 +9,5 @@ void finish_Reloading::finishReloading() {
 }
 
 void finish_Reloading::describe(Describe<finish_Reloading>& d) {
-    d.FIELD(button).OP(finishReloading);
+    d.GAME_FIELD(button).GAME_OP(finishReloading);
 }

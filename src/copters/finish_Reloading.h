@@ -1,6 +1,6 @@
 #pragma once
 // On a fire button's reload display: when the display ends, the button's picture shows again.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class finish_Reloading : public Behaviour {
 public:

@@ -1,8 +1,8 @@
 #include "pirate/BigWaveScript.h"
 
 #include "common/Tags.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "pirate/SharkInstatiation.h"
 
 void BigWaveScript::onCollisionEnter(const Collision& c) {
@@ -32,5 +32,5 @@ void BigWaveScript::meet(GameObject& other) {
 }
 
 void BigWaveScript::describe(Describe<BigWaveScript>& d) {
-    d.FIELD(bigSplash).FIELD(bigSplashPos);
+    d.GAME_FIELD(bigSplash).GAME_FIELD(bigSplashPos);
 }

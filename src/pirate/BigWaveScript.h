@@ -2,7 +2,7 @@
 // The big wave raised by a token. Cannon balls, mines and wood react to its tag themselves; here
 // it sends every shark it meets back behind its shut gate, with a big splash where the shark
 // was, and it washes warning markers away.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class BigWaveScript : public Behaviour {
 public:

@@ -1,11 +1,11 @@
 #include "pirate/CannonBallScript.h"
 
 #include "common/Tags.h"
-#include "engine/AudioSource.h"
-#include "engine/BoxCollider.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/SoundClip.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/SoundClip.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "pirate/WoodBreak.h"
 
 void CannonBallScript::update() {
@@ -63,6 +63,10 @@ void CannonBallScript::onTriggerEnter(const TriggerEntry& t) {
 }
 
 void CannonBallScript::describe(Describe<CannonBallScript>& d) {
-    d.FIELD(Explosion).FIELD(splash).FIELD(woodExplosion).FIELD(warning).FIELD(objAbove);
-    d.FIELD(blastHeight).FIELD(lostDepth);
+    d.GAME_FIELD(Explosion)
+        .GAME_FIELD(splash)
+        .GAME_FIELD(woodExplosion)
+        .GAME_FIELD(warning)
+        .GAME_FIELD(objAbove);
+    d.GAME_FIELD(blastHeight).GAME_FIELD(lostDepth);
 }

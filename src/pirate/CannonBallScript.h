@@ -2,7 +2,7 @@
 // A falling cannon ball. It splashes on the warning marker that announced it, or blows up the
 // mine or wood it lands on (a wood breaks and sinks a moment later); a shark is hit with a blast
 // and the big wave swallows it. The pirate's side of a hit is the pirate's own.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <memory>
 

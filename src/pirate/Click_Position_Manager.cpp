@@ -1,17 +1,17 @@
 #include "pirate/Click_Position_Manager.h"
 
 #include "common/Tags.h"
-#include "engine/Animator.h"
-#include "engine/Camera.h"
-#include "engine/CapsuleCollider.h"
-#include "engine/Collider.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Physics3D.h"
-#include "engine/Scene.h"
-#include "engine/ScreenInterface.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/media/Animator.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics3D.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ScreenInterface.h"
 #include "pirate/Wall.h"
 
 #include <algorithm>
@@ -140,6 +140,15 @@ void Click_Position_Manager::setWake(bool on) {
 }
 
 void Click_Position_Manager::describe(Describe<Click_Position_Manager>& d) {
-    d.FIELD(pirate).FIELD(click).FIELD(waterBreakers).FIELD(clickPosition).FIELD(movePirate);
-    d.FIELD(reachingPoint).FIELD(cam).FIELD(turnSpeed).FIELD(sailSpeed).FIELD(slowDown).OP(stopPirate);
+    d.GAME_FIELD(pirate)
+        .GAME_FIELD(click)
+        .GAME_FIELD(waterBreakers)
+        .GAME_FIELD(clickPosition)
+        .GAME_FIELD(movePirate);
+    d.GAME_FIELD(reachingPoint)
+        .GAME_FIELD(cam)
+        .GAME_FIELD(turnSpeed)
+        .GAME_FIELD(sailSpeed)
+        .GAME_FIELD(slowDown)
+        .GAME_OP(stopPirate);
 }

@@ -4,7 +4,7 @@
 // it at a bounded rate and sails there in a straight line at a steady speed, with start-up,
 // walk, slow-down and idle animations. The walls and the rocks stop it on every move into them.
 // Lives on the object named "Click_Detector".
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "pirate/DeathSounds.h"
 
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
+#include "engine/media/AudioSource.h"
+#include "engine/scene/GameObject.h"
 
 void DeathSounds::playSound(int type) {
     AudioSource* source = gameObject().getComponent<AudioSource>();
@@ -11,5 +11,5 @@ void DeathSounds::playSound(int type) {
 }
 
 void DeathSounds::describe(Describe<DeathSounds>& d) {
-    d.FIELD(cannonHit).FIELD(sharkHit).OP(playSound);
+    d.GAME_FIELD(cannonHit).GAME_FIELD(sharkHit).GAME_OP(playSound);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The two death clips of the pirate, played on this object's sound source: the cannon hit and
 // the shark bite (a mine's blast is heard from the explosion itself).
-#include "engine/Behaviour.h"
-#include "engine/SoundClip.h"
+#include "engine/media/SoundClip.h"
+#include "engine/scene/Behaviour.h"
 
 #include <memory>
 

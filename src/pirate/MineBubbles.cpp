@@ -1,12 +1,12 @@
 #include "pirate/MineBubbles.h"
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 void MineBubbles::DestroyBubblesBubbles() {
     if (bubble) scene().remove(bubble.get());
 }
 
 void MineBubbles::describe(Describe<MineBubbles>& d) {
-    d.FIELD(bubble).OP(DestroyBubblesBubbles);
+    d.GAME_FIELD(bubble).GAME_OP(DestroyBubblesBubbles);
 }

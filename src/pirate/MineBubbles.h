@@ -1,7 +1,7 @@
 #pragma once
 // A mine's bubbles: they show where it lurks and go when it has surfaced (the mine's own
 // animation calls `DestroyBubblesBubbles`).
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class MineBubbles : public Behaviour {
 public:

@@ -1,10 +1,10 @@
 #include "pirate/ObjCollision.h"
 
 #include "common/Tags.h"
-#include "engine/AudioSource.h"
-#include "engine/BoxCollider.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/media/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "pirate/WoodBreak.h"
 
 void ObjCollision::onCollisionEnter(const Collision& c) {
@@ -31,5 +31,5 @@ void ObjCollision::onCollisionEnter(const Collision& c) {
 }
 
 void ObjCollision::describe(Describe<ObjCollision>& d) {
-    d.FIELD(Explosion).FIELD(root).FIELD(dad).FIELD(blastHeight).FIELD(foamDelay);
+    d.GAME_FIELD(Explosion).GAME_FIELD(root).GAME_FIELD(dad).GAME_FIELD(blastHeight).GAME_FIELD(foamDelay);
 }

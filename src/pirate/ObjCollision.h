@@ -2,7 +2,7 @@
 // The collider object of a mine or a piece of wood. Another hazard, a shark or the big wave
 // touching it sets off a mine at once, and breaks a wood with its animation and crack before
 // it sinks.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class ObjCollision : public Behaviour {
 public:

@@ -1,7 +1,7 @@
 #include "pirate/PanelPoints.h"
 
-#include "engine/GameObject.h"
-#include "engine/Text.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
 
 void PanelPoints::onEnable() {
     Text* own = gameObject().getComponent<Text>();
@@ -9,5 +9,5 @@ void PanelPoints::onEnable() {
 }
 
 void PanelPoints::describe(Describe<PanelPoints>& d) {
-    d.FIELD(points);
+    d.GAME_FIELD(points);
 }

@@ -3,8 +3,8 @@
 // survival timer's label, which stopped at the moment of death. The end menu is also the pause
 // menu, so copying only when it was first shown would keep the time of an earlier pause, and
 // the end menu records the time it shows as the result.
-#include "engine/Behaviour.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
 
 class Text;
 

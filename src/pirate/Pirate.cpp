@@ -2,14 +2,14 @@
 
 #include "common/Tags.h"
 #include "common/Vibration.h"
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/BoxCollider.h"
-#include "engine/Camera.h"
-#include "engine/CapsuleCollider.h"
-#include "engine/GameObject.h"
-#include "engine/RectTransform.h"
-#include "engine/Scene.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
 #include "pirate/Click_Position_Manager.h"
 #include "pirate/DeathSounds.h"
 #include "pirate/Timer.h"
@@ -117,6 +117,11 @@ void Pirate::playDeathSound(int type) {
 }
 
 void Pirate::describe(Describe<Pirate>& d) {
-    d.FIELD(Explosion).FIELD(manager).FIELD(clickManager).FIELD(stars).FIELD(pirata).FIELD(timer);
-    d.FIELD(deathSounds).FIELD(canvasRect).FIELD(stunSeconds);
+    d.GAME_FIELD(Explosion)
+        .GAME_FIELD(manager)
+        .GAME_FIELD(clickManager)
+        .GAME_FIELD(stars)
+        .GAME_FIELD(pirata)
+        .GAME_FIELD(timer);
+    d.GAME_FIELD(deathSounds).GAME_FIELD(canvasRect).GAME_FIELD(stunSeconds);
 }

@@ -3,8 +3,8 @@
 // where it is, ignores taps, shows stars and shakes the view); a mine, a cannon ball or a shark
 // ends the game: the timer stops, the steering and the pirate go, and the overlay's death
 // picture starts from where the pirate was on screen. The water is ignored.
-#include "engine/Behaviour.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
 
 class RectTransform;
 

@@ -1,6 +1,6 @@
 #include "pirate/PirateBehaviours.h"
 
-#include "engine/TypeDesc.h"
+#include "engine/scene/TypeDesc.h"
 #include "pirate/BigWaveScript.h"
 #include "pirate/CannonBallScript.h"
 #include "pirate/Click_Position_Manager.h"
@@ -8,6 +8,7 @@
 #include "pirate/MineBubbles.h"
 #include "pirate/ObjCollision.h"
 #include "pirate/PanelPoints.h"
+#include "pirate/Pause_Pirate.h"
 #include "pirate/Pirate.h"
 #include "pirate/Pirate_Sound_Delay.h"
 #include "pirate/RandomWaves.h"
@@ -36,4 +37,6 @@ void registerPirateBehaviours(Registry& r) {
     r.add<Pirate>().add<DeathSounds>().add<Show_EndGame>().add<PanelPoints>().add<Pirate_Sound_Delay>();
     // the sea around it
     r.add<Ship_Foam_Offset>().add<RandomWaves>();
+    // Its pause, with the score table in its paused form.
+    r.add<Pause_Pirate>();
 }

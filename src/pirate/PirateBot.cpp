@@ -1,15 +1,15 @@
 #include "pirate/PirateBot.h"
 
 #include "common/Tags.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Graphic.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/ScreenInterface.h"
-#include "engine/Text.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScreenInterface.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 #include <array>

@@ -10,9 +10,9 @@
 // score table, so one run holds many games. It never reads a hazard's plans or the spawner's
 // clocks, and draws no game random numbers, so the game it plays is the game a player with the
 // same taps would get.
-#include "engine/EngineSystem.h"
-#include "engine/Math.h"
-#include "engine/ScreenInterface.h"
+#include "engine/core/Math.h"
+#include "engine/scene/EngineSystem.h"
+#include "engine/ui/ScreenInterface.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 #include "pirate/Pirate_Sound_Delay.h"
 
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
+#include "engine/media/AudioSource.h"
+#include "engine/scene/GameObject.h"
 
 void Pirate_Sound_Delay::start() {
     startRoutine(playLater());
@@ -13,5 +13,5 @@ Routine Pirate_Sound_Delay::playLater() {
 }
 
 void Pirate_Sound_Delay::describe(Describe<Pirate_Sound_Delay>& d) {
-    d.FIELD(delay);
+    d.GAME_FIELD(delay);
 }

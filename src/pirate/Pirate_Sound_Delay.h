@@ -1,6 +1,6 @@
 #pragma once
 // Plays its object's sound once, a moment (2.5 seconds of game time) after the object first shows.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class Pirate_Sound_Delay : public Behaviour {
 public:

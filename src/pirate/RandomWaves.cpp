@@ -1,8 +1,8 @@
 #include "pirate/RandomWaves.h"
 
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/core/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 void RandomWaves::start() {
     startRoutine(enalbeWaves());
@@ -16,5 +16,5 @@ Routine RandomWaves::enalbeWaves() {
 }
 
 void RandomWaves::describe(Describe<RandomWaves>& d) {
-    d.FIELD(waitRange);
+    d.GAME_FIELD(waitRange);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Switches on its first child (a wave effect that hides itself when done) every 2 to 5 seconds
 // of game time, for as long as the object is active.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class RandomWaves : public Behaviour {
 public:

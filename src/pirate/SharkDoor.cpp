@@ -1,9 +1,9 @@
 #include "pirate/SharkDoor.h"
 
 #include "common/Tags.h"
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
-#include "engine/RectTransform.h"
+#include "engine/media/Animator.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
 
 bool SharkDoor::mirrored(const GameObject& g) {
     return has(g.name(), tags::Mirrored);
@@ -37,5 +37,5 @@ void SharkDoor::onCollisionEnter(const Collision& c) {
 }
 
 void SharkDoor::describe(Describe<SharkDoor>& d) {
-    d.FIELD(door1).FIELD(door2).FIELD(signRef);
+    d.GAME_FIELD(door1).GAME_FIELD(door2).GAME_FIELD(signRef);
 }

@@ -3,7 +3,7 @@
 // takes the lane's warning sign off the screen (the shark can be seen now); a shark of the other
 // kind finds the gate shut in its face. Mirrored gates carry "M" in their names, like the
 // mirrored sharks.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class SharkDoor : public Behaviour {
 public:

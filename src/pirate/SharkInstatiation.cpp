@@ -1,10 +1,10 @@
 #include "pirate/SharkInstatiation.h"
 
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
+#include "engine/media/AudioSource.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "pirate/SharkDoor.h"
 #include "pirate/SignLookShark.h"
 
@@ -73,14 +73,14 @@ void SharkInstatiation::closeDoors() {
 }
 
 void SharkInstatiation::describe(Describe<SharkInstatiation>& d) {
-    d.FIELD(point)
-        .FIELD(signRef)
-        .FIELD(door1)
-        .FIELD(door2)
-        .FIELD(startPosition)
-        .FIELD(go)
-        .FIELD(firstTime)
-        .FIELD(warningTime)
-        .FIELD(swimTime);
-    d.FIELD(soundFade).OP(restartShark).OP(closeDoors);
+    d.GAME_FIELD(point)
+        .GAME_FIELD(signRef)
+        .GAME_FIELD(door1)
+        .GAME_FIELD(door2)
+        .GAME_FIELD(startPosition)
+        .GAME_FIELD(go)
+        .GAME_FIELD(firstTime)
+        .GAME_FIELD(warningTime)
+        .GAME_FIELD(swimTime);
+    d.GAME_FIELD(soundFade).GAME_OP(restartShark).GAME_OP(closeDoors);
 }

@@ -4,8 +4,8 @@
 // four seconds; then it swims straight at its point at the speed the difficulty ramp publishes,
 // its swimming sound slowly fading, and nine seconds later it is back where it waited, out of
 // the water. The big wave may send it back at any moment, and closes its gate behind it.
-#include "engine/Behaviour.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
 
 class SharkInstatiation : public Behaviour {
 public:

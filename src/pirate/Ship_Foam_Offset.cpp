@@ -1,9 +1,9 @@
 #include "pirate/Ship_Foam_Offset.h"
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 void Ship_Foam_Offset::start() {
     rend.reset(gameObject().getComponent<SpriteRenderer>());

@@ -1,7 +1,7 @@
 #pragma once
 // Scrolls a foam strip's texture along its length at a steady pace of game time.
-#include "engine/Behaviour.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
 
 class SpriteRenderer;
 

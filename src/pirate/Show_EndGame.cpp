@@ -1,8 +1,8 @@
 #include "pirate/Show_EndGame.h"
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 void Show_EndGame::update() {
     GameObject* picture = pirata.get();
@@ -17,5 +17,5 @@ void Show_EndGame::showMenu() {
 }
 
 void Show_EndGame::describe(Describe<Show_EndGame>& d) {
-    d.FIELD(finishMenu).FIELD(pirata).FIELD(flySpeed).OP(showMenu);
+    d.GAME_FIELD(finishMenu).GAME_FIELD(pirata).GAME_FIELD(flySpeed).GAME_OP(showMenu);
 }

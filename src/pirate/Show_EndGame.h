@@ -2,8 +2,8 @@
 // The end screens on the overlay: the death picture flies in a straight line from where the
 // pirate was to just above the middle of the screen, and the death animation's end shows the
 // end menu.
-#include "engine/Behaviour.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
 
 class Show_EndGame : public Behaviour {
 public:

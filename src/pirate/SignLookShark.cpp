@@ -1,9 +1,9 @@
 #include "pirate/SignLookShark.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/RectTransform.h"
-#include "engine/Scene.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 
@@ -28,5 +28,5 @@ void SignLookShark::update() {
 }
 
 void SignLookShark::describe(Describe<SignLookShark>& d) {
-    d.FIELD(imageSign).FIELD(target).FIELD(sharkType).FIELD(farEdge);
+    d.GAME_FIELD(imageSign).GAME_FIELD(target).GAME_FIELD(sharkType).GAME_FIELD(farEdge);
 }

@@ -3,7 +3,7 @@
 // while that shark is on the screen, and at the nearest edge point while it waits off the
 // screen, kept inside a margin of half its own size at the lower and left edges and at most
 // 1/1.1 of the screen's width and height at the others.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <vector>
 

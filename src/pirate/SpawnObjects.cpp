@@ -2,17 +2,17 @@
 
 #include "common/Layers.h"
 #include "common/Tags.h"
-#include "engine/AudioSource.h"
-#include "engine/BoxCollider.h"
-#include "engine/CapsuleCollider.h"
-#include "engine/GameObject.h"
-#include "engine/MeshCollider.h"
-#include "engine/Physics3D.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/SphereCollider.h"
-#include "engine/Time.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/media/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics3D.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "pirate/CannonBallScript.h"
 #include "pirate/Click_Position_Manager.h"
 
@@ -326,14 +326,34 @@ bool SpawnObjects::placeToken(const GameObject& bonus) {
 }
 
 void SpawnObjects::describe(Describe<SpawnObjects>& d) {
-    d.FIELD(obj).FIELD(positionObj).FIELD(topWater).FIELD(shipRootRuvo).FIELD(shipRootTasi).FIELD(token);
-    d.FIELD(shark1).FIELD(shark2).FIELD(shark3).FIELD(shark4).FIELD(walls).FIELD(rocks).FIELD(clickManager);
-    d.FIELD(timer).FIELD(rampBands).FIELD(mineWaits).FIELD(sharkSpeeds).FIELD(mineBox).FIELD(woodBox);
-    d.FIELD(searchTries).FIELD(mineSurfacing).FIELD(pairsFrom).FIELD(burstBAfter).FIELD(burstAAfter);
-    d.FIELD(sharkSpacing)
-        .FIELD(sharkRest)
-        .FIELD(tokenWaits)
-        .FIELD(tokenAreaX)
-        .FIELD(tokenAreaZ)
-        .FIELD(tokenBox);
+    d.GAME_FIELD(obj)
+        .GAME_FIELD(positionObj)
+        .GAME_FIELD(topWater)
+        .GAME_FIELD(shipRootRuvo)
+        .GAME_FIELD(shipRootTasi)
+        .GAME_FIELD(token);
+    d.GAME_FIELD(shark1)
+        .GAME_FIELD(shark2)
+        .GAME_FIELD(shark3)
+        .GAME_FIELD(shark4)
+        .GAME_FIELD(walls)
+        .GAME_FIELD(rocks)
+        .GAME_FIELD(clickManager);
+    d.GAME_FIELD(timer)
+        .GAME_FIELD(rampBands)
+        .GAME_FIELD(mineWaits)
+        .GAME_FIELD(sharkSpeeds)
+        .GAME_FIELD(mineBox)
+        .GAME_FIELD(woodBox);
+    d.GAME_FIELD(searchTries)
+        .GAME_FIELD(mineSurfacing)
+        .GAME_FIELD(pairsFrom)
+        .GAME_FIELD(burstBAfter)
+        .GAME_FIELD(burstAAfter);
+    d.GAME_FIELD(sharkSpacing)
+        .GAME_FIELD(sharkRest)
+        .GAME_FIELD(tokenWaits)
+        .GAME_FIELD(tokenAreaX)
+        .GAME_FIELD(tokenAreaZ)
+        .GAME_FIELD(tokenBox);
 }

@@ -7,7 +7,7 @@
 // a token on a free spot of the water at 15 seconds and every 40 after.
 // It keeps its own game clock, from which the difficulty ramp derives the mine interval and the
 // shark speed it publishes through the preference store.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <optional>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "pirate/Start_Game.h"
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "pirate/SpawnObjects.h"
 #include "pirate/Timer.h"
 
@@ -12,5 +12,5 @@ void Start_Game::startGame() {
 }
 
 void Start_Game::describe(Describe<Start_Game>& d) {
-    d.FIELD(spawnObjects).FIELD(timer).OP(startGame);
+    d.GAME_FIELD(spawnObjects).GAME_FIELD(timer).GAME_OP(startGame);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The start of a pirate game: switches on the hazard spawner and the survival timer, both off
 // in the scene until then.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class Start_Game : public Behaviour {
 public:

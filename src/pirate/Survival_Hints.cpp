@@ -1,9 +1,9 @@
 #include "pirate/Survival_Hints.h"
 
-#include "engine/GameObject.h"
-#include "engine/Graphic.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Graphic.h"
 #include "pirate/Timer.h"
 
 namespace {
@@ -36,6 +36,11 @@ void Survival_Hints::lateUpdate() {
 }
 
 void Survival_Hints::describe(Describe<Survival_Hints>& d) {
-    d.FIELD(timer).FIELD(startHint).FIELD(moveHint).FIELD(endMenu).FIELD(hud).FIELD(learntAfter);
-    d.FIELD(pausedForm).FIELD(notWhilePaused);
+    d.GAME_FIELD(timer)
+        .GAME_FIELD(startHint)
+        .GAME_FIELD(moveHint)
+        .GAME_FIELD(endMenu)
+        .GAME_FIELD(hud)
+        .GAME_FIELD(learntAfter);
+    d.GAME_FIELD(pausedForm).GAME_FIELD(notWhilePaused);
 }

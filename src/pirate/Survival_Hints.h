@@ -8,8 +8,8 @@
 // are drawn, so nothing shows through it or sticks out of it. The end menu in its paused form
 // (`pausedForm` showing) hides what only makes sense after a game (`notWhilePaused`: "You
 // survived", the gap before the last row, which in the paused form follows on from the fifth).
-#include "engine/Behaviour.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "pirate/Timer.h"
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,5 +20,5 @@ void Timer::update() {
 }
 
 void Timer::describe(Describe<Timer>& d) {
-    d.FIELD(timer);
+    d.GAME_FIELD(timer);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Counts the game seconds survived and shows them, as "0000", on its own label.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <string>
 

@@ -2,15 +2,15 @@
 
 #include "common/Layers.h"
 #include "common/Vibration.h"
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/Camera.h"
-#include "engine/CapsuleCollider.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/SphereCollider.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "pirate/Click_Position_Manager.h"
 #include "shell/CanvasCamera.h"
 
@@ -123,14 +123,23 @@ void TokenScipt::setHittable(bool on) {
 }
 
 void TokenScipt::describe(Describe<TokenScipt>& d) {
-    d.FIELD(flash).FIELD(bigWave).FIELD(splash).FIELD(tokenUse).FIELD(manager).FIELD(pirate).FIELD(
-        pirateChild);
-    d.FIELD(pirateRoot).FIELD(canvas).FIELD(goToToken).FIELD(tokenPos).FIELD(rotateDirectionPirate);
-    d.FIELD(untouchedTime)
-        .FIELD(pullTime)
-        .FIELD(flashTime)
-        .FIELD(shieldTime)
-        .FIELD(turnSpeed)
-        .FIELD(pullSpeed);
-    d.FIELD(splashHeight).FIELD(useLifetime);
+    d.GAME_FIELD(flash)
+        .GAME_FIELD(bigWave)
+        .GAME_FIELD(splash)
+        .GAME_FIELD(tokenUse)
+        .GAME_FIELD(manager)
+        .GAME_FIELD(pirate)
+        .GAME_FIELD(pirateChild);
+    d.GAME_FIELD(pirateRoot)
+        .GAME_FIELD(canvas)
+        .GAME_FIELD(goToToken)
+        .GAME_FIELD(tokenPos)
+        .GAME_FIELD(rotateDirectionPirate);
+    d.GAME_FIELD(untouchedTime)
+        .GAME_FIELD(pullTime)
+        .GAME_FIELD(flashTime)
+        .GAME_FIELD(shieldTime)
+        .GAME_FIELD(turnSpeed)
+        .GAME_FIELD(pullSpeed);
+    d.GAME_FIELD(splashHeight).GAME_FIELD(useLifetime);
 }

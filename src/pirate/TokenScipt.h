@@ -4,8 +4,8 @@
 // pirate touches it, the pirate is pulled onto it, cannot be steered for 0.7 seconds nor hit for
 // 1.6, and a big wave rises from it: the screen flashes, the view shakes, the device vibrates
 // (unless switched off) and the wave clears the water.
-#include "engine/Behaviour.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
 
 class TokenScipt : public Behaviour {
 public:

@@ -2,8 +2,8 @@
 
 #include "common/Layers.h"
 #include "common/Tags.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "pirate/Click_Position_Manager.h"
 
 void Wall::start() {
@@ -25,5 +25,5 @@ void Wall::onCollisionEnter(const Collision& c) {
 }
 
 void Wall::describe(Describe<Wall>& d) {
-    d.FIELD(scriptManager);
+    d.GAME_FIELD(scriptManager);
 }

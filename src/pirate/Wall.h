@@ -1,7 +1,7 @@
 #pragma once
 // The play area's edge: the pirate stops where it touches it, and floating wood that drifts into
 // it is removed whole.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class Click_Position_Manager;
 

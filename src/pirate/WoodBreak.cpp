@@ -1,11 +1,11 @@
 #include "pirate/WoodBreak.h"
 
 #include "common/Tags.h"
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/BoxCollider.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 void breakWood(Scene& scene, const WoodBreak& w) {
     if (w.box) scene.remove(w.box);

@@ -1,6 +1,6 @@
 #pragma once
 // The letters the initials are picked from.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <vector>
 

@@ -1,13 +1,13 @@
 #include "scores/EndGame_HighScores.h"
 
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
-#include "engine/TypeDesc.h"
+#include "engine/core/Log.h"
+#include "engine/media/Animator.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TypeDesc.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "scores/LeaderBoard.h"
 #include "scores/ScoreText.h"
 
@@ -148,6 +148,15 @@ void EndGame_HighScores::loadNewHighScores() {
 }
 
 void EndGame_HighScores::describe(Describe<EndGame_HighScores>& d) {
-    d.FIELD(names).FIELD(points).FIELD(newIcon).FIELD(bars).FIELD(lasPosition).FIELD(redBar);
-    d.FIELD(continueButton).FIELD(replayButton).FIELD(pausedGame).FIELD(lastRow).FIELD(pausedRowStep);
+    d.GAME_FIELD(names)
+        .GAME_FIELD(points)
+        .GAME_FIELD(newIcon)
+        .GAME_FIELD(bars)
+        .GAME_FIELD(lasPosition)
+        .GAME_FIELD(redBar);
+    d.GAME_FIELD(continueButton)
+        .GAME_FIELD(replayButton)
+        .GAME_FIELD(pausedGame)
+        .GAME_FIELD(lastRow)
+        .GAME_FIELD(pausedRowStep);
 }

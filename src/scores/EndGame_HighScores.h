@@ -10,8 +10,8 @@
 //   right under the fifth; the continue button shows. Showing it clears the flag.
 // A "NewScore" that is not a number (a store edited by hand or written by an older build) marks
 // nothing and is logged once.
-#include "engine/Behaviour.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
 
 #include <memory>
 #include <string>

@@ -1,12 +1,12 @@
 #include "scores/EndGame_Menu.h"
 
 #include "common/TimeStamp.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
-#include "engine/TypeDesc.h"
+#include "engine/core/Log.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TypeDesc.h"
+#include "engine/ui/Text.h"
 #include "scores/EndGame_HighScores.h"
 #include "scores/LeaderBoard.h"
 #include "scores/ScoreText.h"
@@ -45,6 +45,6 @@ void EndGame_Menu::showButtons() {
 }
 
 void EndGame_Menu::describe(Describe<EndGame_Menu>& d) {
-    d.FIELD(HighScores).FIELD(Initials).FIELD(supportObject).FIELD(points);
-    d.FIELD(firstInitial).FIELD(secondInitial).FIELD(thirdInitial).OP(showButtons);
+    d.GAME_FIELD(HighScores).GAME_FIELD(Initials).GAME_FIELD(supportObject).GAME_FIELD(points);
+    d.GAME_FIELD(firstInitial).GAME_FIELD(secondInitial).GAME_FIELD(thirdInitial).GAME_OP(showButtons);
 }

@@ -3,8 +3,8 @@
 // result (the three letters, the time the menu shows, the local date and time as its stamp) into
 // the leaderboard, remembers it as the newest result ("NewName", "NewScore", "NewTimeStamp") and
 // swaps the initials panel for the score table, which marks it.
-#include "engine/Behaviour.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
 
 class Text;
 

@@ -1,8 +1,8 @@
 #include "scores/FieldItem.h"
 
-#include "engine/Text.h"
-#include "engine/TypeDesc.h"
+#include "engine/scene/TypeDesc.h"
+#include "engine/ui/Text.h"
 
 void FieldItem::describe(Describe<FieldItem>& d) {
-    d.FIELD(playerPosition).FIELD(playerName).FIELD(playerPoints);
+    d.GAME_FIELD(playerPosition).GAME_FIELD(playerName).GAME_FIELD(playerPoints);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // One row of the high-score list: the rank, the name and the score. The row's first child is
 // its background picture and its third child the rank badge (hidden unless the rank has one).
-#include "engine/Behaviour.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
 
 class Text;
 

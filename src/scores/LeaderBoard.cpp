@@ -1,6 +1,6 @@
 #include "scores/LeaderBoard.h"
 
-#include "engine/PreferenceStore.h"
+#include "engine/platform/PreferenceStore.h"
 
 #include <algorithm>
 #include <stdexcept>

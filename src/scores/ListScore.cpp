@@ -1,13 +1,13 @@
 #include "scores/ListScore.h"
 
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/Scene.h"
-#include "engine/ScrollRect.h"
-#include "engine/Text.h"
-#include "engine/TypeDesc.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TypeDesc.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "scores/FieldItem.h"
 #include "scores/LeaderBoard.h"
 
@@ -83,6 +83,11 @@ void ListScore::arrows(Vec2 value) {
 }
 
 void ListScore::describe(Describe<ListScore>& d) {
-    d.FIELD(SpawnPoint).FIELD(item).FIELD(topArrow).FIELD(bottomArrow).FIELD(content).FIELD(pyjama);
-    d.FIELD(imagePositions).FIELD(spawnY);
+    d.GAME_FIELD(SpawnPoint)
+        .GAME_FIELD(item)
+        .GAME_FIELD(topArrow)
+        .GAME_FIELD(bottomArrow)
+        .GAME_FIELD(content)
+        .GAME_FIELD(pyjama);
+    d.GAME_FIELD(imagePositions).GAME_FIELD(spawnY);
 }

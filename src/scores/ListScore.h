@@ -4,8 +4,8 @@
 // the first three ranks get their own colours and badges. Two arrows above and below the list
 // brighten or dim with the scroll position to hint at more rows. The list is not refreshed while
 // the screen is shown.
-#include "engine/Behaviour.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
 
 #include <memory>
 #include <vector>

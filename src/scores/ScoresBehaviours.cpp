@@ -1,6 +1,6 @@
 #include "scores/ScoresBehaviours.h"
 
-#include "engine/TypeDesc.h"
+#include "engine/scene/TypeDesc.h"
 #include "scores/Alphabet.h"
 #include "scores/EndGame_HighScores.h"
 #include "scores/EndGame_Menu.h"

@@ -1,7 +1,7 @@
 #include "scores/SetInitials.h"
 
-#include "engine/Text.h"
-#include "engine/TypeDesc.h"
+#include "engine/scene/TypeDesc.h"
+#include "engine/ui/Text.h"
 #include "scores/Alphabet.h"
 
 void SetInitials::takeLetters() {
@@ -34,5 +34,5 @@ void SetInitials::down() {
 }
 
 void SetInitials::describe(Describe<SetInitials>& d) {
-    d.FIELD(alphabet).FIELD(initial).OP(up).OP(down);
+    d.GAME_FIELD(alphabet).GAME_FIELD(initial).GAME_OP(up).GAME_OP(down);
 }

@@ -2,8 +2,8 @@
 // One letter column of the initials panel: its label shows the chosen letter, "A" at first, and
 // its two arrows turn the wheel. The up arrow walks back through the alphabet (B to A, A round to
 // Z) and the down arrow forwards (A to B, Z round to A).
-#include "engine/Behaviour.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
 
 #include <vector>
 

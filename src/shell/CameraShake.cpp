@@ -1,10 +1,10 @@
 #include "shell/CameraShake.h"
 
-#include "engine/CameraNoise.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
-#include "engine/VirtualCamera.h"
+#include "engine/core/Time.h"
+#include "engine/scene/CameraNoise.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/VirtualCamera.h"
 #include "shell/CanvasCamera.h"
 
 void CameraShake::start() {
@@ -32,5 +32,8 @@ void CameraShake::update() {
 }
 
 void CameraShake::describe(Describe<CameraShake>& d) {
-    d.FIELD(ShakeElapsedTime).FIELD(canvas).FIELD(VirtualCamera).FIELD(virtualCameraNoise);
+    d.GAME_FIELD(ShakeElapsedTime)
+        .GAME_FIELD(canvas)
+        .GAME_FIELD(VirtualCamera)
+        .GAME_FIELD(virtualCameraNoise);
 }

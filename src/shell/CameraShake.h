@@ -2,8 +2,8 @@
 // Turns a shake request on the screen overlay into a tenth of a second of strong Perlin noise on
 // the virtual camera. The remaining time counts scaled game time, so a paused game holds its
 // shake until time runs again; once it runs out the noise goes quiet.
-#include "engine/Behaviour.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
 
 class CameraNoise;
 class VirtualCamera;

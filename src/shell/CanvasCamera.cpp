@@ -1,5 +1,5 @@
 #include "shell/CanvasCamera.h"
 
 void CanvasCamera::describe(Describe<CanvasCamera>& d) {
-    d.FIELD(shake).OP(ShakeCamera);
+    d.GAME_FIELD(shake).GAME_OP(ShakeCamera);
 }

@@ -3,7 +3,7 @@
 // camera rig's CameraShake takes it up in its next frame, so several requests before then make
 // one shake. The pirate mode asks through this header alone: all it calls is inline, and only
 // the description for scene files lives with the shell.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class CanvasCamera : public Behaviour {
 public:

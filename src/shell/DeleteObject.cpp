@@ -1,12 +1,12 @@
 #include "shell/DeleteObject.h"
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 void DeleteObject::destoyMe() {
     scene().remove(&gameObject());
 }
 
 void DeleteObject::describe(Describe<DeleteObject>& d) {
-    d.OP(destoyMe);
+    d.GAME_OP(destoyMe);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Lets an object's own animation remove it (an event calling `destoyMe` at the clip's end).
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class DeleteObject : public Behaviour {
 public:

@@ -1,11 +1,11 @@
 #include "shell/DisableObject.h"
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 
 void DisableObject::disableMe() {
     gameObject().setActive(false);
 }
 
 void DisableObject::describe(Describe<DisableObject>& d) {
-    d.OP(disableMe);
+    d.GAME_OP(disableMe);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Lets an object's own animation hide it (an event calling `disableMe`), for effects that are
 // only ever switched on.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class DisableObject : public Behaviour {
 public:

@@ -1,7 +1,7 @@
 #include "shell/Enable_Audio.h"
 
-#include "engine/AudioSystem.h"
-#include "engine/Scene.h"
+#include "engine/media/AudioSystem.h"
+#include "engine/scene/Scene.h"
 
 void Enable_Audio::start() {
     scene().audio().setPaused(false);

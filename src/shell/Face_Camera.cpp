@@ -1,7 +1,7 @@
 #include "shell/Face_Camera.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
 
 void Face_Camera::lateUpdate() {
     Camera* cam = Camera::main(scene());

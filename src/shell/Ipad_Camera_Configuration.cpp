@@ -1,8 +1,8 @@
 #include "shell/Ipad_Camera_Configuration.h"
 
-#include "engine/Device.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 void Ipad_Camera_Configuration::awake() {
     bool ipad = scene().device().model().find("iPad") != std::string::npos;
@@ -11,5 +11,5 @@ void Ipad_Camera_Configuration::awake() {
 }
 
 void Ipad_Camera_Configuration::describe(Describe<Ipad_Camera_Configuration>& d) {
-    d.FIELD(normalCamera).FIELD(ipadCamera);
+    d.GAME_FIELD(normalCamera).GAME_FIELD(ipadCamera);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Picks the camera for the device: "iPad" tablets (the model text contains "iPad", exact case)
 // get a camera framed for their 4:3 screen, every other device the normal one.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class Ipad_Camera_Configuration : public Behaviour {
 public:

@@ -1,12 +1,12 @@
 #include "shell/LoadSceneScript.h"
 
-#include "engine/AudioSystem.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/media/AudioSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Image.h"
 #include "shell/adMobScript.h"
 
 #include <algorithm>
@@ -53,5 +53,10 @@ Routine LoadSceneScript::loading(std::string scene) {
 }
 
 void LoadSceneScript::describe(Describe<LoadSceneScript>& d) {
-    d.FIELD(loadingScreen).FIELD(filler).FIELD(ad).FIELD(oneTime).OP(LoadScene).takesSceneName();
+    d.GAME_FIELD(loadingScreen)
+        .GAME_FIELD(filler)
+        .GAME_FIELD(ad)
+        .GAME_FIELD(oneTime)
+        .GAME_OP(LoadScene)
+        .takesSceneName();
 }

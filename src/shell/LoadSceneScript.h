@@ -2,7 +2,7 @@
 // Loads a scene behind the loading screen, at most once per instance: the loading bar (an image
 // on the loading screen's third child) fills with the load's progress, and the new scene is let
 // in the frame the bar is full.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <string>
 

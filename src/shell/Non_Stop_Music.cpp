@@ -1,8 +1,8 @@
 #include "shell/Non_Stop_Music.h"
 
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/media/AudioSource.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 Ref<Non_Stop_Music>& Non_Stop_Music::instance() {
     static Ref<Non_Stop_Music> registered;

@@ -2,7 +2,7 @@
 // Keeps one menu music object playing while the player moves among the three menu scenes. The
 // first menu's copy registers itself and survives loads; later menus' copies give way to it; any
 // other scene removes it, so the next menu starts the music anew.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class Non_Stop_Music : public Behaviour {
 public:

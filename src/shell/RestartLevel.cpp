@@ -1,12 +1,12 @@
 #include "shell/RestartLevel.h"
 
 #include "common/Tags.h"
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 
 void RestartLevel::awake() {
     // The control is the button on this object: a tap on it restarts.
@@ -35,5 +35,5 @@ Routine RestartLevel::restarting() {
 }
 
 void RestartLevel::describe(Describe<RestartLevel>& d) {
-    d.OP(restart);
+    d.GAME_OP(restart);
 }

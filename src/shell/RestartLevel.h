@@ -1,7 +1,7 @@
 #pragma once
 // The replay control: restarts the current scene 0.4 seconds after a tap, without a loading
 // screen. In the duel it first clears the per-match credit flags.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class RestartLevel : public Behaviour {
 public:

@@ -1,9 +1,9 @@
 #include "shell/SafeArea.h"
 
-#include "engine/Device.h"
-#include "engine/GameObject.h"
-#include "engine/RectTransform.h"
-#include "engine/Scene.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
 
 void SafeArea::awake() {
     Panel.reset(gameObject().getComponent<RectTransform>());
@@ -28,5 +28,5 @@ void SafeArea::apply(const Rect& r) {
 }
 
 void SafeArea::describe(Describe<SafeArea>& d) {
-    d.FIELD(Panel);
+    d.GAME_FIELD(Panel);
 }

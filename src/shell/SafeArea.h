@@ -2,8 +2,8 @@
 // Keeps a screen panel inside the safe area (the part of the screen no notch or rounded corner
 // covers): the panel's anchors follow the safe area, its offsets stay as laid out. The panel is
 // touched only when the safe area changes (the first frame, a rotation).
-#include "engine/Behaviour.h"
-#include "engine/Rect.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/ui/Rect.h"
 
 class RectTransform;
 

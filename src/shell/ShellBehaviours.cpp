@@ -1,6 +1,6 @@
 #include "shell/ShellBehaviours.h"
 
-#include "engine/TypeDesc.h"
+#include "engine/scene/TypeDesc.h"
 #include "shell/AddAd.h"
 #include "shell/CameraShake.h"
 #include "shell/CanvasCamera.h"
@@ -10,10 +10,7 @@
 #include "shell/Face_Camera.h"
 #include "shell/Ipad_Camera_Configuration.h"
 #include "shell/LoadSceneScript.h"
-#include "shell/Load_Slow_Things.h"
 #include "shell/Non_Stop_Music.h"
-#include "shell/Pause.h"
-#include "shell/Pause_Pirate.h"
 #include "shell/RestartLevel.h"
 #include "shell/SafeArea.h"
 #include "shell/ShowAd.h"
@@ -33,5 +30,4 @@ void registerShellBehaviours(Registry& r) {
     r.add<CanvasCamera>().add<CameraShake>().add<Face_Camera>();
     r.add<initializeAdMob>().add<AddAd>().add<ShowAd>().add<adMobScript>();
     r.add<Vibration>().add<Vibrate_Event>().add<SafeArea>().add<Ipad_Camera_Configuration>().add<UrlOpen>();
-    r.add<Pause>().add<Pause_Pirate>().add<Load_Slow_Things>();
 }

@@ -7,5 +7,5 @@ void ShowAd::start() {
 }
 
 void ShowAd::describe(Describe<ShowAd>& d) {
-    d.FIELD(ad);
+    d.GAME_FIELD(ad);
 }

@@ -1,12 +1,12 @@
 #include "shell/UrlOpen.h"
 
-#include "engine/Device.h"
-#include "engine/Scene.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Scene.h"
 
 void UrlOpen::openUrl(std::string url) {
     scene().device().openUrl(url);
 }
 
 void UrlOpen::describe(Describe<UrlOpen>& d) {
-    d.OP(openUrl);
+    d.GAME_OP(openUrl);
 }

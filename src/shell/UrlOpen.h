@@ -1,7 +1,7 @@
 #pragma once
 // A control that opens an address (the studio's page, ...) with the system's handler. The
 // address goes to the device as it is; nothing runs a shell.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <string>
 

@@ -7,5 +7,5 @@ void Vibrate_Event::vibrate() {
 }
 
 void Vibrate_Event::describe(Describe<Vibrate_Event>& d) {
-    d.OP(vibrate);
+    d.GAME_OP(vibrate);
 }

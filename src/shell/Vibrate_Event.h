@@ -1,7 +1,7 @@
 #pragma once
 // Vibrates the device once when scene content asks (a control, an animation event), unless the
 // player switched vibration off.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 class Vibrate_Event : public Behaviour {
 public:

@@ -1,12 +1,12 @@
 #include "shell/Vibration.h"
 
 #include "common/Vibration.h"
-#include "engine/AudioSource.h"
-#include "engine/Device.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
+#include "engine/media/AudioSource.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
 
 void Vibration::start() {
     show(vibrationEnabled(scene()));
@@ -26,5 +26,5 @@ void Vibration::show(bool on) {
 }
 
 void Vibration::describe(Describe<Vibration>& d) {
-    d.FIELD(vibrationOn).FIELD(vibrationOff).OP(toggleVibration);
+    d.GAME_FIELD(vibrationOn).GAME_FIELD(vibrationOff).GAME_OP(toggleVibration);
 }

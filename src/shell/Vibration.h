@@ -2,7 +2,7 @@
 // The settings toggle for vibration, on a button image with a sound: the image shows whether
 // vibration is on, and a tap flips the stored "VibrationDisabled" (0 on, 1 off) with the click
 // sound; switching it on vibrates once so the player feels the choice.
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "shell/adMobScript.h"
 
-#include "engine/AdService.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/platform/AdService.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 void adMobScript::ShowInterstitial() {
     RequesInterstitial();
@@ -54,5 +54,5 @@ void adMobScript::countVisit(Scene& scene) {
 }
 
 void adMobScript::describe(Describe<adMobScript>& d) {
-    d.FIELD(interstitialId).OP(ShowInterstitial).OP(RequesInterstitial);
+    d.GAME_FIELD(interstitialId).GAME_OP(ShowInterstitial).GAME_OP(RequesInterstitial);
 }

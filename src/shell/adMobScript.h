@@ -3,9 +3,9 @@
 // advertisement for the configured ad unit, loads it with a default request, shows it as soon as
 // it has loaded and releases it once the player has closed it. A load that fails shows nothing
 // and is not retried.
-#include "engine/AdRequest.h"
-#include "engine/Behaviour.h"
-#include "engine/InterstitialAd.h"
+#include "engine/platform/AdRequest.h"
+#include "engine/platform/InterstitialAd.h"
+#include "engine/scene/Behaviour.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "shell/initializeAdMob.h"
 
-#include "engine/AdService.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
+#include "engine/platform/AdService.h"
+#include "engine/scene/Scene.h"
 
 void initializeAdMob::start() {
     scene().time().setTargetFrameRate(60);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/PreferenceStore.h"
+#include "engine/platform/PreferenceStore.h"
 
 #include <sqlite3.h>
 
@@ -229,8 +229,8 @@ TEST(Runner, CheckContentRefusesWhatTheGameCannotUse) {
 } // namespace
 
 #include "app/Game.h"
-#include "engine/AdService.h"
-#include "engine/Device.h"
+#include "engine/platform/AdService.h"
+#include "engine/platform/Device.h"
 
 TEST(Runner, DeviceAndAdvertisingSettingsReachTheServices) {
     TempDir dir;

@@ -1,10 +1,10 @@
 // The runner's input script reaches screen buttons through the game's own set-up.
 #include "app/Game.h"
-#include "engine/Button.h"
-#include "engine/Canvas.h"
-#include "engine/Image.h"
-#include "engine/RectTransform.h"
-#include "engine/ScreenInterface.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenInterface.h"
 
 #include "engine/internal/BoundCall.h"
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
 // The players' pads, through SDL's own virtual game controllers: plugged in, pressed and pulled
 // out as real ones are, with the events SDL makes of them.
-#include "engine/Input.h"
 #include "engine/internal/sdl/SdlGamepads.h"
+#include "engine/platform/Input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // renderer and the picture matches the reference kept beside this test.
 #include "app/CommandLine.h"
 #include "app/Game.h"
-#include "engine/RectTransform.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "engine/ui/RectTransform.h"
 
 #include "support/TempContent.h"
 #include "support/TempDir.h"

@@ -5,12 +5,12 @@
 // keys "a" and "l", and a points panel and win screen. World units throughout; the shot template,
 // the three mobs and the explosions are small stand-ins with the shapes and names of the game's.
 #include "app/Game.h"
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/core/Log.h"
 #include "engine/internal/SceneFiles.h"
 #include "engine/internal/Trace.h"
+#include "engine/media/Animator.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
 

@@ -5,14 +5,14 @@
 #include "copters/Bullet_Action.h"
 #include "copters/Bullet_Instance.h"
 #include "copters/Shot_Action.h"
-#include "engine/AudioSource.h"
-#include "engine/Button.h"
-#include "engine/CircleCollider2D.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SoundClip.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/SoundClip.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/Button.h"
 
 namespace {
 constexpr const char* kRuvoButton = "Canvas/Fire Ruvo";

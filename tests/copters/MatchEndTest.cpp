@@ -4,11 +4,11 @@
 #include "copters/Health.h"
 #include "copters/HealthRounding.h"
 #include "copters/Player.h"
-#include "engine/Device.h"
-#include "engine/Image.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/Sprite.h"
-#include "engine/Text.h"
+#include "engine/media/Sprite.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 TEST(HealthRounding, RoundsTheSinglePrecisionValueHalfToEven) {
     struct Case {

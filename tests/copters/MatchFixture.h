@@ -3,8 +3,8 @@
 // with faces, the controls and the win screen's tie display; Tasi can celebrate too.
 #include "DuelFixture.h"
 #include "copters/Player.h"
-#include "engine/Image.h"
-#include "engine/Sprite.h"
+#include "engine/media/Sprite.h"
+#include "engine/ui/Image.h"
 
 namespace matchfixture {
 inline std::string player(const char* hero, const char* enemy) {

@@ -9,8 +9,8 @@
 #include "copters/SetDifficult.h"
 #include "copters/ShowCoptersDifficult.h"
 #include "copters/Win_Script.h"
-#include "engine/SceneManager.h"
-#include "engine/Text.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Text.h"
 
 namespace {
 const char* kMenu = R"({ "objects": [

@@ -5,12 +5,12 @@
 #include "copters/Health.h"
 #include "copters/PowerUp_Spawner.h"
 #include "copters/Shield.h"
-#include "engine/AudioSource.h"
-#include "engine/CircleCollider2D.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SoundClip.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/SoundClip.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace {
 std::string shield(const char* hero) {

@@ -9,13 +9,13 @@
 #include "copters/Instance_Mobs.h"
 #include "copters/Pirate_Hit.h"
 #include "copters/RuvoTasiRandomAnim.h"
-#include "engine/AudioSource.h"
-#include "engine/Content.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/Random.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
+#include "engine/core/Content.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace {
 constexpr float kEps = 1e-4f;

@@ -1,7 +1,7 @@
 // The interstitial advertising service as the game drives it: create, subscribe, load with the
 // default request, show when loaded, destroy when closed; closing by a tap or by itself; loads
 // set to fail; a receiver removed before its notification.
-#include "engine/AdService.h"
+#include "engine/platform/AdService.h"
 #include "engine/internal/Trace.h"
 #include "support/TempContent.h"
 #include "support/TestEngine.h"

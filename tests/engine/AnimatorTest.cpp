@@ -1,10 +1,10 @@
 // The animation player: events at their times, speed and time scale, chaining, holding the pose
 // while disabled, parameters, tracks on children, and controllers refused with a useful message.
-#include "engine/Animator.h"
-#include "engine/AnimationSystem.h"
-#include "engine/Image.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/media/Animator.h"
 #include "engine/internal/Trace.h"
+#include "engine/media/AnimationSystem.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 #include "support/TempContent.h"
 #include "support/TestEngine.h"
 

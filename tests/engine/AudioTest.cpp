@@ -1,9 +1,9 @@
 // Sound: clips synthesised from definitions, sources that play, stop and end by themselves in
 // real time, play-on-awake at the end of the frame, and the listener pause that holds and resumes.
-#include "engine/AudioSource.h"
-#include "engine/AudioSystem.h"
 #include "engine/internal/AudioBackend.h"
 #include "engine/internal/Trace.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/AudioSystem.h"
 #include "support/TempContent.h"
 #include "support/TestEngine.h"
 

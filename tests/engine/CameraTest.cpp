@@ -1,11 +1,11 @@
 // Cameras: the main camera, screen rays into the real 3D world, projections, and the shaking
 // virtual camera, through the frame loop.
-#include "engine/Camera.h"
-#include "engine/BoxCollider.h"
-#include "engine/CameraNoise.h"
-#include "engine/Physics3D.h"
-#include "engine/ScreenInterface.h"
-#include "engine/VirtualCamera.h"
+#include "engine/scene/Camera.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics3D.h"
+#include "engine/scene/CameraNoise.h"
+#include "engine/scene/VirtualCamera.h"
+#include "engine/ui/ScreenInterface.h"
 
 #include "support/TestEngine.h"
 

@@ -1,8 +1,8 @@
 // Content with limits: every kind of file is refused before it is read when it is too large,
 // counts inside a file are bounded, and no file is read from outside the content folder.
-#include "engine/AnimatorController.h"
-#include "engine/SoundClip.h"
-#include "engine/Sprite.h"
+#include "engine/media/AnimatorController.h"
+#include "engine/media/SoundClip.h"
+#include "engine/media/Sprite.h"
 #include "support/TempContent.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"

@@ -1,8 +1,8 @@
 // Device services: vibration counted and traced, addresses handed to the handler, the model and
 // safe area from the settings with desktop defaults.
-#include "engine/Device.h"
-#include "engine/ScreenInterface.h"
+#include "engine/platform/Device.h"
 #include "engine/internal/Trace.h"
+#include "engine/ui/ScreenInterface.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Scene objects: hierarchy, transforms, finding, handles, templates.
-#include "engine/BoxCollider.h"
-#include "engine/Image.h"
-#include "engine/RectTransform.h"
-#include "engine/SphereCollider.h"
-#include "engine/Text.h"
 #include "engine/internal/FieldValue.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>

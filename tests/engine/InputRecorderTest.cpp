@@ -1,9 +1,9 @@
 // A recording of fed input reads back as an input script that feeds the same events in the
 // same frames, and the trace shows each event as it is fed.
-#include "engine/InputRecorder.h"
-#include "engine/InputScript.h"
-#include "engine/ScreenInterface.h"
+#include "engine/host/InputRecorder.h"
+#include "engine/host/InputScript.h"
 #include "engine/internal/Trace.h"
+#include "engine/ui/ScreenInterface.h"
 
 #include "support/TempDir.h"
 #include "support/TestEngine.h"

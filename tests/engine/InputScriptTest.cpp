@@ -1,5 +1,5 @@
 // The runner's input scripts: parsing with line numbers, and playing through the input service.
-#include "engine/InputScript.h"
+#include "engine/host/InputScript.h"
 
 #include "support/TestEngine.h"
 

@@ -1,10 +1,10 @@
 // What a player hears through the window build's mixer: SDL_mixer run on SDL's disk audio
 // driver, which writes the mixed stream to a file (quicker than real time), and the limiter at
 // the end of the mix on its own.
-#include "engine/Log.h"
-#include "engine/SoundClip.h"
+#include "engine/core/Log.h"
 #include "engine/internal/Limiter.h"
 #include "engine/internal/sdl/SdlAudioBackend.h"
+#include "engine/media/SoundClip.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // and colliders added and removed while the game runs (also from inside an entry).
 #include "support/TestEngine.h"
 
-#include "engine/CircleCollider2D.h"
-#include "engine/Physics2D.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 
 #include <gtest/gtest.h>
 

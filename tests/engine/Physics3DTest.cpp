@@ -2,12 +2,12 @@
 // under gravity, ray casts and box queries.
 #include "support/TestEngine.h"
 
-#include "engine/BoxCollider.h"
-#include "engine/CapsuleCollider.h"
-#include "engine/MeshCollider.h"
-#include "engine/Physics3D.h"
-#include "engine/Rigidbody.h"
-#include "engine/SphereCollider.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics3D.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 #include <gtest/gtest.h>
 

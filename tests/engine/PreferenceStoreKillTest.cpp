@@ -2,8 +2,8 @@
 // every transaction and is killed with SIGKILL at a random moment, again and again. Every time,
 // the store must open cleanly, nothing may be moved aside, and each transaction must be there
 // whole or not at all. PREFS_KILL_ROUNDS sets the number of kills (default 40).
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/core/Log.h"
+#include "engine/platform/PreferenceStore.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

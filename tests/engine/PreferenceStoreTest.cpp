@@ -1,7 +1,7 @@
 // The preference store against a real SQLite file in a temporary folder.
-#include "engine/PreferenceStore.h"
+#include "engine/platform/PreferenceStore.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
 

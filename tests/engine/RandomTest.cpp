@@ -1,5 +1,5 @@
 // Random draws: integer ranges exclude their upper bound, float ranges include both ends.
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 
 #include <gtest/gtest.h>
 

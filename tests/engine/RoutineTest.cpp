@@ -1,4 +1,5 @@
 // Timed sequences: first step at once, waits in scaled game time, ownership by the object.
+#include "engine/internal/SceneAccess.h"
 #include "engine/internal/Scheduler.h"
 #include "support/TestEngine.h"
 
@@ -68,7 +69,7 @@ TEST_F(RoutineTest, FirstStepRunsAtOnceAndWaitsCountGameTime) {
     EXPECT_EQ(seq->log[1], "after-wait@31");
     e->runFrames(1);
     EXPECT_EQ(seq->log.back(), "after-frame@32");
-    EXPECT_EQ(e->scene().scheduler().count(), 0u);
+    EXPECT_EQ(SceneAccess::scheduler(e->scene()).count(), 0u);
 }
 
 TEST_F(RoutineTest, PausedTimeHoldsTimedWaitsButNotFrameWaits) {
@@ -106,7 +107,7 @@ TEST_F(RoutineTest, EndsWhenTheObjectIsDeactivatedOrRemovedButNotWhenDisabled) {
     e->scene().remove(&seq->gameObject());
     e->runFrames(1); // still runs in the frame of the removal, then ends with the object
     EXPECT_FALSE(h.running());
-    EXPECT_EQ(e->scene().scheduler().count(), 0u);
+    EXPECT_EQ(SceneAccess::scheduler(e->scene()).count(), 0u);
 }
 
 TEST_F(RoutineTest, ResumesInStartOrderAndStopsThroughItsHandle) {
@@ -131,7 +132,7 @@ TEST_F(RoutineTest, ARoutineCanStopItselfAndErrorsAreLogged) {
     EXPECT_FALSE(seq->handle.running());
     EXPECT_EQ(seq->log, (std::vector<std::string>{"a"}));
     EXPECT_EQ(e->log().errorCount(), 1);
-    EXPECT_EQ(e->scene().scheduler().count(), 0u);
+    EXPECT_EQ(SceneAccess::scheduler(e->scene()).count(), 0u);
 }
 
 TEST_F(RoutineTest, CannotStartOnAnInactiveObject) {
@@ -176,15 +177,15 @@ TEST_F(RoutineTest, AWaitOfNoNumberOrForeverHoldsNoOtherBack) {
     EXPECT_TRUE(ever.running());
     never.stop();
     ever.stop();
-    EXPECT_EQ(e->scene().scheduler().count(), 0u);
+    EXPECT_EQ(SceneAccess::scheduler(e->scene()).count(), 0u);
 }
 
 TEST_F(RoutineTest, ThousandsWaitAtOnce) {
     for (int i = 0; i < 5000; ++i)
         seq->startRoutine(seq->steps(0.01f * static_cast<float>(i % 100)));
-    EXPECT_EQ(e->scene().scheduler().count(), 5000u);
+    EXPECT_EQ(SceneAccess::scheduler(e->scene()).count(), 5000u);
     e->runFrames(80);
-    EXPECT_EQ(e->scene().scheduler().count(), 0u);
+    EXPECT_EQ(SceneAccess::scheduler(e->scene()).count(), 0u);
     EXPECT_EQ(seq->log.size(), 15000u);
 }
 } // namespace

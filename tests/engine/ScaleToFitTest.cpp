@@ -1,9 +1,9 @@
 // A panel laid out for 1920 x 1080 on screens of other shapes: it shrinks evenly until its design
 // fits the span it covers, still covers that span exactly, and leaves 16:9 untouched.
-#include "engine/ScaleToFit.h"
-#include "engine/Canvas.h"
-#include "engine/RectTransform.h"
-#include "engine/ScreenInterface.h"
+#include "engine/ui/ScaleToFit.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenInterface.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>

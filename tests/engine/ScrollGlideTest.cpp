@@ -1,12 +1,12 @@
 // Scroll views as a phone list feels: a fling that glides on and stops at the end, the mouse
 // wheel over the view, the arrow, page, home and end keys, and the input script's wheel.
-#include "engine/Canvas.h"
-#include "engine/Image.h"
-#include "engine/InputScript.h"
-#include "engine/Mask.h"
-#include "engine/RectTransform.h"
-#include "engine/ScreenInterface.h"
-#include "engine/ScrollRect.h"
+#include "engine/host/InputScript.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenInterface.h"
+#include "engine/ui/ScrollRect.h"
 
 #include "support/TestEngine.h"
 

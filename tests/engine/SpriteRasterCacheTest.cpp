@@ -1,7 +1,7 @@
 // The sprite cache on disk: a real folder, entries damaged in the ways a disk or a crash damages
 // them, an edited picture, a folder that cannot be written and writers racing a reader.
 #include "engine/internal/SpriteRasterCache.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include "support/TempDir.h"
 

@@ -1,5 +1,5 @@
 // Labels fit their boxes: long lines break between words, and what still does not fit shrinks.
-#include "engine/TextLayout.h"
+#include "engine/ui/TextLayout.h"
 
 #include <gtest/gtest.h>
 

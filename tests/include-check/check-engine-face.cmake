@@ -1,5 +1,5 @@
 # Compiles as a game file would, with a game target's include path: every public header of
-# src/engine/ together must compile (so none of them pulls in an inside or a library header), and
+# the engine's subsystem folders together must compile (so none of them pulls in an inside or a library header), and
 # each engine inside and each wrapped library's main header must be refused by the build.
 #
 #   cmake -DCXX=<compiler> -DINCLUDES=<the game target's include folders> -DSOURCE_DIR=<root>
@@ -12,6 +12,7 @@ foreach(dir ${INCLUDES})
   list(APPEND flags "-I${dir}")
 endforeach()
 
+set(failures 0)
 function(try_headers name text out_ok out_output)
   file(WRITE "${WORK}/${name}.cpp" "${text}")
   execute_process(COMMAND ${CXX} ${flags} "${WORK}/${name}.cpp" RESULT_VARIABLE rc OUTPUT_VARIABLE output
@@ -24,8 +25,16 @@ function(try_headers name text out_ok out_output)
   set(${out_output} "${output}" PARENT_SCOPE)
 endfunction()
 
-set(failures 0)
-file(GLOB public RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/engine/*.h" "${SOURCE_DIR}/src/engine/sdl/*.h")
+# The public headers sit in the engine's subsystem folders; at most a dozen may stand at its top.
+file(GLOB public RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/engine/*/*.h")
+list(FILTER public EXCLUDE REGEX "^engine/internal/")
+file(GLOB top RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/engine/*.h")
+list(LENGTH top n_top)
+if(n_top GREATER 12)
+  message("${n_top} headers stand at the engine's top; group them by subsystem")
+  math(EXPR failures "${failures} + 1")
+endif()
+list(APPEND public ${top})
 set(all "")
 foreach(h ${public})
   string(APPEND all "#include \"${h}\"\n")

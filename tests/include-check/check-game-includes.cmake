@@ -1,7 +1,10 @@
 # Reads every include line of the game's folders and fails on one that reaches past the engine's
 # face: an engine inside (engine/internal/), a header of a library the engine wraps (SDL, Box2D,
-# Bullet, SQLite, nlohmann-json), a path that climbs out of its folder, or, outside the app, the
-# engine itself (engine/Engine.h) or its SDL backend (engine/sdl/).
+# Bullet, SQLite, nlohmann-json), a path that climbs out of its folder, or, outside the app, what
+# only the host program holds (engine/host/: the engine itself, input scripts and recordings) or
+# the SDL backend (engine/sdl/). The game's folders also build in one direction, common < shell <
+# scores < the modes (pirate, copters) < app: an include of a later folder (upward) or of the other
+# mode (sideways) is refused too.
 #
 #   cmake -DSOURCE_DIR=<folder holding src/> -P check-game-includes.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -10,8 +13,21 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(library_pattern "^(SDL[_.A-Za-z0-9]*\\.h|SDL2/|box2d/|bullet/|bt[A-Z][A-Za-z0-9]*\\.h|LinearMath/|BulletCollision/|BulletDynamics/|sqlite3|nlohmann/)")
+set(ranks common 0 shell 1 scores 2 pirate 3 copters 3 app 4)
+function(rank_of folder out)
+  list(FIND ranks "${folder}" i)
+  if(i LESS 0)
+    set(${out} -1 PARENT_SCOPE)
+  else()
+    math(EXPR j "${i} + 1")
+    list(GET ranks ${j} r)
+    set(${out} ${r} PARENT_SCOPE)
+  endif()
+endfunction()
+
 set(refused 0)
 foreach(folder common shell pirate copters scores app)
+  rank_of(${folder} own_rank)
   file(GLOB_RECURSE files "${SOURCE_DIR}/src/${folder}/*.h" "${SOURCE_DIR}/src/${folder}/*.cpp")
   foreach(file ${files})
     file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
@@ -22,14 +38,22 @@ foreach(folder common shell pirate copters scores app)
       endif()
       set(header "${CMAKE_MATCH_1}")
       set(why "")
+      set(other_rank -1)
+      if(header MATCHES "^([a-z]+)/")
+        rank_of("${CMAKE_MATCH_1}" other_rank)
+      endif()
       if(header MATCHES "(^|/)internal/")
-        set(why "is inside the engine; game code includes only the headers of src/engine/")
+        set(why "is inside the engine; game code includes only the engine's public headers")
       elseif(header MATCHES "(^|/)\\.\\./")
         set(why "climbs out of its folder; include headers by their path under src/")
       elseif(header MATCHES "${library_pattern}")
         set(why "belongs to a library the engine wraps; game code uses the engine's types")
-      elseif(NOT folder STREQUAL "app" AND header MATCHES "^engine/(Engine\\.h|sdl/)")
+      elseif(NOT folder STREQUAL "app" AND header MATCHES "^engine/(host|sdl)/")
         set(why "is for the app, which owns the engine; behaviours reach services through their scene")
+      elseif(other_rank GREATER own_rank)
+        set(why "runs upward: ${folder} builds before that folder (common < shell < scores < modes < app)")
+      elseif(other_rank EQUAL own_rank AND NOT header MATCHES "^${folder}/")
+        set(why "runs sideways: the two modes never include each other")
       endif()
       if(why)
         message("${shown}: \"${header}\" ${why}")
@@ -41,4 +65,4 @@ endforeach()
 if(refused GREATER 0)
   message(FATAL_ERROR "refused ${refused} includes")
 endif()
-message("game code includes only the engine's face")
+message("game code includes only the engine's face, and its folders build in one direction")

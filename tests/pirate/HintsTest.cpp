@@ -2,9 +2,9 @@
 // a game has lasted long enough once (kept in the preference store), and nothing of the playing
 // screen left showing behind the end menu.
 #include "app/Game.h"
-#include "engine/Image.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Text.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "pirate/Survival_Hints.h"
 #include "pirate/Timer.h"
 #include "support/TempDir.h"

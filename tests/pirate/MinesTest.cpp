@@ -2,9 +2,9 @@
 // and searches from the moment they appear, harmless to the pirate while they visibly come up,
 // and still placed around the last target point once the game is over.
 #include "app/Game.h"
-#include "engine/Collider.h"
-#include "engine/Physics3D.h"
 #include "engine/internal/SceneFiles.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics3D.h"
 #include "pirate/Click_Position_Manager.h"
 #include "pirate/SpawnObjects.h"
 #include "support/TempDir.h"

@@ -1,12 +1,12 @@
 // Sharks on a small water scene: the spawner's schedule, one lane's two sharks with their gates,
 // the warning sign and its clamp to the screen.
 #include "app/Game.h"
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/Camera.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Random.h"
-#include "engine/RectTransform.h"
+#include "engine/core/Random.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "pirate/SharkInstatiation.h"
 #include "pirate/SignLookShark.h"
 #include "pirate/SpawnObjects.h"

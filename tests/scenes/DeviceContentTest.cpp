@@ -2,14 +2,14 @@
 // studio link, the panels that keep to a notched screen's safe area, the pirate end menu on
 // screens of other shapes, and the camera set-ups of both modes for "iPad" devices.
 #include "app/Game.h"
-#include "engine/Camera.h"
-#include "engine/Device.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/PreferenceStore.h"
-#include "engine/RectTransform.h"
-#include "engine/ScreenInterface.h"
-#include "engine/Sprite.h"
+#include "engine/media/Sprite.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenInterface.h"
 #include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 

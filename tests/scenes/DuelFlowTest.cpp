@@ -2,8 +2,8 @@
 // the play menu's difficulty panel, the loading bar, both fire buttons held at the same moment
 // (two fingers, then two keys), the sky's first mob, and the way back to the menu.
 #include "copters/Shot_Action.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Text.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/Text.h"
 #include "support/ScriptedGame.h"
 
 #include <gtest/gtest.h>

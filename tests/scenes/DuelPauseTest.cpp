@@ -1,13 +1,13 @@
 // The duel's pause on the real content: the pause screens readied as the duel starts, Escape
 // pressing the pause button, everything held while paused, and the match going on after resume.
 #include "copters/Instance_Mobs.h"
+#include "copters/Load_Slow_Things.h"
 #include "copters/Player.h"
 #include "copters/Win_Screen_Script.h"
-#include "engine/Animator.h"
-#include "engine/AudioSystem.h"
-#include "engine/GameObject.h"
-#include "engine/Time.h"
-#include "shell/Load_Slow_Things.h"
+#include "engine/core/Time.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSystem.h"
+#include "engine/scene/GameObject.h"
 #include "support/ScriptedGame.h"
 
 #include <gtest/gtest.h>

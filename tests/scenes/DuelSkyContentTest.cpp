@@ -3,10 +3,10 @@
 #include "app/Game.h"
 #include "copters/Instance_Mobs.h"
 #include "copters/Player.h"
-#include "engine/Animator.h"
-#include "engine/Log.h"
-#include "engine/PolygonCollider2D.h"
+#include "engine/core/Log.h"
 #include "engine/internal/SceneFiles.h"
+#include "engine/media/Animator.h"
+#include "engine/physics/PolygonCollider2D.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
 

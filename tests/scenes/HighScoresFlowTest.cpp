@@ -2,8 +2,8 @@
 // sitting still, three letters picked on the end menu, the table that marks the result, the
 // high-score screen that lists it, and the same list after the program starts again.
 #include "app/Game.h"
-#include "engine/ScreenInterface.h"
-#include "engine/Text.h"
+#include "engine/ui/ScreenInterface.h"
+#include "engine/ui/Text.h"
 #include "scores/LeaderBoard.h"
 #include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
 // The pause button's own click on the real content, in both modes: it is heard as the game
 // pauses (it plays on through the listener pause), not held until the game resumes.
-#include "engine/AudioSource.h"
-#include "engine/AudioSystem.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/AudioSystem.h"
 #include "support/ScriptedGame.h"
 
 #include <gtest/gtest.h>

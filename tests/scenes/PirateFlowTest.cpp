@@ -1,8 +1,8 @@
 // The road of a first pirate game on the real content, played through an input script as a
 // player would: menus, the loading bar, the start, steering, the timer, a restart, and back.
-#include "engine/Image.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Text.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "pirate/Click_Position_Manager.h"
 #include "pirate/Survival_Hints.h"
 #include "shell/Non_Stop_Music.h"

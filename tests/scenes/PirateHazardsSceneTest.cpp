@@ -1,8 +1,8 @@
 // The real pirate scene after the start: the ships fire, warnings show under the pirate, balls
 // fall onto them and splash, and nothing of a volley is left lying about.
 #include "app/Game.h"
-#include "engine/SpriteRenderer.h"
 #include "engine/internal/Trace.h"
+#include "engine/media/SpriteRenderer.h"
 #include "pirate/Ship_Foam_Offset.h"
 #include "support/TempDir.h"
 

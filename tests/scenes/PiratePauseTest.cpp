@@ -1,11 +1,11 @@
 // The pirate game's pause on the real content: the pause button (tapped, or pressed by Escape
 // or a lost focus) shows the end menu's score table in its paused form and stops everything;
 // Continue brings the game back with one resume cue per resume.
-#include "engine/Animator.h"
-#include "engine/AudioSystem.h"
-#include "engine/GameObject.h"
-#include "engine/Text.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
 #include "scores/EndGame_Menu.h"
 #include "scores/LeaderBoard.h"
 #include "support/ScriptedGame.h"

@@ -2,7 +2,7 @@
 // rises, the water is cleared of what lay on it (warning marks, balls, mines, wood, sharks
 // within its reach) and the pirate comes through the shielded moment unharmed.
 #include "app/Game.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 

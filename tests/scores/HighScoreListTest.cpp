@@ -2,12 +2,12 @@
 // colours and badges, "???" and "????" for an entry without a name, and the arrow hints at the
 // edges of their bands, through the real scroll view.
 #include "app/Game.h"
-#include "engine/Image.h"
-#include "engine/PreferenceStore.h"
-#include "engine/RectTransform.h"
-#include "engine/ScreenInterface.h"
-#include "engine/ScrollRect.h"
-#include "engine/Text.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenInterface.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "scores/FieldItem.h"
 #include "scores/LeaderBoard.h"
 #include "scores/ListScore.h"

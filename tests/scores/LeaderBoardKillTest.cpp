@@ -3,8 +3,8 @@
 // must pass SQLite's integrity check and hold either no table yet or one whole, sorted table
 // that some single record wrote, never part of one and part of the next, and never one older
 // than the round before.
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/core/Log.h"
+#include "engine/platform/PreferenceStore.h"
 #include "support/RecordLoopNames.h"
 #include "support/TempDir.h"
 

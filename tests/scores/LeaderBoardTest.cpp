@@ -2,8 +2,8 @@
 // that write nothing, the table read once per process, and the store's kinds rule.
 #include "scores/LeaderBoard.h"
 
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/core/Log.h"
+#include "engine/platform/PreferenceStore.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

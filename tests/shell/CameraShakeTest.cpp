@@ -2,7 +2,7 @@
 // frame rates and when paused, and a sign that keeps facing the camera.
 #include "shell/CameraShake.h"
 #include "app/Game.h"
-#include "engine/CameraNoise.h"
+#include "engine/scene/CameraNoise.h"
 #include "shell/CanvasCamera.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"

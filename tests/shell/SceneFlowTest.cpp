@@ -1,7 +1,7 @@
 // Moving between scenes: the loading bar, the menu music and the restart, on real scene files.
 #include "app/Game.h"
-#include "engine/AudioSystem.h"
-#include "engine/Image.h"
+#include "engine/media/AudioSystem.h"
+#include "engine/ui/Image.h"
 #include "shell/LoadSceneScript.h"
 #include "shell/Non_Stop_Music.h"
 #include "shell/RestartLevel.h"

@@ -4,7 +4,7 @@
 // hero's endless explosions or other leftovers. Step 1/30 s, as the pirate soak.
 #include "app/Game.h"
 #include "copters/DuelBot.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 

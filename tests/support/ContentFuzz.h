@@ -3,12 +3,12 @@
 // replay the files the fuzzers kept: sound definitions, animation controllers and input scripts.
 // Whatever the bytes, the reader must refuse them with a message or take them; it must never
 // crash, hang or leak, and what it takes must be usable (finite numbers, bounded sizes).
-#include "engine/AnimatorController.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/InputScript.h"
-#include "engine/SoundClip.h"
-#include "engine/Sprite.h"
+#include "engine/host/Engine.h"
+#include "engine/host/InputScript.h"
+#include "engine/media/AnimatorController.h"
+#include "engine/media/SoundClip.h"
+#include "engine/media/Sprite.h"
+#include "engine/scene/GameObject.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 // output once the first result is in the file. Each result beats the table's best by one second, so every
 // record moves every entry down a rank and rewrites all 150 keys; a name and a stamp that follow from the
 // score let the test tell a whole table from a mix of two.
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/host/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "scores/LeaderBoard.h"
 #include "support/RecordLoopNames.h"
 

@@ -2,7 +2,7 @@
 // One run of the scene loader on arbitrary bytes, shared by the fuzz target and the regression
 // test that replays the files the fuzzer found. Whatever the bytes, the loader must refuse them
 // with a message or load them; it must never crash, hang or leak.
-#include "engine/Engine.h"
+#include "engine/host/Engine.h"
 #include "engine/internal/SceneFileReader.h"
 #include "engine/internal/SceneFiles.h"
 

@@ -2,8 +2,8 @@
 // The real game, headless on the real content, played through an input script with a store of
 // its own; every trace event is kept. Scene tests use it as a player's run of the game.
 #include "app/Game.h"
-#include "engine/GameObject.h"
 #include "engine/internal/Trace.h"
+#include "engine/scene/GameObject.h"
 #include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 

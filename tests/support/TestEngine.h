@@ -1,8 +1,8 @@
 #pragma once
 // Small helpers for engine tests: a quiet engine on the fixed step, a scene built by a lambda,
 // and a behaviour that writes down every lifecycle call it gets.
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/host/Engine.h"
+#include "engine/scene/GameObject.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "engine/internal/BoundCall.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 void BoundCall::invoke(const GameObject& source) const {
     Scene* scene = source.scene();

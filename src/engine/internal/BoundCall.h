@@ -8,9 +8,9 @@
 //     { "target": "Loader", "op": "LoadScene", "arg": "Play_Menu" }
 //
 // and hands it to the field as a list value: the target object, the name, the argument if any.
-#include "engine/Handle.h"
-#include "engine/TypeDesc.h"
+#include "engine/core/Handle.h"
 #include "engine/internal/FieldValue.h"
+#include "engine/scene/TypeDesc.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 // (`reach`: how close counts as touching), `Unsure` in between. So a query costs a few
 // comparisons for what clearly lies inside or outside, and gives the exact test's answer for the
 // rest, whatever the band.
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 #include <span>
 

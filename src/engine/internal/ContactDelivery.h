@@ -3,9 +3,9 @@
 // (by object id, then collider serial, never by pointer), once per side, to every behaviour the
 // object has when its turn comes. Delivery may change anything (disable colliders, deactivate or
 // remove objects), so the list holds checked references and each call re-checks them.
-#include "engine/Behaviour.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // A value for a behaviour field, already resolved: numbers, texts, vectors, an object or a
 // component of the scene, a loaded asset, or a list of these. Scene files and tests set fields
 // through it, by name, using the field registry.
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 #include <cstdint>
 #include <memory>

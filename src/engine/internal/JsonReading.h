@@ -3,7 +3,7 @@
 // definitions) share. A reader refuses a value by throwing a `JsonRefusal` from whatever depth it
 // is at; its entry point catches it and returns the one failure message, "<where>: <what>", and
 // returns the failures that concern the whole file (too large, not JSON at all) directly.
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 #include <cmath>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 // Scene and template files once read and checked, before any object exists: plain data that a
 // worker thread can build, and that the game thread turns into objects in one go.
-#include "engine/Math.h"
-#include "engine/TypeDesc.h"
+#include "engine/core/Math.h"
 #include "engine/internal/FieldValue.h"
+#include "engine/scene/TypeDesc.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/internal/SceneFileReader.h"
 
-#include "engine/Content.h"
+#include "engine/core/Content.h"
 #include "engine/internal/JsonReading.h"
 
 #include <nlohmann/json.hpp>

@@ -7,7 +7,7 @@
 //
 // Safe to run on a worker thread: it reads the registry and loads assets through `Content`,
 // and touches no scene object.
-#include "engine/Result.h"
+#include "engine/core/Result.h"
 #include "engine/internal/SceneDefs.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/internal/SceneFiles.h"
 
-#include "engine/Engine.h"
+#include "engine/host/Engine.h"
 #include "engine/internal/SceneFileReader.h"
 
 #include <algorithm>

@@ -9,9 +9,9 @@
 // must not contain themselves), and operations bound to buttons (the target must have one).
 // Before that, what a file expands to through the templates it uses is bounded: how deep its
 // objects nest, how deep templates nest in templates, and how many objects one load makes.
-#include "engine/Result.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Result.h"
 #include "engine/internal/SceneDefs.h"
+#include "engine/scene/SceneManager.h"
 
 #include <deque>
 #include <filesystem>

@@ -9,7 +9,7 @@
 // Every routine gets a start number when it starts. A wait remembers the routine's slot and
 // start number, so a wait left behind by a routine that ended (or whose slot was reused) is
 // recognised and skipped.
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <algorithm>
 #include <cassert>

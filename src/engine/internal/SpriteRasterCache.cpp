@@ -1,6 +1,6 @@
 #include "engine/internal/SpriteRasterCache.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "engine/internal/Trace.h"
 
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 
 #include <cerrno>
 #include <cmath>

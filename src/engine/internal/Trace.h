@@ -9,7 +9,7 @@
 //   input {what:"key",key,down}
 // Lines are written whole: they gather during a frame and go out together at its end, so a
 // reader following the file (`tail -f`) never sees half a line.
-#include "engine/Result.h"
+#include "engine/core/Result.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "engine/sdl/SdlPictures.h"
 
-#include "engine/Sprite.h"
+#include "engine/media/Sprite.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures decoded the way drawing decodes them, without a window: `--check-content` uses it to
 // find a sprite whose header reads well but whose pixels or shapes do not.
-#include "engine/Result.h"
+#include "engine/core/Result.h"
 
 class Asset;
 

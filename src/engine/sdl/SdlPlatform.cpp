@@ -1,15 +1,15 @@
 #include "engine/sdl/SdlPlatform.h"
 
-#include "engine/AudioSystem.h"
-#include "engine/Camera.h"
-#include "engine/Device.h"
-#include "engine/Engine.h"
-#include "engine/ScreenInterface.h"
+#include "engine/host/Engine.h"
 #include "engine/internal/SpriteRasterCache.h"
 #include "engine/internal/sdl/FingerIds.h"
 #include "engine/internal/sdl/SdlAudioBackend.h"
 #include "engine/internal/sdl/SdlGamepads.h"
 #include "engine/internal/sdl/SdlSceneDrawer.h"
+#include "engine/media/AudioSystem.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Camera.h"
+#include "engine/ui/ScreenInterface.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -8,8 +8,8 @@
 // Screenshots are always drawn with the software renderer, so a frame's picture is the same on
 // every machine. Given a sprite cache folder, pictures rasterised by one run are kept there for
 // the next. Game code never sees this type: only the app adds it.
-#include "engine/EngineSystem.h"
-#include "engine/Result.h"
+#include "engine/core/Result.h"
+#include "engine/scene/EngineSystem.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "engine/internal/sdl/SdlAudioBackend.h"
 
-#include "engine/Log.h"
-#include "engine/SoundClip.h"
+#include "engine/core/Log.h"
+#include "engine/media/SoundClip.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

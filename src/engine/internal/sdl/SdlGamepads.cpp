@@ -1,6 +1,6 @@
 #include "engine/internal/sdl/SdlGamepads.h"
 
-#include "engine/Input.h"
+#include "engine/platform/Input.h"
 
 #include <SDL.h>
 

@@ -6,7 +6,7 @@
 // the scene. The renderer's viewport is the game's screen, `width` x `height` pixels.
 #include "engine/internal/sdl/SdlTextureCache.h"
 
-#include "engine/TextLayout.h"
+#include "engine/ui/TextLayout.h"
 
 #include <map>
 #include <tuple>

@@ -1,8 +1,8 @@
 #include "engine/internal/sdl/SdlTextureCache.h"
 
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/core/Log.h"
 #include "engine/internal/SpriteRasterCache.h"
+#include "engine/media/Sprite.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,0 +1,592 @@
+#include "engine/physics/Physics2D.h"
+
+#include "engine/internal/ContactDelivery.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/host/Engine.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+// Every body is dynamic (the solver reports sensors only when one side is dynamic) and never
+// sleeps (a sleeping body moved by hand reports nothing). A collider without a body gets a
+// static body of its own that follows its object. The world is changed only between steps:
+// the contact listener just counts, and entries are delivered after the step.
+
+namespace {
+constexpr float kMaxStep = 1.0f / 60.0f;
+constexpr int kMaxSubsteps = 16;
+
+struct Pose2 {
+    Vec2 pos;
+    float angle = 0; // radians, counter-clockwise
+};
+
+/// An object's world placement, in one walk from the root.
+struct Pose3 {
+    Vec3 pos;
+    Quat rot;
+    Vec3 scale = Vec3::one();
+    Vec2 apply(const Vec2& local) const {
+        Vec3 w = pos + rot * Vec3::scale(scale, Vec3{local.x, local.y, 0});
+        return {w.x, w.y};
+    }
+    Pose2 flat() const {
+        Vec3 r = rot * Vec3::right();
+        return {{pos.x, pos.y}, portable::atan2(r.y, r.x)};
+    }
+};
+
+Pose3 poseOf(const GameObject& g) {
+    GameObject::Pose w = g.worldPose();
+    return {w.position, w.rotation, w.scale};
+}
+
+bool near(float a, float b) {
+    return std::fabs(a - b) <= 1e-5f * (1.0f + std::fabs(a));
+}
+bool samePose(const Pose2& a, const Pose2& b) {
+    return near(a.pos.x, b.pos.x) && near(a.pos.y, b.pos.y) && near(a.angle, b.angle);
+}
+
+uint64_t pairKey(uint64_t a, uint64_t b) {
+    if (a > b) std::swap(a, b);
+    return (a << 32) | (b & 0xFFFFFFFFu);
+}
+
+float cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
+    return b2Cross(a - o, b - o);
+}
+
+float signedArea(const std::vector<b2Vec2>& p) {
+    float a = 0;
+    for (size_t i = 0; i < p.size(); ++i)
+        a += b2Cross(p[i], p[(i + 1) % p.size()]);
+    return a * 0.5f;
+}
+
+bool inTriangle(const b2Vec2& p, const b2Vec2& a, const b2Vec2& b, const b2Vec2& c) {
+    return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
+}
+
+/// Cuts a simple polygon (metres) into convex pieces the solver accepts: welded corners, at most
+/// eight corners each, some area. Returns false when the outline could not be cut cleanly.
+bool convexPieces(std::vector<b2Vec2> pts, std::vector<std::vector<b2Vec2>>& out) {
+    constexpr float kMinArea = 1e-6f;
+    const float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
+    std::vector<b2Vec2> p;
+    for (const b2Vec2& v : pts) {
+        bool unique = true;
+        for (const b2Vec2& q : p)
+            if (b2DistanceSquared(v, q) < weld * 4) unique = false;
+        if (unique) p.push_back(v);
+    }
+    if (p.size() < 3 || std::fabs(signedArea(p)) < kMinArea) return false;
+    if (signedArea(p) < 0) std::reverse(p.begin(), p.end());
+    bool convex = true;
+    for (size_t i = 0; i < p.size() && convex; ++i)
+        if (cross(p[i], p[(i + 1) % p.size()], p[(i + 2) % p.size()]) < 0) convex = false;
+    if (convex && p.size() <= b2_maxPolygonVertices) {
+        out.push_back(std::move(p));
+        return true;
+    }
+    // Ear clipping.
+    bool clean = true;
+    while (p.size() > 3) {
+        bool cut = false;
+        size_t n = p.size();
+        for (size_t i = 0; i < n && !cut; ++i) {
+            const b2Vec2& a = p[(i + n - 1) % n];
+            const b2Vec2& b = p[i];
+            const b2Vec2& c = p[(i + 1) % n];
+            float turn = cross(a, b, c);
+            if (std::fabs(turn) < 2 * kMinArea) { // a corner on a straight edge: drop it
+                p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
+                cut = true;
+                break;
+            }
+            if (turn < 0) continue; // reflex corner
+            bool empty = true;
+            for (size_t j = 0; j < n && empty; ++j) {
+                if (j == i || j == (i + 1) % n || j == (i + n - 1) % n) continue;
+                if (inTriangle(p[j], a, b, c)) empty = false;
+            }
+            if (!empty) continue;
+            out.push_back({a, b, c});
+            p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
+            cut = true;
+        }
+        if (!cut) { // not a simple polygon: keep what was cut so far
+            clean = false;
+            break;
+        }
+    }
+    if (p.size() == 3 && std::fabs(signedArea(p)) >= kMinArea) out.push_back(p);
+    std::erase_if(out, [](const std::vector<b2Vec2>& t) { return std::fabs(signedArea(t)) < kMinArea; });
+    return clean && !out.empty();
+}
+} // namespace
+
+// ---- the world -------------------------------------------------------------------------------------
+
+struct Physics2D::Impl : b2ContactListener {
+    struct BodyRec {
+        Rigidbody2D* rb = nullptr;
+        GameObject* obj = nullptr;
+        b2Body* body = nullptr;
+        Pose2 pose; // the object's placement as last seen or written
+        bool fixedRotation = false;
+    };
+    struct ColRec {
+        Collider2D* col = nullptr;
+        GameObject* obj = nullptr;
+        uint64_t serial = 0;
+        std::vector<b2Fixture*> fixtures;
+        b2Body* attached = nullptr;  // the body the fixtures are on
+        b2Body* fixedBody = nullptr; // its own static body, when no body is above it
+        Pose2 fixedPose;
+        std::vector<float> geometry; // what the fixtures were built from (body space, metres)
+        bool trigger = false;
+        bool reported = false; // a bad outline was logged for this geometry
+    };
+
+    b2World world{b2Vec2(0, 0)};
+    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::vector<std::unique_ptr<ColRec>> colliders;
+    std::unordered_map<uint64_t, ColRec*> bySerial;
+    std::unordered_map<uint64_t, int> counts; // collider pair → overlapping fixture pairs
+    std::unordered_set<uint64_t> touchingAtStart;
+    std::vector<uint64_t> began;
+    uint64_t nextSerial = 0;
+    float scale = 1; // metres per unit
+    Log* log = nullptr;
+
+    Impl() { world.SetContactListener(this); }
+
+    static ColRec* recOf(b2Fixture* f) { return reinterpret_cast<ColRec*>(f->GetUserData().pointer); }
+
+    void BeginContact(b2Contact* c) override {
+        b2Fixture* fa = c->GetFixtureA();
+        b2Fixture* fb = c->GetFixtureB();
+        if (!fa->IsSensor() && !fb->IsSensor()) return;
+        uint64_t key = pairKey(recOf(fa)->serial, recOf(fb)->serial);
+        if (++counts[key] == 1 && !touchingAtStart.count(key)) began.push_back(key);
+    }
+    void EndContact(b2Contact* c) override {
+        b2Fixture* fa = c->GetFixtureA();
+        b2Fixture* fb = c->GetFixtureB();
+        if (!fa->IsSensor() && !fb->IsSensor()) return;
+        auto it = counts.find(pairKey(recOf(fa)->serial, recOf(fb)->serial));
+        if (it != counts.end() && --it->second <= 0) counts.erase(it);
+    }
+
+    void error(const std::string& text) const {
+        if (log) log->error(text);
+    }
+
+    b2Vec2 metres(const Vec2& v) const { return {v.x * scale, v.y * scale}; }
+
+    // ---- fixtures ----
+
+    void dropFixtures(ColRec& c) {
+        assert(!world.IsLocked());
+        for (b2Fixture* f : c.fixtures)
+            c.attached->DestroyFixture(f);
+        c.fixtures.clear();
+        c.attached = nullptr;
+        c.geometry.clear();
+    }
+    void dropFixedBody(ColRec& c) {
+        if (!c.fixedBody) return;
+        if (c.attached == c.fixedBody) dropFixtures(c);
+        world.DestroyBody(c.fixedBody);
+        c.fixedBody = nullptr;
+    }
+
+    /// The collider's shape in the space of a body placed at `frame`, in metres.
+    std::vector<float> geometryOf(const ColRec& c, const Pose2& frame) const {
+        Collider2DShape s = c.col->shape();
+        Pose3 p = poseOf(*c.obj);
+        float cs = portable::cos(-frame.angle), sn = portable::sin(-frame.angle);
+        auto toBody = [&](const Vec2& local, std::vector<float>& out) {
+            Vec2 w = p.apply(local) - frame.pos;
+            out.push_back((cs * w.x - sn * w.y) * scale);
+            out.push_back((sn * w.x + cs * w.y) * scale);
+        };
+        std::vector<float> g;
+        if (s.kind == Collider2DShape::Kind::Circle) {
+            g.push_back(0);
+            toBody(s.offset, g);
+            g.push_back(std::fabs(s.radius) * std::max(std::fabs(p.scale.x), std::fabs(p.scale.y)) * scale);
+        } else {
+            g.push_back(1);
+            for (const Vec2& v : *s.points)
+                toBody(v + s.offset, g);
+        }
+        return g;
+    }
+
+    static bool sameGeometry(const std::vector<float>& a, const std::vector<float>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!near(a[i], b[i])) return false;
+        return true;
+    }
+
+    void buildFixtures(ColRec& c, b2Body* body, std::vector<float> g) {
+        assert(!world.IsLocked());
+        c.attached = body;
+        c.geometry = std::move(g);
+        b2FixtureDef fd;
+        fd.density = 1;
+        fd.friction = 0.2f;
+        fd.isSensor = c.trigger;
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        const std::vector<float>& geo = c.geometry;
+        if (geo[0] == 0) {
+            if (!(geo[3] > 1e-6f)) {
+                if (!c.reported)
+                    error("CircleCollider2D on " + c.obj->path() + " has no size; give it a radius above 0");
+                c.reported = true;
+                return;
+            }
+            b2CircleShape circle;
+            circle.m_p.Set(geo[1], geo[2]);
+            circle.m_radius = geo[3];
+            fd.shape = &circle;
+            c.fixtures.push_back(body->CreateFixture(&fd));
+            c.reported = false;
+            return;
+        }
+        std::vector<b2Vec2> pts;
+        for (size_t i = 1; i + 1 < geo.size(); i += 2)
+            pts.push_back({geo[i], geo[i + 1]});
+        std::vector<std::vector<b2Vec2>> pieces;
+        bool clean = convexPieces(pts, pieces);
+        if (!clean && !c.reported)
+            error("PolygonCollider2D on " + c.obj->path() +
+                  (pieces.empty() ? " encloses no area and takes no part in physics"
+                                  : " crosses itself; only part of it takes part in physics") +
+                  ": give its points in order around a simple outline");
+        c.reported = !clean;
+        for (auto& piece : pieces) {
+            b2PolygonShape poly;
+            poly.Set(piece.data(), static_cast<int32>(piece.size()));
+            fd.shape = &poly;
+            c.fixtures.push_back(body->CreateFixture(&fd));
+        }
+    }
+
+    // ---- bodies ----
+
+    BodyRec* bodyAbove(const GameObject& g) const {
+        for (const GameObject* o = &g; o; o = o->parent())
+            if (auto* rb = o->getComponent<Rigidbody2D>(); rb && rb->slot_ != Rigidbody2D::kNoSlot)
+                return bodies[rb->slot_].get();
+        return nullptr;
+    }
+
+    void makeBody(BodyRec& b) {
+        assert(!world.IsLocked());
+        b.pose = poseOf(*b.obj).flat();
+        b2BodyDef bd;
+        bd.type = b2_dynamicBody;
+        bd.position = metres(b.pose.pos);
+        bd.angle = b.pose.angle;
+        bd.fixedRotation = b.fixedRotation = b.rb->freezeRotation;
+        bd.gravityScale = b.rb->gravityScale;
+        bd.allowSleep = false;
+        bd.linearVelocity = metres(b.rb->velocity_);
+        bd.angularVelocity = b.rb->angularVelocity_ * kDeg2Rad;
+        b.body = world.CreateBody(&bd);
+    }
+
+    void destroyBody(BodyRec& b) {
+        if (!b.body) return;
+        assert(!world.IsLocked());
+        // Colliders riding on it go back to being placed at the next step.
+        for (auto& c : colliders)
+            if (c->attached == b.body) dropFixtures(*c);
+        b.rb->velocity_ = Vec2{b.body->GetLinearVelocity().x, b.body->GetLinearVelocity().y} / scale;
+        b.rb->angularVelocity_ = b.body->GetAngularVelocity() * kRad2Deg;
+        world.DestroyBody(b.body);
+        b.body = nullptr;
+    }
+
+    void syncBodies() {
+        for (auto& bp : bodies) {
+            BodyRec& b = *bp;
+            if (!b.body) {
+                makeBody(b);
+                continue;
+            }
+            Pose2 now = poseOf(*b.obj).flat();
+            if (!samePose(now, b.pose)) { // moved by hand or by a parent
+                b.body->SetTransform(metres(now.pos), now.angle);
+                b.pose = now;
+            }
+            if (b.body->GetGravityScale() != b.rb->gravityScale) b.body->SetGravityScale(b.rb->gravityScale);
+            if (b.fixedRotation != b.rb->freezeRotation) {
+                b.fixedRotation = b.rb->freezeRotation;
+                b.body->SetFixedRotation(b.fixedRotation);
+            }
+        }
+    }
+
+    void syncColliders() {
+        for (auto& cp : colliders) {
+            ColRec& c = *cp;
+            BodyRec* owner = bodyAbove(*c.obj);
+            b2Body* target;
+            Pose2 frame;
+            if (owner) {
+                dropFixedBody(c);
+                target = owner->body;
+                frame = owner->pose;
+            } else {
+                Pose2 now = poseOf(*c.obj).flat();
+                if (!c.fixedBody) {
+                    if (c.attached) dropFixtures(c);
+                    b2BodyDef bd;
+                    bd.type = b2_staticBody;
+                    bd.position = metres(now.pos);
+                    bd.angle = now.angle;
+                    c.fixedBody = world.CreateBody(&bd);
+                    c.fixedPose = now;
+                } else if (!samePose(now, c.fixedPose)) {
+                    c.fixedBody->SetTransform(metres(now.pos), now.angle);
+                    c.fixedPose = now;
+                }
+                target = c.fixedBody;
+                frame = c.fixedPose;
+            }
+            bool trigger = c.col->isTrigger;
+            std::vector<float> g = geometryOf(c, frame);
+            if (c.attached == target && trigger == c.trigger && sameGeometry(g, c.geometry)) continue;
+            if (c.attached) dropFixtures(c);
+            c.trigger = trigger;
+            buildFixtures(c, target, std::move(g));
+        }
+    }
+
+    void writeBack() {
+        for (auto& bp : bodies) {
+            BodyRec& b = *bp;
+            if (!b.body) continue;
+            b2Vec2 p = b.body->GetPosition();
+            Pose2 now{{p.x / scale, p.y / scale}, b.body->GetAngle()};
+            if (now.pos == b.pose.pos && now.angle == b.pose.angle) continue;
+            GameObject& g = *b.obj;
+            Vec3 old = g.position();
+            g.setPosition({now.pos.x, now.pos.y, old.z});
+            if (now.angle != b.pose.angle)
+                g.setRotation(Quat::angleAxis((now.angle - b.pose.angle) * kRad2Deg, Vec3::forward()) *
+                              g.rotation());
+            b.pose = poseOf(g).flat();
+        }
+    }
+
+    void step(float dt, const Vec2& gravity) {
+        world.SetGravity(metres(gravity));
+        int n = std::clamp(static_cast<int>(std::ceil(dt / kMaxStep - 1e-3f)), 1, kMaxSubsteps);
+        float h = dt / static_cast<float>(n);
+        std::vector<std::pair<b2Body*, b2Vec2>> held;
+        for (int i = 0; i < n; ++i) {
+            held.clear();
+            for (auto& bp : bodies) {
+                Rigidbody2D& rb = *bp->rb;
+                if (bp->body && rb.freezeRotation)
+                    bp->body->SetAngularVelocity(0); // fixed rotation still spins when told to
+                if (!bp->body || (!rb.freezePositionX && !rb.freezePositionY)) continue;
+                b2Vec2 v = bp->body->GetLinearVelocity();
+                if (rb.freezePositionX) v.x = 0;
+                if (rb.freezePositionY) v.y = 0;
+                bp->body->SetLinearVelocity(v);
+                held.emplace_back(bp->body, bp->body->GetPosition());
+            }
+            world.Step(h, 8, 3);
+            for (auto& [body, at] : held) {
+                auto* rb = bodyOwner(body);
+                b2Vec2 p = body->GetPosition();
+                b2Vec2 fixedAt{rb->freezePositionX ? at.x : p.x, rb->freezePositionY ? at.y : p.y};
+                if (fixedAt != p) body->SetTransform(fixedAt, body->GetAngle());
+                b2Vec2 v = body->GetLinearVelocity();
+                if (rb->freezePositionX) v.x = 0;
+                if (rb->freezePositionY) v.y = 0;
+                body->SetLinearVelocity(v);
+            }
+        }
+        // A step finds overlaps where bodies stood before it moved them; a step of no time
+        // brings the contacts up to where they stand now, so an entry comes in the frame the
+        // shapes begin to overlap.
+        world.Step(0, 8, 3);
+    }
+
+    Rigidbody2D* bodyOwner(b2Body* body) const {
+        for (auto& bp : bodies)
+            if (bp->body == body) return bp->rb;
+        return nullptr;
+    }
+};
+
+// ---- the system --------------------------------------------------------------------------------------
+
+Physics2D::Physics2D() : impl_(std::make_unique<Impl>()) {}
+
+Physics2D::~Physics2D() {
+    for (auto& c : impl_->colliders) {
+        c->col->world_ = nullptr;
+        c->col->slot_ = Collider2D::kNoSlot;
+    }
+    for (auto& b : impl_->bodies) {
+        b->rb->world_ = nullptr;
+        b->rb->slot_ = Rigidbody2D::kNoSlot;
+    }
+    impl_->world.SetContactListener(nullptr);
+}
+
+size_t Physics2D::bodyCount() const {
+    return impl_->bodies.size();
+}
+size_t Physics2D::colliderCount() const {
+    return impl_->colliders.size();
+}
+
+void Physics2D::add(Collider2D& c) {
+    if (c.slot_ != Collider2D::kNoSlot) return;
+    Impl& w = *impl_;
+    if (!w.log && c.inScene()) w.log = &c.scene().log();
+    auto rec = std::make_unique<Impl::ColRec>();
+    rec->col = &c;
+    rec->obj = &c.gameObject();
+    rec->serial = ++w.nextSerial;
+    w.bySerial[rec->serial] = rec.get();
+    c.world_ = this;
+    c.slot_ = static_cast<uint32_t>(w.colliders.size());
+    w.colliders.push_back(std::move(rec));
+}
+
+void Physics2D::remove(Collider2D& c) {
+    if (c.slot_ == Collider2D::kNoSlot) return;
+    Impl& w = *impl_;
+    uint32_t i = c.slot_;
+    assert(i < w.colliders.size() && w.colliders[i]->col == &c);
+    Impl::ColRec& rec = *w.colliders[i];
+    if (rec.attached) w.dropFixtures(rec);
+    w.dropFixedBody(rec);
+    w.bySerial.erase(rec.serial);
+    if (i + 1 != w.colliders.size()) {
+        w.colliders[i] = std::move(w.colliders.back());
+        w.colliders[i]->col->slot_ = i;
+    }
+    w.colliders.pop_back();
+    c.slot_ = Collider2D::kNoSlot;
+    c.world_ = nullptr;
+}
+
+void Physics2D::add(Rigidbody2D& b) {
+    if (b.slot_ != Rigidbody2D::kNoSlot) return;
+    Impl& w = *impl_;
+    auto rec = std::make_unique<Impl::BodyRec>();
+    rec->rb = &b;
+    rec->obj = &b.gameObject();
+    b.world_ = this;
+    b.slot_ = static_cast<uint32_t>(w.bodies.size());
+    w.bodies.push_back(std::move(rec));
+}
+
+void Physics2D::remove(Rigidbody2D& b) {
+    if (b.slot_ == Rigidbody2D::kNoSlot) return;
+    Impl& w = *impl_;
+    uint32_t i = b.slot_;
+    assert(i < w.bodies.size() && w.bodies[i]->rb == &b);
+    w.destroyBody(*w.bodies[i]);
+    if (i + 1 != w.bodies.size()) {
+        w.bodies[i] = std::move(w.bodies.back());
+        w.bodies[i]->rb->slot_ = i;
+    }
+    w.bodies.pop_back();
+    b.slot_ = Rigidbody2D::kNoSlot;
+    b.world_ = nullptr;
+}
+
+Vec2 Physics2D::velocityOf(const Rigidbody2D& b) const {
+    if (b.slot_ == Rigidbody2D::kNoSlot) return b.velocity_;
+    const b2Body* body = impl_->bodies[b.slot_]->body;
+    if (!body) return b.velocity_;
+    return Vec2{body->GetLinearVelocity().x, body->GetLinearVelocity().y} / impl_->scale;
+}
+
+void Physics2D::setVelocity(Rigidbody2D& b, const Vec2& v) {
+    if (b.slot_ == Rigidbody2D::kNoSlot) return;
+    if (b2Body* body = impl_->bodies[b.slot_]->body) body->SetLinearVelocity(impl_->metres(v));
+}
+
+float Physics2D::angularVelocityOf(const Rigidbody2D& b) const {
+    if (b.slot_ == Rigidbody2D::kNoSlot) return b.angularVelocity_;
+    const b2Body* body = impl_->bodies[b.slot_]->body;
+    return body ? body->GetAngularVelocity() * kRad2Deg : b.angularVelocity_;
+}
+
+void Physics2D::setAngularVelocity(Rigidbody2D& b, float degreesPerSecond) {
+    if (b.slot_ == Rigidbody2D::kNoSlot) return;
+    if (b2Body* body = impl_->bodies[b.slot_]->body) body->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
+}
+
+// ---- the frame -------------------------------------------------------------------------------------------
+
+void Physics2D::physics(Scene& scene) {
+    Impl& w = *impl_;
+    if (!w.log) w.log = &scene.log();
+    float dt = scene.time().deltaTime();
+    if (dt <= 0) return; // paused
+    if (w.bodies.empty() && w.colliders.empty()) return;
+    if (w.world.GetBodyCount() == 0 && metresPerUnit > 0)
+        w.scale = metresPerUnit; // fixed from the first body on
+
+    // Pairs that overlap now; rebuilding fixtures below must not make them begin again.
+    w.touchingAtStart.clear();
+    for (auto& [key, n] : w.counts)
+        w.touchingAtStart.insert(key);
+    w.began.clear();
+
+    w.syncBodies();
+    w.syncColliders();
+    w.step(dt, gravity);
+    w.writeBack();
+
+    if (w.began.empty()) return;
+    std::sort(w.began.begin(), w.began.end());
+    w.began.erase(std::unique(w.began.begin(), w.began.end()), w.began.end());
+
+    struct Nothing {};
+    std::vector<ContactBegin<Collider2D, Nothing>> entries;
+    for (uint64_t key : w.began) {
+        auto ia = w.bySerial.find(key >> 32), ib = w.bySerial.find(key & 0xFFFFFFFFu);
+        if (ia == w.bySerial.end() || ib == w.bySerial.end()) continue;
+        Impl::ColRec* a = ia->second;
+        Impl::ColRec* b = ib->second;
+        if (b->obj->id() < a->obj->id() || (b->obj->id() == a->obj->id() && b->serial < a->serial))
+            std::swap(a, b);
+        entries.push_back({a->obj->id(), b->obj->id(), a->serial, b->serial, Ref<Collider2D>(a->col),
+                           Ref<Collider2D>(b->col), Ref<GameObject>(a->obj), Ref<GameObject>(b->obj),
+                           Nothing{}});
+    }
+    // Delivery may add or remove bodies and colliders (the world is not stepping now: removals
+    // apply at once, additions at the next step).
+    deliverContacts(entries,
+                    [](Behaviour& bh, Collider2D* mine, Collider2D* other, GameObject* otherObj, Nothing) {
+                        bh.onTriggerEnter2D(TriggerEntry2D{other, otherObj, mine});
+                    });
+}

@@ -1,0 +1,479 @@
+#include "engine/platform/PreferenceStore.h"
+
+#include "engine/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+#include <thread>
+
+namespace {
+enum Kind { kInt = 0, kFloat = 1, kText = 2 };
+using Clock = std::chrono::steady_clock;
+
+// The outcome of one SQL step: SQLite's code and its message, read at once (a later statement
+// would replace the message).
+struct Outcome {
+    int rc = SQLITE_OK;
+    std::string msg;
+    bool ok() const { return rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE; }
+};
+
+Outcome exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    Outcome o{rc, rc == SQLITE_OK ? "" : err ? err : sqlite3_errmsg(db)};
+    sqlite3_free(err);
+    return o;
+}
+
+// The first column of the first row of a statement that returns text (PRAGMA results).
+Outcome firstText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc != SQLITE_OK) return {rc, sqlite3_errmsg(db)};
+    rc = sqlite3_step(s);
+    Outcome o{rc, rc == SQLITE_ROW || rc == SQLITE_DONE ? "" : sqlite3_errmsg(db)};
+    if (rc == SQLITE_ROW && sqlite3_column_text(s, 0))
+        out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    return o;
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Renames without ever replacing what is at `to` (false with EEXIST if something is).
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#else
+    // No such rename (the browser's files, which have no hard links either): a page runs one
+    // game at a time, so looking first is enough.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(to, ec))) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+    // A file system without the no-replace rename: a hard link fails on an existing name too.
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    unlink(from.c_str());
+    return true;
+}
+
+bool taken(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+}
+
+// Holds an advisory lock on a folder, so that copies of the game started together do not move
+// the same file aside one after the other.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& dir)
+        : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0) flock(fd_, LOCK_EX);
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+std::string lostText(size_t n) {
+    return n == 1 ? "1 change of this run is lost" : std::to_string(n) + " changes of this run are lost";
+}
+} // namespace
+
+PreferenceStore::~PreferenceStore() {
+    close();
+}
+
+void PreferenceStore::closeDb() {
+    sqlite3_finalize(put_);
+    sqlite3_finalize(del_);
+    put_ = del_ = nullptr;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+int PreferenceStore::onBusy(void* self, int count) {
+    auto* store = static_cast<PreferenceStore*>(self);
+    if (Clock::now() >= store->waitUntil_) return 0;
+    ++store->stats_.waits;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(1 << std::min(count, 4), 10)));
+    return 1;
+}
+
+std::filesystem::path PreferenceStore::defaultDirectory() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "pirate-copters";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "pirate-copters";
+    return std::filesystem::current_path() / "pirate-copters-data";
+}
+
+PreferenceStore::Attempt PreferenceStore::openFile(const std::filesystem::path& file,
+                                                   std::map<std::string, Value, std::less<>>& loaded) {
+    closeDb();
+    auto verdictOf = [](int rc) {
+        switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Verdict::Locked;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return Verdict::NotOurs;
+        default:
+            return Verdict::Unusable;
+        }
+    };
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) return {Verdict::Unusable, "cannot create " + file.parent_path().string() + ": " + ec.message()};
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        Attempt a{verdictOf(rc), db_ ? sqlite3_errmsg(db_) : "out of memory"};
+        closeDb();
+        return a;
+    }
+    sqlite3_busy_handler(db_, &PreferenceStore::onBusy, this);
+    std::string mode;
+    Outcome o = firstText(db_, "PRAGMA journal_mode=WAL", mode);
+    if (o.ok()) o = exec(db_, "PRAGMA synchronous=NORMAL");
+    if (o.ok())
+        o = exec(
+            db_,
+            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+    if (!o.ok()) return {verdictOf(o.rc), o.msg};
+    std::string check;
+    o = firstText(db_, "PRAGMA quick_check", check);
+    if (!o.ok()) return {verdictOf(o.rc), o.msg};
+    if (check != "ok") return {Verdict::NotOurs, "the file is damaged (" + check + ")"};
+    // The statements of every save, made once: a table of another shape fails here.
+    for (auto [stmt, sql] :
+         {std::pair{&put_, "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) ON CONFLICT(key) "
+                           "DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+          std::pair{&del_, "DELETE FROM prefs WHERE key = ?1"}}) {
+        rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            Verdict v = (rc & 0xff) == SQLITE_ERROR ? Verdict::NotOurs : verdictOf(rc);
+            return {v, v == Verdict::NotOurs
+                           ? "its prefs table is not ours (" + std::string(sqlite3_errmsg(db_)) + ")"
+                           : sqlite3_errmsg(db_)};
+        }
+    }
+    return readValues(loaded);
+}
+
+PreferenceStore::Attempt PreferenceStore::readValues(std::map<std::string, Value, std::less<>>& loaded) {
+    sqlite3_stmt* read = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &read, nullptr);
+    auto failed = [&](int code) {
+        Attempt a{(code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED      ? Verdict::Locked
+                  : (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB ? Verdict::NotOurs
+                                                                                      : Verdict::Unusable,
+                  sqlite3_errmsg(db_)};
+        sqlite3_finalize(read);
+        return a;
+    };
+    if (rc != SQLITE_OK) return failed(rc);
+    while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+        const unsigned char* k = sqlite3_column_text(read, 0);
+        if (!k) continue;
+        std::string key(reinterpret_cast<const char*>(k));
+        switch (sqlite3_column_int(read, 1)) {
+        case kInt:
+            loaded[key] = Value{static_cast<int>(sqlite3_column_int64(read, 2))};
+            break;
+        case kFloat:
+            loaded[key] = Value{static_cast<float>(sqlite3_column_double(read, 2))};
+            break;
+        case kText: {
+            const unsigned char* t = sqlite3_column_text(read, 2);
+            loaded[key] = Value{std::string(t ? reinterpret_cast<const char*>(t) : "")};
+            break;
+        }
+        default:
+            break; // a kind this version does not know: leave the row alone
+        }
+    }
+    if (rc != SQLITE_DONE) return failed(rc);
+    sqlite3_finalize(read);
+    return {};
+}
+
+void PreferenceStore::adopt(const std::map<std::string, Value, std::less<>>& loaded) {
+    // Values set before the file was opened win over the file's.
+    for (auto& [k, v] : loaded)
+        if (!dirty_.count(k)) values_[k] = v;
+}
+
+Result<std::filesystem::path> PreferenceStore::moveAside(const std::filesystem::path& file) {
+    using R = Result<std::filesystem::path>;
+    std::string stamp = file.string() + ".corrupt-" + timestamp();
+    // Never over an earlier one: it may hold the only copy of a player's settings.
+    for (int n = 1; n < 10000; ++n) {
+        std::filesystem::path aside = n == 1 ? stamp : stamp + "-" + std::to_string(n);
+        if (taken(aside.string() + "-wal") || taken(aside.string() + "-shm")) continue;
+        if (!renameNoReplace(file, aside)) {
+            if (errno == EEXIST) continue;
+            return R::failure(std::string(std::strerror(errno)));
+        }
+        // The journal files go with it: a stale one next to a fresh store would be read into it.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::filesystem::path side = file.string() + suffix;
+            if (taken(side) && !renameNoReplace(side, aside.string() + suffix)) {
+                std::error_code ec;
+                std::filesystem::remove(side, ec);
+            }
+        }
+        return aside;
+    }
+    return R::failure("no free name to move it to");
+}
+
+Status PreferenceStore::open(const std::filesystem::path& file, Log* log) {
+    log_ = log;
+    file_ = file;
+    failures_ = skip_ = 0;
+    reported_ = false;
+    waitUntil_ = Clock::now() + openWait;
+    std::map<std::string, Value, std::less<>> loaded;
+    Attempt a = openFile(file, loaded);
+    // SQLite gives up at once, without waiting, where two connections would wait for each other
+    // (copies of the game making a new store together): try the whole opening again meanwhile.
+    for (int pause = 1; a.verdict == Verdict::Locked && Clock::now() < waitUntil_;
+         pause = std::min(pause * 2, 50)) {
+        closeDb();
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        loaded.clear();
+        a = openFile(file, loaded);
+    }
+    std::string asideNote;
+    if (a.verdict == Verdict::NotOurs) {
+        // One copy of the game at a time, and only if the file is still the bad one: another copy
+        // may have moved it aside and made a fresh store meanwhile.
+        FolderLock lock(file.parent_path());
+        loaded.clear();
+        a = openFile(file, loaded);
+        if (a.verdict == Verdict::NotOurs) {
+            std::string why = a.error;
+            closeDb();
+            auto aside = moveAside(file);
+            if (!aside) {
+                a = {Verdict::Unusable, why + "; it could not be moved aside: " + aside.error()};
+            } else {
+                loaded.clear();
+                a = openFile(file, loaded);
+                if (a.verdict == Verdict::Ok) {
+                    if (log_)
+                        log_->error("preferences: " + file.string() +
+                                    " is not a preference store of this game (" + why + "); moved it to " +
+                                    aside.value().string() + " and started with defaults");
+                    mode_ = Mode::File;
+                    adopt(loaded);
+                    return {};
+                }
+                asideNote = " (the old file, " + why + ", was moved to " + aside.value().string() + ")";
+            }
+        }
+    }
+    if (a.verdict == Verdict::Ok) {
+        mode_ = Mode::File;
+        adopt(loaded);
+        return {};
+    }
+    // Locked or unusable: the file stays where it is, and this run reads what it can.
+    bool read = false;
+    if (db_) {
+        loaded.clear();
+        read = readValues(loaded).verdict == Verdict::Ok;
+        if (read) adopt(loaded);
+    }
+    closeDb();
+    mode_ = Mode::ReadOnly;
+    if (a.verdict == Verdict::Locked)
+        unusableReason_ = file.string() + " is locked by another program (" + a.error + ")";
+    else
+        unusableReason_ = file.string() + " cannot be used (" + a.error + ")" + asideNote;
+    if (log_)
+        log_->error("preferences: " + unusableReason_ +
+                    (read ? "; this run uses its settings but keeps its changes in memory"
+                          : "; this run starts with defaults and keeps its changes in memory"));
+    return Status::failure(unusableReason_);
+}
+
+int PreferenceStore::getInt(std::string_view key, int def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    if (auto p = std::get_if<int>(&it->second)) return *p;
+    return def;
+}
+
+float PreferenceStore::getFloat(std::string_view key, float def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    if (auto p = std::get_if<float>(&it->second)) return *p;
+    return def;
+}
+
+std::string PreferenceStore::getString(std::string_view key, std::string def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    if (auto p = std::get_if<std::string>(&it->second)) return *p;
+    return def;
+}
+
+bool PreferenceStore::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void PreferenceStore::set(std::string_view key, Value v) {
+    std::string k(key);
+    if (onWrite) onWrite(k, v);
+    // Writing what the store already holds (saved, or waiting to be) changes nothing on disk, so
+    // it costs no save: the game writes some values again and again. A float is the same only
+    // to the bit (-0 is not 0).
+    auto same = [](const Value& a, const Value& b) {
+        if (a.index() != b.index()) return false;
+        if (auto f = std::get_if<float>(&a))
+            return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+        return a == b;
+    };
+    auto it = values_.find(k);
+    if (it != values_.end() && same(it->second, v)) return;
+    values_[k] = std::move(v);
+    dirty_.insert(std::move(k));
+}
+
+void PreferenceStore::deleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_.insert(std::string(key));
+}
+
+Status PreferenceStore::save(Clock::time_point waitUntil) {
+    if (dirty_.empty()) return {};
+    waitUntil_ = waitUntil;
+    ++stats_.attempts;
+    auto fail = [&](const Outcome& o) {
+        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+        ++stats_.failed;
+        lastError_ = o.msg;
+        lastBusy_ = (o.rc & 0xff) == SQLITE_BUSY || (o.rc & 0xff) == SQLITE_LOCKED;
+        return Status::failure(lastError_);
+    };
+    if (Outcome o = exec(db_, "BEGIN IMMEDIATE"); !o.ok()) return fail(o);
+    for (const std::string& key : dirty_) {
+        auto it = values_.find(key);
+        sqlite3_stmt* s = it == values_.end() ? del_ : put_;
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (it != values_.end()) {
+            const Value& v = it->second;
+            if (auto i = std::get_if<int>(&v)) {
+                sqlite3_bind_int(s, 2, kInt);
+                sqlite3_bind_int64(s, 3, *i);
+            } else if (auto f = std::get_if<float>(&v)) {
+                sqlite3_bind_int(s, 2, kFloat);
+                sqlite3_bind_double(s, 3, *f);
+            } else {
+                const std::string& t = std::get<std::string>(v);
+                sqlite3_bind_int(s, 2, kText);
+                sqlite3_bind_text(s, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            }
+        }
+        int rc = sqlite3_step(s);
+        Outcome o{rc, rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_)};
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (rc != SQLITE_DONE) return fail(o);
+    }
+    if (Outcome o = exec(db_, "COMMIT"); !o.ok()) return fail(o);
+    dirty_.clear();
+    return {};
+}
+
+Status PreferenceStore::commit() {
+    if (dirty_.empty() || batches_ > 0) return {};
+    switch (mode_) {
+    case Mode::Memory:
+        dirty_.clear();
+        return {}; // nothing to write to, by design
+    case Mode::ReadOnly:
+        return Status::failure(unusableReason_); // told once, when it was opened
+    case Mode::File:
+        break;
+    }
+    if (skip_ > 0) {
+        --skip_;
+        return Status::failure(lastError_);
+    }
+    Status s = save(Clock::time_point{}); // a frame never waits for a lock
+    if (s) {
+        if (reported_ && log_) log_->info("preferences: saved to " + file_.string() + " again");
+        failures_ = 0;
+        reported_ = false;
+        return s;
+    }
+    ++failures_;
+    skip_ = std::min(1 << std::min(failures_ - 1, 20), kMaxRetryInterval) - 1;
+    // Another program's save in the same moment is nothing to tell of; a lock that stays, or
+    // any other failure, is (once).
+    if (!reported_ && (!lastBusy_ || failures_ >= kQuietBusyTries) && log_) {
+        log_->error("preferences: could not save to " + file_.string() + ": " + s.error() +
+                    "; trying again later");
+        reported_ = true;
+    }
+    return s;
+}
+
+Status PreferenceStore::close() {
+    Status result;
+    if (!dirty_.empty()) {
+        if (mode_ == Mode::Memory) {
+            dirty_.clear();
+        } else {
+            Status s =
+                mode_ == Mode::File ? save(Clock::now() + closeWait) : Status::failure(unusableReason_);
+            if (!s) {
+                lost_ += static_cast<int>(dirty_.size());
+                if (log_)
+                    log_->error("preferences: the last save to " + file_.string() + " failed (" + s.error() +
+                                "): " + lostText(dirty_.size()));
+                dirty_.clear();
+                result = s;
+            }
+        }
+    }
+    closeDb();
+    if (mode_ == Mode::File) {
+        mode_ = Mode::ReadOnly;
+        unusableReason_ = "the store was closed";
+    }
+    return result;
+}

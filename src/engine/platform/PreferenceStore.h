@@ -1,0 +1,142 @@
+#pragma once
+// The persistent key-value store of integers, floats and texts. Reads come from an in-memory
+// view; writes change the view at once and go to disk (SQLite, WAL mode) in one transaction at
+// the end of the frame, and at exit.
+//
+// What the store promises when the file is not well:
+// - Only a file that is really not a store of ours (not SQLite, damaged, or a table of another
+//   shape) is moved aside, under a name never used before, with one log line; the run goes on
+//   with defaults in a fresh file.
+// - A file another program has locked is waited for a moment, then read if it can be and left
+//   alone for the rest of the run: changes stay in memory, with one log line. It is never moved.
+// - A frame never waits for a lock: a save that fails is tried again after a growing number of
+//   frames, with one line once it has failed for a while (at once for anything but a lock).
+// - The last save, at exit, waits for a lock a little; changes it cannot write are reported in
+//   one line and counted as lost (the game's exit status says so).
+#include "engine/core/Result.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class Log;
+
+/// Integers, floats and texts kept across runs.
+class PreferenceStore {
+public:
+    using Value = std::variant<int, float, std::string>;
+
+    /// Where the values go.
+    enum class Mode {
+        Memory,   ///< no file was asked for: memory only, by design
+        File,     ///< the file is in use
+        ReadOnly, ///< a file was asked for but cannot be written this run (changes stay in memory)
+    };
+
+    /// Counts of save attempts (the frame loop's and the last one).
+    struct SaveStats {
+        int attempts = 0; ///< transactions begun or tried
+        int failed = 0;   ///< of which failed
+        int waits = 0;    ///< times a save waited for another program's lock
+    };
+
+    PreferenceStore() = default; ///< in memory only until `open`
+    PreferenceStore(const PreferenceStore&) = delete;
+    ~PreferenceStore(); ///< does the last save if `close` was not called
+
+    /// Opens (or creates) the store file and reads it into memory; see the header comment for
+    /// what happens to a file that cannot be used. Either way the game can go on; the returned
+    /// status says whether the file is in use for writing.
+    Status open(const std::filesystem::path& file, Log* log);
+    /// The default location: the user's data folder (XDG data home).
+    static std::filesystem::path defaultDirectory();
+    const std::filesystem::path& file() const { return file_; }
+    Mode mode() const { return mode_; }
+
+    int getInt(std::string_view key, int def = 0) const;
+    float getFloat(std::string_view key, float def = 0) const;
+    std::string getString(std::string_view key, std::string def = "") const;
+    bool hasKey(std::string_view key) const;
+
+    void setInt(std::string_view key, int v) { set(key, Value{v}); }
+    void setFloat(std::string_view key, float v) { set(key, Value{v}); }
+    void setString(std::string_view key, std::string v) { set(key, Value{std::move(v)}); }
+    void deleteKey(std::string_view key);
+
+    /// The frame's save: every change since the last successful one, in one transaction. It
+    /// never waits for a lock; changes that could not be written stay pending, and after a
+    /// failure the next tries come after 1, 2, 4, ... calls (at most `kMaxRetryInterval`).
+    Status commit();
+
+    /// Holds a group of writes together: while a batch is open a commit writes nothing, so the
+    /// writes made under it reach the file in one transaction (a crash keeps all or none).
+    class Batch {
+    public:
+        explicit Batch(PreferenceStore& s) : s_(s) { ++s_.batches_; }
+        Batch(const Batch&) = delete;
+        ~Batch() { --s_.batches_; }
+
+    private:
+        PreferenceStore& s_;
+    };
+    bool hasPendingWrites() const { return !dirty_.empty(); }
+    /// The last save: waits up to `closeWait` for a lock, then reports what could not be written
+    /// in one log line and counts it as lost. The store can still be read afterwards.
+    Status close();
+    /// Changes that never reached the file asked for (0 for a memory-only store).
+    int lostChanges() const { return lost_; }
+    const SaveStats& saveStats() const { return stats_; }
+
+    /// How long `open` waits, in all, for a file another program holds locked.
+    std::chrono::milliseconds openWait{2000};
+    /// How long the last save waits for a lock.
+    std::chrono::milliseconds closeWait{1000};
+    static constexpr int kMaxRetryInterval = 256; ///< frames between tries, at most
+    static constexpr int kQuietBusyTries = 3;     ///< failed tries on a lock before it is told
+
+    /// Told of every write (the trace listens).
+    std::function<void(const std::string& key, const Value& v)> onWrite;
+
+private:
+    enum class Verdict { Ok, NotOurs, Locked, Unusable };
+    struct Attempt {
+        Verdict verdict = Verdict::Ok;
+        std::string error;
+    };
+
+    void set(std::string_view key, Value v);
+    Attempt openFile(const std::filesystem::path& file, std::map<std::string, Value, std::less<>>& loaded);
+    Attempt readValues(std::map<std::string, Value, std::less<>>& loaded);
+    void adopt(const std::map<std::string, Value, std::less<>>& loaded);
+    Result<std::filesystem::path> moveAside(const std::filesystem::path& file);
+    Status save(std::chrono::steady_clock::time_point waitUntil);
+    void closeDb();
+    static int onBusy(void* self, int count);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* put_ = nullptr;
+    sqlite3_stmt* del_ = nullptr;
+    std::filesystem::path file_;
+    Log* log_ = nullptr;
+    Mode mode_ = Mode::Memory;
+    std::string unusableReason_; ///< why a file asked for is not written (ReadOnly)
+    std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> dirty_;
+    std::chrono::steady_clock::time_point waitUntil_{}; ///< how long a lock may be waited for now
+    int failures_ = 0;                                  ///< saves failed in a row
+    int skip_ = 0;                                      ///< commits to let pass before the next try
+    bool reported_ = false;                             ///< the failing saves have been told of
+    std::string lastError_;                             ///< why the last save failed
+    bool lastBusy_ = false;                             ///< ... and whether it was a lock
+    int lost_ = 0;
+    SaveStats stats_;
+    int batches_ = 0; ///< batches open
+};
