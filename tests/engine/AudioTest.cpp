@@ -330,13 +330,23 @@ TEST_F(AudioTest, TheSameClipStartedTwiceInOneFrameSoundsOnceUntilItsLastSourceS
     EXPECT_EQ(calls, (std::vector<std::string>{"volume 1 0.500000", "start 2 Beep 1.000000", "stop 1"}));
 
     calls.clear();
+    AudioSource* soft = e->scene().createObject("Soft")->addComponent<AudioSource>();
+    soft->clip = src->clip;
+    soft->volume = 0.25f;
+    soft->play(); // joins the louder voice of this frame
+    src->stop();
+    e->runFrames(1);
+    EXPECT_TRUE(soft->isPlaying());
+    EXPECT_EQ(calls, (std::vector<std::string>{"volume 2 0.250000"})) << "the louder source left";
+    soft->stop();
+
+    calls.clear();
     AudioSource* click = e->scene().createObject("Pause")->addComponent<AudioSource>();
     click->clip = src->clip;
     click->ignoreListenerPause = true;
     click->play();
     EXPECT_EQ(calls, (std::vector<std::string>{"start 3 Beep 1.000000 through the pause"}))
         << "a source that plays through the pause does not share a held voice";
-    src->stop();
     click->stop(); // before the calls' list goes
 }
 } // namespace

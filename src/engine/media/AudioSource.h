@@ -42,7 +42,6 @@ private:
         bool awakePending = false;
         double position = 0;
         uint64_t voice = 0;
-        float sentVolume = 1;
         Runtime() = default;
         Runtime(const Runtime&) {}
         Runtime& operator=(const Runtime&) { return *this; }

@@ -64,13 +64,14 @@ void AudioSystem::play(AudioSource& s) {
     s.rt_.awakePending = false;
     s.rt_.position = 0;
     s.rt_.voice = twin != playing_.end() ? twin->id : nextVoice_++;
-    s.rt_.sentVolume = std::clamp(s.volume, 0.0f, 1.0f);
     bool shared = twin != playing_.end();
-    playing_.push_back({Ref<AudioSource>(&s), s.rt_.voice, s.clip, frame, s.loop, s.ignoreListenerPause});
+    float heard = shared ? twin->heard : std::clamp(s.volume, 0.0f, 1.0f);
+    playing_.push_back(
+        {Ref<AudioSource>(&s), s.rt_.voice, s.clip, frame, s.loop, s.ignoreListenerPause, heard});
     if (shared)
         sendVolume(s.rt_.voice);
     else
-        backend_->start(s.rt_.voice, s.clip, 0, s.rt_.sentVolume, s.loop, s.ignoreListenerPause);
+        backend_->start(s.rt_.voice, s.clip, 0, heard, s.loop, s.ignoreListenerPause);
 }
 
 void AudioSystem::stop(AudioSource& s) {
@@ -93,15 +94,16 @@ void AudioSystem::release(uint64_t id) {
 
 // A shared voice sounds as loud as the loudest source on it.
 void AudioSystem::sendVolume(uint64_t id) {
-    float loudest = -1, sent = -1;
+    float loudest = -1, heard = -1;
     for (const Voice& v : playing_)
-        if (AudioSource* s = v.source.get(); s && v.id == id) {
-            loudest = std::max(loudest, std::clamp(s->volume, 0.0f, 1.0f));
-            if (sent < 0) sent = s->rt_.sentVolume;
+        if (v.id == id) {
+            heard = v.heard;
+            if (AudioSource* s = v.source.get())
+                loudest = std::max(loudest, std::clamp(s->volume, 0.0f, 1.0f));
         }
-    if (loudest < 0 || loudest == sent) return;
-    for (const Voice& v : playing_)
-        if (AudioSource* s = v.source.get(); s && v.id == id) s->rt_.sentVolume = loudest;
+    if (loudest < 0 || loudest == heard) return;
+    for (Voice& v : playing_)
+        if (v.id == id) v.heard = loudest;
     backend_->setVolume(id, loudest);
 }
 

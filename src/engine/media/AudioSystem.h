@@ -49,6 +49,7 @@ private:
         std::shared_ptr<const SoundClip> clip; // the clip it started with, whatever the source holds now
         uint64_t frame;                        // the frame it started in
         bool loop, ignoresPause;               // as they were at the start
+        float heard;                           // the volume the backend plays the voice at
     };
     void release(uint64_t id);
     void sendVolume(uint64_t id);
