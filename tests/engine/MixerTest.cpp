@@ -88,7 +88,7 @@ struct MixerTest : testing::Test {
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "2", 1); // a block of 1024 samples every 2 ms
+        setenv("SDL_DISKAUDIODELAY", "5", 1); // a block of 1024 samples (23 ms) every 5 ms
         log.toStderr = false;
         mixer = std::make_unique<SdlAudioBackend>(log);
         ASSERT_TRUE(mixer->open()) << "SDL's disk audio driver did not open";
@@ -125,13 +125,11 @@ TEST_F(MixerTest, ManyLoudClipsAtOnceStayUnderFullScale) {
     hear(0.05);
     for (uint64_t v = 1; v <= SdlAudioBackend::kChannels; ++v) // every channel, each clip at full scale
         mixer->start(v, v % 2 ? boom : chord, 0, 1, false, false);
-    size_t loud = hear(0.5);
+    hear(0.5);
     auto s = stream();
     EXPECT_LE(peakOf(s), std::lround(kCeilingSample));
-    EXPECT_GT(peakOf(s, loud), 0.9 * kCeilingSample) << "the pile-up was heard";
-    EXPECT_LT(truePeakOf(std::vector<int16_t>(s.begin() + static_cast<long>(loud), s.end())),
-              std::pow(10, -1.0 / 20) * 32768)
-        << "under -1 dBTP";
+    EXPECT_GT(peakOf(s), 0.9 * kCeilingSample) << "the pile-up was heard";
+    EXPECT_LT(truePeakOf(s), std::pow(10, -1.0 / 20) * 32768) << "under -1 dBTP";
 }
 
 TEST_F(MixerTest, AStoppedSoundFadesOutInAFewMilliseconds) {
@@ -160,23 +158,42 @@ TEST_F(MixerTest, AStoppedSoundFadesOutInAFewMilliseconds) {
     EXPECT_LE(step, 2 * kPi * 441 / kRate * top * 1.05);
 }
 
+/// The level of `hz` between two samples of the stream.
+double levelAt(const std::vector<int16_t>& s, size_t from, size_t to, double hz) {
+    double re = 0, im = 0;
+    for (size_t i = from; i < to; ++i) {
+        re += s[i] * std::cos(2 * kPi * hz * static_cast<double>(i) / kRate);
+        im += s[i] * std::sin(2 * kPi * hz * static_cast<double>(i) / kRate);
+    }
+    return 2 * std::hypot(re, im) / static_cast<double>(to - from) / 32768;
+}
+
 TEST_F(MixerTest, TheListenerPauseHoldsVoicesButNotOneThatPlaysThroughIt) {
+    // Long sounds, so that the stream's pace (the test reads it as it goes) does not matter.
     auto hum =
         synth(R"({"parts": [{"wave": "sine", "duration": 1, "frequency": 441, "attack": 0, "release": 0}]})");
-    auto click = synth(R"({"parts": [{"wave": "square", "duration": 0.5, "frequency": 1400}]})");
-    auto at = [](double seconds) { return static_cast<size_t>(seconds * kRate); };
+    auto click = synth(R"({"parts": [{"wave": "square", "duration": 3, "frequency": 1400}]})");
     mixer->start(1, hum, 0, 1, true, false);
     hear(0.1);
     // As a pause button does it: its own click starts, and then the pause.
     mixer->start(2, click, 0, 1, false, true);
     mixer->start(3, click, 0, 1, false, false); // a sound of the game started at the same moment
     mixer->setPaused(true);
-    size_t paused = hear(1);
+    hear(5);
     mixer->setPaused(false);
-    size_t resumed = hear(0.3);
+    hear(0.3);
     auto s = stream();
-    EXPECT_GT(peakOf(s, paused + at(0.15), paused + at(0.4)), 5000) << "the click plays on through the pause";
-    EXPECT_EQ(peakOf(s, paused + at(0.65), resumed), 0) << "everything else is held";
-    EXPECT_GT(peakOf(s, resumed + at(0.15)), 5000) << "and goes on at the resume";
+
+    // The longest silence is the pause once the click has ended: everything else held.
+    size_t quiet = 0, run = 0, end = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        run = s[i] == 0 ? run + 1 : 0;
+        if (run > quiet) quiet = run, end = i + 1;
+    }
+    ASSERT_GT(quiet, static_cast<size_t>(kRate)) << "the hum and the other sound are held";
+    size_t silence = end - quiet, before = silence - static_cast<size_t>(0.5 * kRate);
+    EXPECT_GT(levelAt(s, before, silence, 1400), 0.2) << "the click plays on through the pause";
+    EXPECT_LT(levelAt(s, before, silence, 441), 0.01) << "alone";
+    EXPECT_GT(peakOf(s, end), 5000) << "and the rest goes on at the resume";
 }
 } // namespace
