@@ -19,6 +19,7 @@ public:
     bool loop = false;                     ///< starts over at the end instead of stopping
     bool playOnAwake = false;              ///< plays whenever the source is enabled
     bool ignoreListenerPause = false;      ///< plays on through the listener pause
+    bool music = false;                    ///< music (the music switch), else a sound effect
 
     /// Plays the clip from its start. Needs a clip and an enabled source on an active object.
     void play();

@@ -34,6 +34,26 @@ void AudioSystem::setPaused(bool paused) {
     backend_->setPaused(paused);
 }
 
+float AudioSystem::heard(const AudioSource& s) const {
+    if (!(s.music ? musicOn_ : effectsOn_)) return 0;
+    return std::clamp(s.volume, 0.0f, 1.0f);
+}
+
+void AudioSystem::setMusicOn(bool on) {
+    musicOn_ = on;
+    resendVolumes();
+}
+
+void AudioSystem::setEffectsOn(bool on) {
+    effectsOn_ = on;
+    resendVolumes();
+}
+
+void AudioSystem::resendVolumes() {
+    for (size_t i = 0; i < playing_.size(); ++i)
+        sendVolume(playing_[i].id);
+}
+
 void AudioSystem::play(AudioSource& s) {
     Scene& scene = s.scene();
     if (!s.clip) {
@@ -65,13 +85,13 @@ void AudioSystem::play(AudioSource& s) {
     s.rt_.position = 0;
     s.rt_.voice = twin != playing_.end() ? twin->id : nextVoice_++;
     bool shared = twin != playing_.end();
-    float heard = shared ? twin->heard : std::clamp(s.volume, 0.0f, 1.0f);
+    float level = shared ? twin->level : heard(s);
     playing_.push_back(
-        {Ref<AudioSource>(&s), s.rt_.voice, s.clip, frame, s.loop, s.ignoreListenerPause, heard});
+        {Ref<AudioSource>(&s), s.rt_.voice, s.clip, frame, s.loop, s.ignoreListenerPause, level});
     if (shared)
         sendVolume(s.rt_.voice);
     else
-        backend_->start(s.rt_.voice, s.clip, 0, heard, s.loop, s.ignoreListenerPause);
+        backend_->start(s.rt_.voice, s.clip, 0, level, s.loop, s.ignoreListenerPause);
 }
 
 void AudioSystem::stop(AudioSource& s) {
@@ -94,16 +114,15 @@ void AudioSystem::release(uint64_t id) {
 
 // A shared voice sounds as loud as the loudest source on it.
 void AudioSystem::sendVolume(uint64_t id) {
-    float loudest = -1, heard = -1;
+    float loudest = -1, level = -1;
     for (const Voice& v : playing_)
         if (v.id == id) {
-            heard = v.heard;
-            if (AudioSource* s = v.source.get())
-                loudest = std::max(loudest, std::clamp(s->volume, 0.0f, 1.0f));
+            level = v.level;
+            if (AudioSource* s = v.source.get()) loudest = std::max(loudest, heard(*s));
         }
-    if (loudest < 0 || loudest == heard) return;
+    if (loudest < 0 || loudest == level) return;
     for (Voice& v : playing_)
-        if (v.id == id) v.heard = loudest;
+        if (v.id == id) v.level = loudest;
     backend_->setVolume(id, loudest);
 }
 
