@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct Hit {
         return frame == o.frame && kind == o.kind && self == o.self && other == o.other;
     }
 };
+
+/// A failed check shows a contact as "frame 3: collision Pirate <- Ball at (0, 1, 0)".
+inline void PrintTo(const Hit& h, std::ostream* os) {
+    *os << "frame " << h.frame << ": " << h.kind << " " << h.self << " <- " << h.other << " at ";
+    PrintTo(h.point, os);
+}
 
 /// Writes down every 3D contact its object receives.
 class ContactLog : public Behaviour {
