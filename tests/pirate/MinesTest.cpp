@@ -50,7 +50,7 @@ struct Mines : GameScene {
         SpawnObjects& sp = spawner();
         sp.clickManager.reset(s().findPath("Click_Detector")->getComponent<Click_Position_Manager>());
         sp.clickManager->clickPosition = s().findPath("Pirate")->position();
-        sp.startRoutine(sp.testNewMineSpawn(sp.obj[1]));
+        sp.startRoutine(sp.testNewMineSpawn(sp.obj[SpawnObjects::kMine]));
         while (!mine())
             e->runFrames(1);
     }
