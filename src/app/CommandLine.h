@@ -37,6 +37,7 @@ struct Options {
     std::string adUnit;        ///< empty: the house advertisement's unit
     bool adFail = false;       ///< every advertisement load fails
     bool bot = false;          ///< an automatic player plays the pirate mode
+    int players = 0;           ///< 1 or 2: the duel's choice of players, stored as if picked; 0: as stored
     bool verbose = false;      ///< timing lines at exit
     std::string recordFile;    ///< where to write what the player did, as an input script
     std::vector<ScreenshotOption> screenshots; ///< in a window or headless

@@ -1,9 +1,11 @@
 #include "app/Game.h"
 
+#include "common/SoundSwitches.h"
 #include "copters/CoptersBehaviours.h"
 #include "copters/DuelBot.h"
 #include "engine/host/InputRecorder.h"
 #include "engine/host/InputScript.h"
+#include "engine/media/AudioSystem.h"
 #include "engine/media/Sprite.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/Device.h"
@@ -118,6 +120,10 @@ Status Game::init() {
                                                          : std::filesystem::path(options_.dataDir);
     // A store that cannot be used is logged and the run goes on with defaults.
     (void)e.prefs().open(dir / "prefs.sqlite3", &e.log());
+    // The duel's choice of players, as the level panel would store it.
+    if (options_.players) e.prefs().setInt("Players", options_.players);
+    // The player's music and sound-effect switches, as they were left.
+    applySoundSwitches(e.prefs(), e.audio());
 
     ScreenInterface& screen = e.screen();
     screen.setWindowSize(options_.windowWidth, options_.windowHeight);
@@ -138,7 +144,7 @@ Status Game::init() {
     // The bot plays duels when the run starts in the duel, pirate games otherwise.
     if (options_.bot) {
         if (options_.scene == "Cannon_Copters")
-            duelBot_ = &e.addSystem(std::make_unique<DuelBot>());
+            duelBot_ = &e.addSystem(std::make_unique<DuelBot>(e.prefs().getInt("Players", 2) == 1));
         else
             bot_ = &e.addSystem(std::make_unique<PirateBot>());
     }

@@ -20,7 +20,7 @@ namespace {
 TEST(CommandLine, ParsesEveryOption) {
     auto o = parseCommandLine({"--headless", "--scene", "Play_Menu", "--seed", "7", "--step", "0.02",
                                "--frames", "30", "--window", "800x450", "--data-dir", "/tmp/x", "--input",
-                               "in.txt", "--trace", "-"});
+                               "in.txt", "--trace", "-", "--players", "1"});
     ASSERT_TRUE(o) << o.error();
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->scene, "Play_Menu");
@@ -30,6 +30,8 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(o->windowWidth, 800);
     EXPECT_EQ(o->windowHeight, 450);
     EXPECT_EQ(o->traceFile, "-");
+    EXPECT_EQ(o->players, 1);
+    EXPECT_EQ(parseCommandLine({})->players, 0) << "the stored choice unless given";
 }
 
 TEST(CommandLine, RefusesBadArguments) {
@@ -47,6 +49,9 @@ TEST(CommandLine, RefusesBadArguments) {
                                                {"--scene", ""},
                                                {"--device-model"},
                                                {"--ad-unit", ""},
+                                               {"--players"},
+                                               {"--players", "3"},
+                                               {"--players", "0"},
                                                // Numbers that pass as doubles and break later: a step that is
                                                // 0 as a float, times whose frame counts overflow.
                                                {"--step", "1e-300"},

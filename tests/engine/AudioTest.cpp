@@ -235,4 +235,35 @@ TEST_F(AudioTest, TheBackendHearsStartsStopsVolumeChangesAndThePause) {
               (std::vector<std::string>{"resume", "start 1 Beep 1.000000", "volume 1 0.500000", "pause",
                                         "resume", "stop 1", "start 2 Beep 0.500000", "stop 2"}));
 }
+
+TEST_F(AudioTest, TheSwitchesSilenceMusicOrEffectsAtOnceWhilePlayingGoesOn) {
+    std::vector<std::string> calls;
+    audio().setBackend(std::make_unique<RecordingBackend>(&calls));
+    AudioSource* tune = e->scene().createObject("Tune")->addComponent<AudioSource>();
+    tune->clip = src->clip;
+    tune->loop = true;
+    tune->music = true;
+    tune->play();
+    src->play();
+    calls.clear();
+
+    audio().setMusicOn(false); // heard no more from this moment, the effect untouched
+    EXPECT_EQ(calls, (std::vector<std::string>{"volume 1 0.000000"}));
+    e->runSeconds(0.25);
+    EXPECT_TRUE(tune->isPlaying()); // it plays on, unheard, and the game sees no change
+    EXPECT_DOUBLE_EQ(tune->time(), 0.25);
+    tune->volume = 0.5f; // a volume change while off stays unheard
+    e->runFrames(1);
+    EXPECT_EQ(calls.size(), 1u);
+
+    audio().setEffectsOn(false);
+    src->play(); // an effect started while effects are off starts silent, and is traced as ever
+    audio().setMusicOn(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"volume 1 0.000000", "volume 2 0.000000", "stop 2",
+                                               "start 3 Beep 0.000000", "volume 1 0.500000"}));
+    EXPECT_EQ(sounds, (std::vector<std::string>{"Tune:Beep", "Speaker:Beep", "Speaker:Beep"}));
+    audio().setEffectsOn(true);
+    EXPECT_EQ(calls.back(), "volume 3 1.000000");
+    e.reset(); // its sounds stop while the list of calls is still there
+}
 } // namespace

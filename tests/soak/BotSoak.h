@@ -30,9 +30,11 @@ protected:
     void SetUp() override { resetStatics(); }
     void TearDown() override { resetStatics(); }
 
-    /// Starts the game in `scene` with its automatic player, its store in a folder of its own.
-    void start(const char* scene, uint64_t seed) {
+    /// Starts the game in `scene` with its automatic player, its store in a folder of its own;
+    /// `players` 1 leaves the duel's right-hand side to the computer.
+    void start(const char* scene, uint64_t seed, int players = 0) {
         Options o;
+        o.players = players;
         o.headless = true;
         o.scene = scene;
         o.bot = true;
@@ -49,12 +51,12 @@ protected:
     }
     Engine& engine() { return game->engine(); }
 
-    /// Plays the half hour frame by frame, calling `eachFrame` after each; the most objects the
-    /// scene held after a frame.
-    size_t play(const std::function<void()>& eachFrame = {}) {
+    /// Plays `seconds` of game time (half an hour unless told) frame by frame, calling `eachFrame`
+    /// after each; the most objects the scene held after a frame.
+    size_t play(const std::function<void()>& eachFrame = {}, double seconds = kSeconds) {
         Engine& e = engine();
         size_t most = 0;
-        while (e.time().unscaledTime() + 1e-6 < kSeconds) {
+        while (e.time().unscaledTime() + 1e-6 < seconds) {
             e.frame();
             most = std::max(most, e.scene().objectCount());
             if (eachFrame) eachFrame();

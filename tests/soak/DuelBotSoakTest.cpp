@@ -43,3 +43,28 @@ TEST_F(DuelBotSoak, HalfAnHourOfDuelsStaysCleanAndBounded) {
     // hero's explosions come and go (each explosion removes itself), so the count stays near it.
     EXPECT_LT(most, 400u);
 }
+
+// One player: the bot flies Ruvo alone against the computer's Tasi for ten minutes. The bot
+// never touches Tasi's button, the computer wins some matches and loses some, and the tallies
+// carry on as for two players. (The win shares per level over many matches are in the notes of
+// the computer's tuning, not pinned here.)
+TEST_F(DuelBotSoak, OnePlayerAgainstTheComputerWinsSomeAndLosesSome) {
+    ASSERT_NO_FATAL_FAILURE(start("Cannon_Copters", 3, 1));
+    Engine& e = engine();
+    ASSERT_NE(game->duelBot(), nullptr);
+    play({}, 10 * 60);
+
+    std::map<std::string, std::map<std::string, int>> wins; // level, winner
+    for (auto& m : game->duelBot()->results())
+        ++wins[m.level][m.winner];
+    std::printf("one player: easy Ruvo %d Tasi %d, hard Ruvo %d Tasi %d\n", wins["Easy"]["Ruvo"],
+                wins["Easy"]["Tasi"], wins["Hard"]["Ruvo"], wins["Hard"]["Tasi"]);
+    EXPECT_EQ(game->duelBot()->shots(1), 0u) << "the bot leaves Tasi to the computer";
+    EXPECT_GT(game->duelBot()->shots(0), 0u);
+    EXPECT_GE(wins["Easy"]["Ruvo"] + wins["Hard"]["Ruvo"], 1) << "the computer can be beaten";
+    EXPECT_GE(wins["Easy"]["Tasi"] + wins["Hard"]["Tasi"], 1) << "and it can win";
+    EXPECT_EQ(e.prefs().getInt("RuvoScore") + e.prefs().getInt("TasiScore"),
+              static_cast<int>(game->duelBot()->results().size()) - wins["Easy"]["Tie"] -
+                  wins["Hard"]["Tie"]);
+    EXPECT_EQ(e.log().errorCount(), 0);
+}

@@ -17,6 +17,7 @@ public:
     float volume = 1;                      ///< 0 to 1; changes reach a playing sound
     bool loop = false;                     ///< starts over at the end instead of stopping
     bool playOnAwake = false;              ///< plays whenever the source is enabled
+    bool music = false;                    ///< music (the music switch), else a sound effect
 
     /// Plays the clip from its start. Needs a clip and an enabled source on an active object.
     void play();

@@ -34,6 +34,29 @@ void AudioSystem::setPaused(bool paused) {
     backend_->setPaused(paused);
 }
 
+float AudioSystem::heard(const AudioSource& s) const {
+    if (!(s.music ? musicOn_ : effectsOn_)) return 0;
+    return std::clamp(s.volume, 0.0f, 1.0f);
+}
+
+void AudioSystem::setMusicOn(bool on) {
+    musicOn_ = on;
+    resendVolumes();
+}
+
+void AudioSystem::setEffectsOn(bool on) {
+    effectsOn_ = on;
+    resendVolumes();
+}
+
+void AudioSystem::resendVolumes() {
+    for (auto& v : playing_)
+        if (AudioSource* s = v.source.get(); s && heard(*s) != s->rt_.sentVolume) {
+            s->rt_.sentVolume = heard(*s);
+            backend_->setVolume(v.id, s->rt_.sentVolume);
+        }
+}
+
 void AudioSystem::play(AudioSource& s) {
     Scene& scene = s.scene();
     if (!s.clip) {
@@ -51,7 +74,7 @@ void AudioSystem::play(AudioSource& s) {
     s.rt_.awakePending = false;
     s.rt_.position = 0;
     s.rt_.voice = nextVoice_++;
-    s.rt_.sentVolume = std::clamp(s.volume, 0.0f, 1.0f);
+    s.rt_.sentVolume = heard(s);
     playing_.push_back({Ref<AudioSource>(&s), s.rt_.voice, s.clip});
     backend_->start(s.rt_.voice, s.clip, 0, s.rt_.sentVolume, s.loop);
     if (SceneAccess::trace(scene).enabled())
@@ -89,7 +112,7 @@ void AudioSystem::endFrame(Scene& scene) {
             playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        float vol = std::clamp(s->volume, 0.0f, 1.0f);
+        float vol = heard(*s);
         if (vol != s->rt_.sentVolume) {
             s->rt_.sentVolume = vol;
             backend_->setVolume(v.id, vol);

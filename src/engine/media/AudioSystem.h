@@ -3,7 +3,9 @@
 // Playback positions advance by the frame's real (unscaled) step at the end of each frame, so a
 // non-looping source stops being "playing" once its clip's length has run, the same in a window
 // and headless. The listener pause holds every source where it is (also sources started while
-// paused) and resuming lets them go on from there.
+// paused) and resuming lets them go on from there. The player's two switches, music and sound
+// effects, are applied here and only here: a source on a switched-off side plays on as usual
+// (same position, same trace) but is heard at volume 0 from the moment the switch goes off.
 #include "engine/core/Handle.h"
 #include "engine/scene/EngineSystem.h"
 
@@ -25,6 +27,13 @@ public:
     void setPaused(bool paused);
     bool paused() const { return paused_; }
 
+    /// The music switch: sources marked `music` are heard only while it is on.
+    void setMusicOn(bool on);
+    bool musicOn() const { return musicOn_; }
+    /// The sound-effects switch: every source not marked `music` is heard only while it is on.
+    void setEffectsOn(bool on);
+    bool effectsOn() const { return effectsOn_; }
+
     /// Replaces the backend (the window build's mixer); the sounds playing now are not moved over.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *backend_; }
@@ -39,6 +48,11 @@ public:
     void playOnAwake(AudioSource& s);
 
 private:
+    /// The volume the backend plays a source at, after the switches.
+    float heard(const AudioSource& s) const;
+    /// Sends every playing source's volume after a switch, so it is heard (or not) at once.
+    void resendVolumes();
+
     struct Voice {
         Ref<AudioSource> source;
         uint64_t id;
@@ -48,5 +62,6 @@ private:
     std::vector<Voice> playing_;
     std::vector<Ref<AudioSource>> awake_;
     bool paused_ = false;
+    bool musicOn_ = true, effectsOn_ = true;
     uint64_t nextVoice_ = 1;
 };
