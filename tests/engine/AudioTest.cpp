@@ -4,7 +4,7 @@
 #include "engine/internal/Trace.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/AudioSystem.h"
-#include "support/TempContent.h"
+#include "support/TempDir.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +154,7 @@ TEST(SoundClipTest, SquareAndSawWavesAreBandLimitedAndCarryNoOffset) {
 }
 
 struct AudioTest : testing::Test {
-    TempContent content;
+    TempDir content;
     std::unique_ptr<Engine> e;
     std::vector<std::string> sounds;
     AudioSource* src = nullptr;
@@ -164,7 +164,7 @@ struct AudioTest : testing::Test {
                       R"({"parts": [{"wave": "sine", "duration": 0.5, "frequency": 880}]})");
         EngineConfig cfg;
         cfg.step = kStep;
-        cfg.contentRoot = content.root();
+        cfg.contentRoot = content.path();
         e = makeEngine(cfg);
         e->trace().listener = [this](const Trace::Json& j) {
             if (j["ev"] == "sound")
