@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 template <class T> bool parseNumber(const std::string& s, T& out) {
@@ -157,4 +158,8 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.seconds && o.frames) return R::failure("give --seconds or --frames, not both");
     return o;
+}
+
+void printError(const std::string& text) {
+    std::fprintf(stderr, "%s%s\n", kMessagePrefix, text.c_str());
 }

@@ -47,3 +47,8 @@ struct Options {
 Result<Options> parseCommandLine(const std::vector<std::string>& args);
 /// The text `--help` prints.
 std::string usageText();
+
+/// What every message the program itself writes to standard error starts with.
+inline constexpr const char* kMessagePrefix = "pirate-copters: ";
+/// Writes one of the program's own messages to standard error, after kMessagePrefix.
+void printError(const std::string& text);

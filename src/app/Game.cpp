@@ -49,15 +49,13 @@ int Game::checkContent() {
     // A folder without the scene the game starts in is not the game's content, however clean.
     std::string first = options_.scene.empty() ? "Principal_Menu" : options_.scene;
     if (!e.scenes().has(first)) {
-        std::fprintf(
-            stderr,
-            "game: %s has no scenes/%s.json, the scene the game starts in: it is not the game's content\n",
-            e.content().root().c_str(), first.c_str());
+        printError(e.content().root().string() + " has no scenes/" + first +
+                   ".json, the scene the game starts in: it is not the game's content");
         return 1;
     }
     Status s = e.checkContent();
     if (!s) {
-        std::fprintf(stderr, "pirate-copters: %s\n", s.error().c_str());
+        printError(s.error());
         return 1;
     }
     std::printf("content in %s is fine: %zu scenes, %zu templates\n", e.content().root().c_str(),
@@ -90,6 +88,7 @@ Status Game::init() {
     }
     engine_ = std::make_unique<Engine>(cfg);
     Engine& e = *engine_;
+    e.log().stderrPrefix = kMessagePrefix;
     registerTypes(e.registry());
 
     DeviceSettings device;
@@ -215,7 +214,7 @@ int Game::finish() {
     // is said here, since the log would write to it.
     Engine& e = *engine_;
     Status s = e.shutdown();
-    if (Status t = e.traceStatus(); !t) std::fprintf(stderr, "pirate-copters: %s\n", t.error().c_str());
+    if (Status t = e.traceStatus(); !t) printError(t.error());
     return s ? 0 : 1;
 }
 

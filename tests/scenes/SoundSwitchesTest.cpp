@@ -25,7 +25,8 @@ struct Heard : AudioBackend {
     };
     std::map<uint64_t, Voice>* voices;
     explicit Heard(std::map<uint64_t, Voice>* v) : voices(v) {}
-    void start(uint64_t id, const std::shared_ptr<const SoundClip>& c, double, float vol, bool) override {
+    void start(uint64_t id, const std::shared_ptr<const SoundClip>& c, double, float vol, bool,
+               bool) override {
         (*voices)[id] = {c->name(), vol, true};
     }
     void stop(uint64_t id) override { (*voices)[id].on = false; }
@@ -69,7 +70,7 @@ TEST(SoundSwitches, TheMainMenuSwitchesSilenceAtOnceAndHoldAcrossARestart) {
                    "2.0 click \"Canvas/Safe Area/Sound\"\n");
     run.until(0.4);
     using Playing = std::vector<std::pair<std::string, float>>;
-    EXPECT_EQ(run.playing(), (Playing{{"menu_music", 0.6f}}));
+    EXPECT_EQ(run.playing(), (Playing{{"menu_music", 1.0f}}));
     EXPECT_EQ(run.picture(kMusic + "/Icon"), "icon_music_on");
     EXPECT_EQ(run.picture(kSound + "/Icon"), "icon_sound_on");
 
@@ -83,7 +84,7 @@ TEST(SoundSwitches, TheMainMenuSwitchesSilenceAtOnceAndHoldAcrossARestart) {
     run.until(1.1); // on again: the music starts anew, heard
     EXPECT_EQ(run.e().prefs().getInt("MusicDisabled"), 0);
     EXPECT_EQ(run.voices.size(), before + 2) << "a new playing of the music, and the click";
-    EXPECT_EQ(run.last("menu_music")->volume, 0.6f);
+    EXPECT_EQ(run.last("menu_music")->volume, 1.0f);
     EXPECT_TRUE(run.last("menu_music")->on);
     EXPECT_EQ(run.picture(kMusic + "/Icon"), "icon_music_on");
 
