@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -123,6 +124,42 @@ TEST_F(PrefsTest, WritingWhatIsHeldAlreadyCostsNoSave) {
     EXPECT_EQ(again.getInt("ShowAd"), 3);
     EXPECT_TRUE(std::signbit(again.getFloat("zero", 1)));
     EXPECT_EQ(again.getString("NewName"), "BOT");
+}
+
+TEST_F(PrefsTest, ACountIsAddedToWhatTheFileHoldsAtTheSaveInTheOrderOfTheWrites) {
+    PreferenceStore p;
+    ASSERT_TRUE(p.open(file(), &log));
+    p.setInt("RuvoScore", 5);
+    ASSERT_TRUE(p.commit());
+    OtherProgram other(file()); // another copy of the game, saving meanwhile
+    struct Case {
+        const char* what;
+        const char* otherSaves; // between this run's reading and its save
+        std::function<void()> writes;
+        int expected;
+    } cases[] = {
+        {"added to the other's count", "UPDATE prefs SET value = 9 WHERE key = 'RuvoScore'",
+         [&] { p.addInt("RuvoScore", 1, 0, 0, INT_MAX); }, 10},
+        {"a reset, then a win", "UPDATE prefs SET value = 20 WHERE key = 'RuvoScore'",
+         [&] { p.setInt("RuvoScore", 0), p.addInt("RuvoScore", 1, 0, 0, INT_MAX); }, 1},
+        {"a win, then a reset", "UPDATE prefs SET value = 30 WHERE key = 'RuvoScore'",
+         [&] { p.addInt("RuvoScore", 1, 0, 0, INT_MAX), p.setInt("RuvoScore", 0); }, 0},
+        {"at the top, stays there", "UPDATE prefs SET value = 2147483647 WHERE key = 'RuvoScore'",
+         [&] { p.addInt("RuvoScore", 3, 0, 0, INT_MAX); }, INT_MAX},
+        {"the other's negative value counts from 0", "UPDATE prefs SET value = -4 WHERE key = 'RuvoScore'",
+         [&] { p.addInt("RuvoScore", 2, 0, 0, INT_MAX); }, 2},
+        {"deleted by the other", "DELETE FROM prefs WHERE key = 'RuvoScore'",
+         [&] { p.addInt("RuvoScore", 1, 0, 0, INT_MAX); }, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(other.exec(c.otherSaves), SQLITE_OK) << c.what;
+        c.writes();
+        ASSERT_TRUE(p.commit()) << c.what;
+        EXPECT_EQ(p.getInt("RuvoScore"), c.expected) << c.what << ": this run's view";
+        PreferenceStore again;
+        ASSERT_TRUE(again.open(file(), &log));
+        EXPECT_EQ(again.getInt("RuvoScore"), c.expected) << c.what << ": the file";
+    }
 }
 
 TEST_F(PrefsTest, ACorruptFileIsMovedAsideWithOneLogLine) {
