@@ -361,6 +361,48 @@ TEST_F(PrefsTest, ATableOfAnotherShapeIsMovedAsideWithTheRealReason) {
     EXPECT_EQ(p.getInt("ShowAd"), 1);
 }
 
+TEST_F(PrefsTest, ATableThatRefusesEverySaveIsMovedAsideAndANewStoreMade) {
+    const char* kOurs = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+    struct Case {
+        const char* what;
+        std::vector<std::string> sql;
+    } cases[] = {
+        {"another column that must be set",
+         {"CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value, extra NOT "
+          "NULL)"}},
+        {"a trigger that aborts",
+         {kOurs, "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END"}},
+        {"a check",
+         {"CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind > 5), "
+          "value)"}},
+        {"a unique index", {kOurs, "CREATE UNIQUE INDEX one ON prefs (kind)"}},
+    };
+    for (const Case& c : cases) {
+        TempDir here;
+        std::filesystem::path f = here / "prefs.sqlite3";
+        {
+            OtherProgram other(f);
+            for (auto& sql : c.sql)
+                ASSERT_EQ(other.exec(sql.c_str()), SQLITE_OK) << c.what << ": " << sql;
+        }
+        lines.clear();
+        {
+            PreferenceStore p;
+            EXPECT_TRUE(p.open(f, &log)) << c.what;
+            ASSERT_EQ(lines.size(), 1u) << c.what;
+            EXPECT_NE(lines[0].find("is not a preference store of this game"), std::string::npos) << lines[0];
+            p.setInt("ShowAd", 1);
+            EXPECT_TRUE(p.commit()) << c.what;
+            EXPECT_TRUE(p.close()) << c.what;
+        }
+        EXPECT_EQ(movedAside(here.path()).size(), 1u) << c.what;
+        PreferenceStore p;
+        ASSERT_TRUE(p.open(f, &log));
+        EXPECT_EQ(p.getInt("ShowAd"), 1) << c.what;
+        EXPECT_EQ(lines.size(), 1u) << c.what << ": the new store is ours";
+    }
+}
+
 TEST_F(PrefsTest, AWriteLockHeldElsewhereCostsTheFramesNoWaitAndTheChangesLandLater) {
     auto e = makeEngine();
     e->log().onLine = [this](Log::Level, const std::string& t) { lines.push_back(t); };

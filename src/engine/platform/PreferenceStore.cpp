@@ -20,6 +20,8 @@
 
 namespace {
 enum Kind { kInt = 0, kFloat = 1, kText = 2 };
+// The table as the game makes it, as SQLite keeps its text.
+constexpr const char* kTableShape = "prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
 using Clock = std::chrono::steady_clock;
 
 // The outcome of one SQL step: SQLite's code and its message, read at once (a later statement
@@ -163,10 +165,7 @@ PreferenceStore::Attempt PreferenceStore::openFile(const std::filesystem::path& 
     std::string mode;
     Outcome o = firstText(db_, "PRAGMA journal_mode=WAL", mode);
     if (o.ok()) o = exec(db_, "PRAGMA synchronous=NORMAL");
-    if (o.ok())
-        o = exec(
-            db_,
-            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+    if (o.ok()) o = exec(db_, (std::string("CREATE TABLE IF NOT EXISTS ") + kTableShape).c_str());
     if (!o.ok()) return {verdictOf(o.rc), o.msg};
     std::string check;
     o = firstText(db_, "PRAGMA quick_check", check);
@@ -185,6 +184,17 @@ PreferenceStore::Attempt PreferenceStore::openFile(const std::filesystem::path& 
                            : sqlite3_errmsg(db_)};
         }
     }
+    // A table that takes the statements but not the saves (another column that must be set, a
+    // check, a trigger or a unique index that refuses them) would fail every save for ever: the
+    // table, its key's own index and nothing else on it is ours.
+    std::string shape;
+    o = firstText(db_,
+                  "SELECT group_concat(type || ':' || quote(sql), ' | ') FROM sqlite_master "
+                  "WHERE tbl_name = 'prefs' AND NOT (type = 'index' AND sql IS NULL)",
+                  shape);
+    if (!o.ok()) return {verdictOf(o.rc), o.msg};
+    if (shape != std::string("table:'CREATE TABLE ") + kTableShape + "'")
+        return {Verdict::NotOurs, "its prefs table is not ours: " + shape};
     return readValues(loaded);
 }
 
