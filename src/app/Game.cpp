@@ -21,6 +21,25 @@
 #include <cstdio>
 #include <tuple>
 
+namespace {
+// Whether `out` is the store `store` or one of the files SQLite keeps beside it.
+bool isStoreFile(const std::filesystem::path& out, const std::filesystem::path& store) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        fs::path file = store.string() + suffix;
+        std::error_code a, b;
+        if (fs::exists(out, a) && fs::exists(file, b)) {
+            if (fs::equivalent(out, file, ec)) return true;
+        } else if (fs::weakly_canonical(fs::absolute(out, a), a) ==
+                   fs::weakly_canonical(fs::absolute(file, b), b)) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 Game::Game(Options options) : options_(std::move(options)), startedAt_(SdlPlatform::seconds()) {}
 
 double Game::millisecondsSinceStart() const {
@@ -112,11 +131,27 @@ Status Game::init() {
         return {};
     }
 
+    std::filesystem::path dir = options_.dataDir;
+    std::string where;
+    if (dir.empty()) {
+        dir = PreferenceStore::defaultDirectory(&where);
+        // The automatic player keeps its results and tallies to itself: its own store, never the
+        // player's (whose fifty best it would push out).
+        if (options_.bot) dir /= "bot";
+    }
+    // An output written over the store would truncate it under the open store.
+    std::vector<std::pair<const char*, std::string>> outputs = {{"--trace", options_.traceFile},
+                                                                {"--record", options_.recordFile}};
+    for (auto& shot : options_.screenshots)
+        outputs.emplace_back("--screenshot", shot.file);
+    for (auto& [flag, out] : outputs)
+        if (!out.empty() && out != "-" && isStoreFile(out, dir / "prefs.sqlite3"))
+            return Status::failure(std::string(flag) + " " + out +
+                                   " is the preference store; write it somewhere else");
+
     if (!options_.traceFile.empty())
         if (Status s = e.openTrace(options_.traceFile); !s) return s;
-
-    std::filesystem::path dir = options_.dataDir.empty() ? PreferenceStore::defaultDirectory()
-                                                         : std::filesystem::path(options_.dataDir);
+    if (!where.empty()) e.log().warning(where);
     // A store that cannot be used is logged and the run goes on with defaults.
     (void)e.prefs().open(dir / "prefs.sqlite3", &e.log());
 

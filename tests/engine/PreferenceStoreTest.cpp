@@ -10,8 +10,11 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 
 #include <sys/wait.h>
@@ -475,5 +478,58 @@ TEST_F(PrefsTest, ABatchKeepsItsWritesOutOfCommitsUntilItCloses) {
     PreferenceStore after;
     ASSERT_TRUE(after.open(file(), &log));
     EXPECT_EQ(after.getInt("a") + after.getInt("b"), 3);
+}
+// Sets environment variables for one test and puts them back after it.
+struct Environment {
+    std::map<std::string, std::optional<std::string>> saved;
+    void set(const char* name, const char* value) {
+        if (!saved.count(name)) {
+            const char* old = std::getenv(name);
+            saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~Environment() {
+        for (auto& [name, value] : saved)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+    }
+};
+
+TEST(PrefsLocation, FollowsTheDesktopsFolderRulesAndSaysWhereItIsWithoutAHome) {
+    struct Case {
+        const char *xdg, *home;
+        std::string expected; // empty: the account's home folder, said in a note
+    } cases[] = {
+        {"/x/data", "/home/p", "/x/data/pirate-copters"},
+        {"relative/data", "/home/p", "/home/p/.local/share/pirate-copters"}, // a relative value is ignored
+        {"", "/home/p", "/home/p/.local/share/pirate-copters"},
+        {nullptr, "/home/p", "/home/p/.local/share/pirate-copters"},
+        {nullptr, "relative-home", ""},
+        {"relative/data", nullptr, ""},
+        {nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        Environment env;
+        env.set("XDG_DATA_HOME", c.xdg);
+        env.set("HOME", c.home);
+        std::string note;
+        std::filesystem::path dir = PreferenceStore::defaultDirectory(&note);
+        std::string what = std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") +
+                           " HOME=" + (c.home ? c.home : "(unset)");
+        EXPECT_TRUE(dir.is_absolute()) << what << ": " << dir;
+        if (!c.expected.empty()) {
+            EXPECT_EQ(dir, c.expected) << what;
+            EXPECT_EQ(note, "") << what;
+        } else {
+            EXPECT_NE(dir.string().find("pirate-copters"), std::string::npos) << what << ": " << dir;
+            EXPECT_NE(note.find(dir.string()), std::string::npos) << what << ": " << note;
+        }
+    }
 }
 } // namespace

@@ -5,11 +5,13 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -130,12 +132,26 @@ int PreferenceStore::onBusy(void* self, int count) {
     return 1;
 }
 
-std::filesystem::path PreferenceStore::defaultDirectory() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+std::filesystem::path PreferenceStore::defaultDirectory(std::string* note) {
+    // The desktop's folder rules: a relative value is to be ignored, never taken from wherever
+    // the game was started.
+    auto absolute = [](const char* p) { return p && *p && std::filesystem::path(p).is_absolute(); };
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); absolute(xdg))
         return std::filesystem::path(xdg) / "pirate-copters";
-    if (const char* home = std::getenv("HOME"); home && *home)
+    if (const char* home = std::getenv("HOME"); absolute(home))
         return std::filesystem::path(home) / ".local" / "share" / "pirate-copters";
-    return std::filesystem::current_path() / "pirate-copters-data";
+    // No usable HOME: the account's home folder, else a folder of this user's in the system's
+    // temporary folder; either way the same one wherever the game is started, and said.
+    std::filesystem::path dir;
+    std::vector<char> buf(16384);
+    passwd pw{}, *found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && absolute(pw.pw_dir) &&
+        std::string_view(pw.pw_dir) != "/")
+        dir = std::filesystem::path(pw.pw_dir) / ".local" / "share" / "pirate-copters";
+    else
+        dir = std::filesystem::path("/tmp") / ("pirate-copters-" + std::to_string(getuid()));
+    if (note) *note = "HOME is not set to a folder; the preference store is in " + dir.string();
+    return dir;
 }
 
 PreferenceStore::Attempt PreferenceStore::openFile(const std::filesystem::path& file, ValueMap& loaded) {
@@ -256,6 +272,38 @@ void PreferenceStore::adopt(const ValueMap& loaded) {
     ++revision_;
 }
 
+bool PreferenceStore::readWithoutWriting(const std::filesystem::path& file, ValueMap& loaded) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    // As a URI, every character but letters, digits and the slash escaped.
+    std::string uri = "file:";
+    for (unsigned char c : std::filesystem::absolute(file, ec).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    if (ec) return false;
+    // Read-only first, which sees the journal's last saves if the journal can be read; else as
+    // an unchanging file (a folder where SQLite cannot make its journal's index).
+    for (const char* how : {"?mode=ro", "?immutable=1"}) {
+        closeDb();
+        int rc = sqlite3_open_v2((uri + how).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) continue;
+        loaded.clear();
+        if (readValues(loaded).verdict == Verdict::Ok) {
+            closeDb();
+            return true;
+        }
+    }
+    closeDb();
+    loaded.clear();
+    return false;
+}
+
 Result<std::filesystem::path> PreferenceStore::moveAside(const std::filesystem::path& file) {
     using R = Result<std::filesystem::path>;
     std::string stamp = file.string() + ".corrupt-" + timestamp();
@@ -336,18 +384,27 @@ Status PreferenceStore::open(const std::filesystem::path& file, Log* log) {
     if (db_) {
         loaded.clear();
         read = readValues(loaded).verdict == Verdict::Ok;
-        if (read) adopt(loaded);
     }
+    // A store that cannot be written (a read-only folder or file) is read as it stands.
+    bool readOnly = false;
+    if (!read && a.verdict == Verdict::Unusable) read = readOnly = readWithoutWriting(file, loaded);
+    if (read) adopt(loaded);
     closeDb();
     mode_ = Mode::ReadOnly;
     if (a.verdict == Verdict::Locked)
         unusableReason_ = file.string() + " is locked by another program (" + a.error + ")";
+    else if (readOnly)
+        unusableReason_ = file.string() + " cannot be written (" + a.error + ")";
     else
         unusableReason_ = file.string() + " cannot be used (" + a.error + ")" + asideNote;
+    // A store that cannot be written is told of once, here: what is not saved at the end is no
+    // news then.
+    toldUnsaved_ = readOnly;
     if (log_)
         log_->error("preferences: " + unusableReason_ +
-                    (read ? "; this run uses its settings but keeps its changes in memory"
-                          : "; this run starts with defaults and keeps its changes in memory"));
+                    (readOnly ? "; this run uses its settings, and its changes cannot be saved"
+                     : read   ? "; this run uses its settings but keeps its changes in memory"
+                              : "; this run starts with defaults and keeps its changes in memory"));
     return Status::failure(unusableReason_);
 }
 
@@ -638,7 +695,7 @@ Status PreferenceStore::close() {
             if (!s) {
                 size_t lost = pendingKeys();
                 lost_ += static_cast<int>(lost);
-                if (log_)
+                if (log_ && !toldUnsaved_)
                     log_->error("preferences: the last save to " + file_.string() + " failed (" + s.error() +
                                 "): " + lostText(lost));
                 pending_.clear();

@@ -14,6 +14,8 @@
 //   with defaults in a fresh file.
 // - A file another program has locked is waited for a moment, then read if it can be and left
 //   alone for the rest of the run: changes stay in memory, with one log line. It is never moved.
+// - A file that can be read but not written (a read-only folder) is read; changes stay in
+//   memory, with one log line.
 // - A frame never waits for a lock: a save that fails is tried again after a growing number of
 //   frames, with one line once it has failed for a while (at once for anything but a lock).
 // - The last save, at exit, waits for a lock a little; changes it cannot write are reported in
@@ -91,8 +93,9 @@ public:
     /// what happens to a file that cannot be used. Either way the game can go on; the returned
     /// status says whether the file is in use for writing.
     Status open(const std::filesystem::path& file, Log* log);
-    /// The default location: the user's data folder (XDG data home).
-    static std::filesystem::path defaultDirectory();
+    /// The default location: the user's data folder (XDG data home; a relative value is ignored).
+    /// Without a usable HOME, `note` says where it is.
+    static std::filesystem::path defaultDirectory(std::string* note = nullptr);
     const std::filesystem::path& file() const { return file_; }
     /// Where the store tells what it cannot do (`open` sets it too).
     void setLog(Log* log) { log_ = log; }
@@ -176,6 +179,7 @@ private:
     size_t pendingKeys() const;
     Attempt openFile(const std::filesystem::path& file, ValueMap& loaded);
     Attempt readValues(ValueMap& loaded);
+    bool readWithoutWriting(const std::filesystem::path& file, ValueMap& loaded);
     void adopt(const ValueMap& loaded);
     Result<std::filesystem::path> moveAside(const std::filesystem::path& file);
     Status save(std::chrono::steady_clock::time_point waitUntil);
@@ -194,6 +198,7 @@ private:
     Values::Touched changed_;                        ///< keys of the pending changes
     mutable std::set<std::string, std::less<>> odd_; ///< keys told of as out of range
     uint64_t revision_ = 0;
+    bool toldUnsaved_ = false; ///< the file can be read but not written, and that was said
     std::chrono::steady_clock::time_point waitUntil_{}; ///< how long a lock may be waited for now
     int failures_ = 0;                                  ///< saves failed in a row
     int skip_ = 0;                                      ///< commits to let pass before the next try
