@@ -85,8 +85,8 @@ int Game::checkContent() {
 Status Game::init() {
     // A recording says the run it was made in; the command line still wins where it speaks.
     std::vector<ScriptEvent> script;
+    ScriptSettings recorded;
     if (!options_.inputFile.empty()) {
-        ScriptSettings recorded;
         auto events = InputScript::load(options_.inputFile, &recorded);
         if (!events) return Status::failure(events.error());
         script = std::move(events.value());
@@ -95,6 +95,8 @@ Status Game::init() {
         if (recorded.window && !options_.windowGiven)
             std::tie(options_.windowWidth, options_.windowHeight) = *recorded.window;
         if (recorded.step && !options_.stepGiven) options_.step = static_cast<float>(*recorded.step);
+        // A replay ends with the frame the recorded run ended with.
+        if (recorded.endFrame && !options_.frames && !options_.seconds) options_.frames = *recorded.endFrame;
     }
     EngineConfig cfg;
     cfg.step = options_.step;
@@ -152,6 +154,11 @@ Status Game::init() {
     if (!options_.traceFile.empty())
         if (Status s = e.openTrace(options_.traceFile); !s) return s;
     if (!where.empty()) e.log().warning(where);
+    if (recorded.content)
+        if (std::string now = InputRecorder::contentFingerprint(e.content().root()); now != *recorded.content)
+            e.log().warning("the recording " + options_.inputFile + " was made on other content (" +
+                            *recorded.content + ", this is " + now + " in " + e.content().root().string() +
+                            "): the replay may go another way");
     // A store that cannot be used is logged and the run goes on with defaults.
     (void)e.prefs().open(dir / "prefs.sqlite3", &e.log());
 
@@ -217,7 +224,7 @@ Status Game::init() {
     if (!options_.recordFile.empty()) {
         auto recorder = InputRecorder::open(e, options_.recordFile, first, options_.seed);
         if (!recorder) return Status::failure(recorder.error());
-        e.addSystem(std::move(recorder.value()));
+        recorder_ = &e.addSystem(std::move(recorder.value()));
     }
     if (!e.scenes().loadNow(first)) return Status::failure("the scene \"" + first + "\" could not be loaded");
     sceneAt_ = millisecondsSinceStart();
@@ -243,9 +250,11 @@ int Game::finish() {
     // The store says in its own line what it could not save; a trace that could not be written
     // is said here, since the log would write to it.
     Engine& e = *engine_;
+    // A recording that could not be written whole is a failed run, as a trace is.
+    Status recorded = recorder_ ? recorder_->finish() : Status{};
     Status s = e.shutdown();
     if (Status t = e.traceStatus(); !t) std::fprintf(stderr, "pirate-copters: %s\n", t.error().c_str());
-    return s ? 0 : 1;
+    return s && recorded ? 0 : 1;
 }
 
 int Game::runWindowed(const std::atomic<bool>* stop, std::optional<uint64_t> frames) {

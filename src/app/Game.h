@@ -62,6 +62,7 @@ private:
     bool shown_ = false;                    ///< the first frame has been presented
     class SdlPlatform* platform_ = nullptr; ///< the window (or offscreen screenshots); owned by the engine
     std::unique_ptr<Engine> engine_;
-    class PirateBot* bot_ = nullptr;   ///< owned by the engine
-    class DuelBot* duelBot_ = nullptr; ///< owned by the engine
+    class PirateBot* bot_ = nullptr;          ///< owned by the engine
+    class DuelBot* duelBot_ = nullptr;        ///< owned by the engine
+    class InputRecorder* recorder_ = nullptr; ///< `--record`'s; owned by the engine
 };
