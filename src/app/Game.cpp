@@ -132,6 +132,8 @@ Status Game::init() {
         e.content().setVerifier<Sprite>(&decodeSpriteFully);
         return {};
     }
+    // A file of the content that cannot even be looked at (a looping link) is refused at once.
+    if (Status s = e.content().checkEntries(); !s) return s;
 
     std::filesystem::path dir = options_.dataDir;
     std::string where;

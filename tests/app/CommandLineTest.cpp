@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -224,6 +225,25 @@ TEST(Runner, CheckContentRefusesWhatTheGameCannotUse) {
         if (*c.message) {
             EXPECT_NE(out.find(c.message), std::string::npos) << c.name << ": " << out;
         }
+    }
+}
+TEST(Runner, ALoopingLinkInTheContentIsRefusedWithItsNameByTheCheckAndTheGame) {
+    for (const char* folder : {"scenes", "sprites", "templates"}) {
+        TempDir dir;
+        std::filesystem::create_directories(dir / "scenes");
+        std::ofstream(dir / "scenes/Principal_Menu.json") << R"({ "objects": [] })";
+        std::filesystem::create_directories(dir / folder);
+        std::filesystem::create_symlink("loop.json", dir / folder / "loop.json");
+        const std::string named = (dir / folder / "loop.json").string() + " cannot be read";
+        auto [why, status] = runGame("--check-content --content " + dir.path().string(), true);
+        EXPECT_EQ(status, 1) << folder << ": " << why;
+        EXPECT_NE(why.find(named), std::string::npos) << why;
+        auto [gameWhy, gameStatus] = runGame("--headless --frames 1 --data-dir " + (dir / "data").string() +
+                                                 " --content " + dir.path().string(),
+                                             true);
+        EXPECT_EQ(gameStatus, 2) << folder << ": " << gameWhy;
+        EXPECT_NE(gameWhy.find(named), std::string::npos) << gameWhy;
+        EXPECT_EQ(std::count(gameWhy.begin(), gameWhy.end(), '\n'), 1) << "one line: " << gameWhy;
     }
 }
 } // namespace
