@@ -200,21 +200,32 @@ TEST(Runner, CheckContentRefusesWhatTheGameCannotUse) {
         const char* message; // empty: the content is fine
     };
     const std::string headerOnly("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10", 24);
-    for (const Case& c : std::vector<Case>{
-             {"Fine",
-              {{"scenes/Principal_Menu.json", menu("Other")}, {"scenes/Other.json", R"({ "objects": [] })"}},
-              ""},
-             {"Empty", {}, "has no scenes/Principal_Menu.json"},
-             {"Foreign",
-              {{"scenes/Level1.json", R"({ "objects": [] })"}},
-              "has no scenes/Principal_Menu.json"},
-             {"TypoInATarget",
-              {{"scenes/Principal_Menu.json", menu("Othr")}, {"scenes/Other.json", R"({ "objects": [] })"}},
-              "Play: Button.onClick: LoadScene names the scene \"Othr\", which has no file scenes/Othr.json"},
-             {"HeaderOnlyPicture",
-              {{"scenes/Principal_Menu.json", menu("Principal_Menu")}, {"sprites/icon.png", headerOnly}},
-              "icon.png: cannot be decoded as a picture"},
-         }) {
+    for (
+        const Case& c : std::vector<Case>{
+            {"Fine",
+             {{"scenes/Principal_Menu.json", menu("Other")}, {"scenes/Other.json", R"({ "objects": [] })"}},
+             ""},
+            {"Empty", {}, "has no scenes/Principal_Menu.json"},
+            {"Foreign",
+             {{"scenes/Level1.json", R"({ "objects": [] })"}},
+             "has no scenes/Principal_Menu.json"},
+            {"TypoInATarget",
+             {{"scenes/Principal_Menu.json", menu("Othr")}, {"scenes/Other.json", R"({ "objects": [] })"}},
+             "Play: Button.onClick: LoadScene names the scene \"Othr\", which has no file scenes/Othr.json"},
+            {"HeaderOnlyPicture",
+             {{"scenes/Principal_Menu.json", menu("Principal_Menu")}, {"sprites/icon.png", headerOnly}},
+             "icon.png: cannot be decoded as a picture"},
+            // A key given twice: a JSON reader keeps the last one without a word.
+            {"KeyTwiceInAScene",
+             {{"scenes/Principal_Menu.json",
+               R"({ "objects": [ { "name": "A" }, { "name": "B", "components": [ { "type": "Button", "type": "Image" } ] } ] })"}},
+             "scenes/Principal_Menu.json: objects[1].components[0].type: the key is given twice"},
+            {"KeyTwiceInASound",
+             {{"scenes/Principal_Menu.json", menu("Principal_Menu")},
+              {"sounds/beep.json",
+               R"({ "volume": 0.5, "parts": [ { "wave": "sine", "duration": 0.1, "frequency": 440 } ], "volume": 4 })"}},
+             "beep.json: volume: the key is given twice"},
+        }) {
         TempDir dir;
         for (auto& [rel, text] : c.files) {
             std::filesystem::create_directories((dir / rel).parent_path());
