@@ -215,6 +215,11 @@ TEST(Runner, CheckContentRefusesWhatTheGameCannotUse) {
             {"HeaderOnlyPicture",
              {{"scenes/Principal_Menu.json", menu("Principal_Menu")}, {"sprites/icon.png", headerOnly}},
              "icon.png: cannot be decoded as a picture"},
+            {"NotAWebAddress",
+             {{"scenes/Principal_Menu.json",
+               R"({ "objects": [ { "name": "Games", "components": [ { "type": "UrlOpen" },
+                  { "type": "Button", "onClick": [ { "target": ".", "op": "openUrl", "arg": "file:///etc/shadow" } ] } ] } ] })"}},
+             "Games: Button.onClick: openUrl is given \"file:///etc/shadow\", which is not a web address"},
             // A key given twice: a JSON reader keeps the last one without a word.
             {"KeyTwiceInAScene",
              {{"scenes/Principal_Menu.json",

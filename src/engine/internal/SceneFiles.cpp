@@ -2,6 +2,7 @@
 
 #include "engine/host/Engine.h"
 #include "engine/internal/SceneFileReader.h"
+#include "engine/platform/Device.h"
 
 #include <algorithm>
 #include <fstream>
@@ -129,6 +130,9 @@ struct Checker {
                     if (sceneNames && op->namesScene && scene && !files.hasScene(*scene))
                         return Status::failure(at() + ": " + v.op + " names the scene \"" + *scene +
                                                "\", which has no file scenes/" + *scene + ".json");
+                    if (sceneNames && op->namesAddress && (!scene || !Device::isWebAddress(*scene)))
+                        return Status::failure(at() + ": " + v.op + " is given \"" + (scene ? *scene : "") +
+                                               "\", which is not a web address (https://...)");
                     return {};
                 }
             return Status::failure(at() + ": nothing on \"" + v.text + "\" has an operation \"" + v.op +
