@@ -238,7 +238,8 @@ Status Game::init() {
     return {};
 }
 
-int Game::run(const std::atomic<bool>* stop) {
+int Game::run(const std::atomic<bool>* stop, std::atomic<bool>* started) {
+    started_ = started;
     Engine& e = *engine_;
     std::optional<uint64_t> frames = options_.frames;
     if (options_.seconds) frames = static_cast<uint64_t>(std::llround(*options_.seconds / options_.step));
@@ -246,6 +247,7 @@ int Game::run(const std::atomic<bool>* stop) {
     // Headless screenshots with no end given: the run ends with the last picture.
     if (!frames && platform_ && platform_->pendingScreenshots() > 0)
         frames = static_cast<uint64_t>(std::llround(platform_->lastScreenshotSeconds() / options_.step)) + 1;
+    if (started_) started_->store(true);
     for (uint64_t i = 0; !frames || i < *frames; ++i) {
         if (stop && stop->load()) break;
         e.frame();
@@ -301,6 +303,7 @@ bool Game::windowFrame(WindowClock& clock, const std::atomic<bool>* stop, std::o
     platform_->present();
     if (!shown_) {
         shown_ = true;
+        if (started_) started_->store(true);
         if (options_.verbose) {
             auto ms = [](double v) { return std::to_string(std::lround(v)) + " ms"; };
             e.log().info("start-up: window ready at " + ms(windowAt_) + ", first scene made at " +
