@@ -240,6 +240,13 @@ TEST(Runner, CheckContentRefusesWhatTheGameCannotUse) {
         const char* message; // empty: the content is fine
     };
     const std::string headerOnly("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10", 24);
+    // A path of 20,000 segments: a minute of rasterising.
+    std::string longPath = "M 0 0";
+    for (int i = 0; i < 20000; ++i)
+        longPath += " L " + std::to_string(i * 7919 % 1000) + " " + std::to_string(i * 104729 % 1000);
+    const std::string complex =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000"><path d=")" + longPath +
+        R"( Z" fill="#f00"/></svg>)";
     for (
         const Case& c : std::vector<Case>{
             {"Fine",
@@ -255,6 +262,9 @@ TEST(Runner, CheckContentRefusesWhatTheGameCannotUse) {
             {"HeaderOnlyPicture",
              {{"scenes/Principal_Menu.json", menu("Principal_Menu")}, {"sprites/icon.png", headerOnly}},
              "icon.png: cannot be decoded as a picture"},
+            {"APictureTooComplexToDraw",
+             {{"scenes/Principal_Menu.json", menu("Principal_Menu")}, {"sprites/tangle.svg", complex}},
+             "sprites/tangle.svg: has shapes of 20001 points, more than the 4000 a picture may have"},
             {"NotAWebAddress",
              {{"scenes/Principal_Menu.json",
                R"({ "objects": [ { "name": "Games", "components": [ { "type": "UrlOpen" },
