@@ -77,6 +77,12 @@ async function main() {
     // (The worker asks for the page itself once more, to see that it is of the worker's build.)
     const twice = bytes.files.filter((f, i) => bytes.files.indexOf(f) !== i && f !== '/');
     check(twice.length === 0, `no file is fetched twice on a first visit (${twice.join(' ') || 'none'}; ${bytes.files.join(' ')})`);
+    // The loading bar counted every byte of the game's four files, as they are on the server.
+    const parts4 = ['game.js', 'game.wasm', 'game.data', 'game-data.js'];
+    const onDisk = parts4.reduce((sum, n) => sum + fs.statSync(path.join(site, names[n])).size, 0);
+    const bar = await stats(page);
+    check(bar.loadedBytes === onDisk && bar.totalBytes === onDisk,
+          `the loading bar counted every byte it waited for (${bar.loadedBytes} of ${bar.totalBytes}; the files hold ${onDisk})`);
     const installable = await client.send('Page.getInstallabilityErrors');
     check(installable.installabilityErrors.length === 0,
           `the browser finds the site installable (${JSON.stringify(installable.installabilityErrors)})`);
