@@ -6,10 +6,10 @@
 // the table the store holds when it saves (in the save's transaction), so a second copy of the
 // game on the same store loses none of the other's results; the table is read again when a save
 // brought such results in, or when it is asked of another store than the one it was read from
-// (another engine's, or the same file opened again: the store's revision says so). Every `Record` writes the whole table, in one store transaction, so a
-// crash leaves the old table or the new one, never a mix. Higher scores rank first; among equal scores the
-// larger stamp (the newer result) does, stamps compared as text, so a placeholder's empty stamp ranks below
-// any recorded result of its score.
+// (another engine's, or the same file opened again: the store's revision says so). Every `Record` writes the
+// whole table, in one store transaction, so a crash leaves the old table or the new one, never a mix. Higher
+// scores rank first; among equal scores the larger stamp (the newer result) does, stamps compared as text, so
+// a placeholder's empty stamp ranks below any recorded result of its score.
 #include "engine/platform/PreferenceStore.h"
 
 #include <cstdint>
