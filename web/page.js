@@ -185,6 +185,9 @@
         stats.handover = true;
         navigator.serviceWorker.addEventListener('controllerchange', function () { window.location.reload(); });
         reg.waiting.postMessage('take over');
+        // (Should the newer build not take over, the page goes on with the one it has; a later
+        // take-over still reloads it.)
+        setTimeout(load, 5000);
       } else {
         load();
       }
