@@ -130,7 +130,6 @@
         stats.playing = !!playing;
         keepAwake();
       }
-      rest();
     },
     gameVibrate: function (ms) {
       stats.vibrations++;
@@ -289,19 +288,16 @@
     document.body.classList.toggle('upright', now);
     if (now) {
       ask('gameLookAway');
-      restFrom = performance.now() + 300;
-    } else if (stats.resting) {
-      stats.resting = false;
-      window.Module.resumeMainLoop();
+      // (Before the game's first frame there is no pause to show: it waits at once.)
+      restFrom = stats.firstFrameMs === null ? 0 : performance.now() + 300;
     }
   }
-  // (After a frame: the game's loop is there to be paused.)
-  function rest() {
-    if (stats.upright && !stats.resting && performance.now() >= restFrom && window.Module.pauseMainLoop) {
-      stats.resting = true;
-      window.Module.pauseMainLoop();
-    }
-  }
+  // Before each of the game's frames: none while the request has covered the game for a moment
+  // (a page opened upright draws its first frame once turned sideways).
+  window.Module.preMainLoop = function () {
+    stats.resting = stats.upright && performance.now() >= restFrom;
+    return !stats.resting;
+  };
   window.addEventListener('resize', function () { orientation(); safeArea(); });
   // A change of the insets alone (a phone turned the other way round) changes the reader's box.
   if (window.ResizeObserver) new ResizeObserver(safeArea).observe(inset);

@@ -3,8 +3,8 @@
 // first visit moves and that the browser finds the site installable; a start with the server gone
 // (the service worker's copy, the store kept); a game paused by a phone turned upright and by a
 // hidden page, resumed by the player; the screen kept awake while a game runs; the safe area
-// from the page; vibration; "Our games" in a new tab; and a newer build that replaces the old one
-// on the next start, never mixed with it.
+// from the page; vibration; "Our games" in a new tab; a newer build that replaces the old one
+// on the next start, never mixed with it; and a page opened upright that starts once turned.
 //   node web/test/phone-test.js SITE_DIR WORK_DIR
 // The site is copied into WORK_DIR and served from there (the newer build is made in the copy).
 // Exits 77 (skipped) with one line saying why when chromium, emscripten, puppeteer-core or the
@@ -213,6 +213,19 @@ async function main() {
     check(newFiles.length >= 6 && newFiles.every((n) => own.has(n)), `with only its own files (${newFiles.join(' ')})`);
     check(await page.evaluate(() => window.game.pref('VibrationDisabled')) === '0', 'and the store the older build wrote');
     check(await page.evaluate(async () => (await caches.keys()).length) === 1, 'the older build\'s copy is gone');
+    await page.close();
+
+    // --- opened upright: the request first, the game's first frame once turned sideways ----------
+    ({ page, client } = await openGame(browser, 720, 1280));
+    await page.goto(url);
+    await waitFor(page, () => window.Module.calledRun && window.gameStats.resting, 20000, 'the game waits upright');
+    await sleep(300);
+    const waiting = await page.evaluate(() => [window.gameStats.firstFrameMs, document.body.className, window.gameStats.drawn]);
+    check(waiting[0] === null && waiting[1] === 'upright',
+          `opened upright, the page asks to be turned and the game draws nothing yet (${JSON.stringify(waiting)})`);
+    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true, isMobile: false, isLandscape: true });
+    check(await firstFrame(page, 'turned sideways, the game draws') && await scene(page) === 'Principal_Menu',
+          'turned sideways, the game starts on its main menu');
     await page.close();
     await stop();
   } finally {
