@@ -42,6 +42,9 @@ struct SdlPlatform::State {
     FingerIds fingers; // SDL's touches and the held mouse, as the game's finger ids
     double drawSeconds = 0;
     uint64_t drawn = 0;
+    // Gaps between shown frames, for --verbose: the first second (the window opening) aside.
+    double firstShown = -1, lastShown = -1, longestGap = 0;
+    int gapsOver100ms = 0;
 
     explicit State(Engine& e, SdlPlatformSettings s) : engine(e), settings(std::move(s)) {}
     ~State();
@@ -249,7 +252,10 @@ SdlPlatform::~SdlPlatform() {
         s_->engine.log().info("drew " + std::to_string(s_->drawn) + " frames in the window, " +
                               std::to_string(meanDrawMilliseconds()) + " ms each on average; " +
                               std::to_string(spritesRasterised()) + " pictures rasterised, " +
-                              std::to_string(spritesFromCache()) + " read from the sprite cache");
+                              std::to_string(spritesFromCache()) + " read from the sprite cache; " +
+                              "the longest gap between two frames after the first second " +
+                              std::to_string(std::lround(1000 * s_->longestGap)) + " ms, " +
+                              std::to_string(s_->gapsOver100ms) + " gaps over 100 ms");
     if (s_ && !s_->settings.screenshots.empty())
         for (auto& shot : s_->settings.screenshots)
             s_->engine.log().warning("the screenshot " + shot.file + " at " + std::to_string(shot.seconds) +
@@ -398,6 +404,13 @@ void SdlPlatform::present() {
     }
     st.drawSeconds += t1 - t0;
     ++st.drawn;
+    double shown = seconds();
+    if (st.firstShown < 0) st.firstShown = shown;
+    if (st.lastShown >= 0 && shown - st.firstShown > 1) {
+        st.longestGap = std::max(st.longestGap, shown - st.lastShown);
+        if (shown - st.lastShown > 0.1) ++st.gapsOver100ms;
+    }
+    st.lastShown = shown;
 }
 
 std::filesystem::path SdlPlatform::defaultSpriteCache() {

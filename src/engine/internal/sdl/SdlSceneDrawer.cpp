@@ -1,5 +1,6 @@
 #include "engine/internal/sdl/SdlSceneDrawer.h"
 
+#include "engine/media/Animator.h"
 #include "engine/media/SpriteRenderer.h"
 #include "engine/platform/AdService.h"
 #include "engine/scene/Camera.h"
@@ -125,6 +126,16 @@ std::optional<SDL_Rect> maskClip(const GameObject& g, int height) {
     int y0 = static_cast<int>(std::floor(clip->yMin())), y1 = static_cast<int>(std::ceil(clip->yMax()));
     return SDL_Rect{x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
+// How much larger than now the animations playing on an object or its ancestors will draw it:
+// a growing picture is rasterised once, for its largest pose, and drawn smaller until then.
+float growthAhead(const GameObject& g) {
+    float growth = 1;
+    for (const GameObject* o = &g; o; o = o->parent())
+        if (const Animator* a = o->getComponent<Animator>(); a && a->isActiveAndEnabled())
+            growth *= a->growthAhead(g);
+    return std::min(growth, 1e4f);
+}
+
 // The button holding a graphic (the graphic's own object or an ancestor) while it looks pressed.
 const Button* pressedButton(const GameObject& g) {
     for (const GameObject* o = &g; o; o = o->parent())
@@ -139,6 +150,7 @@ SdlSceneDrawer::SdlSceneDrawer(SDL_Renderer* renderer, Log& log, SpriteRasterCac
 void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
     width_ = width;
     height_ = height;
+    textures_.setScreen(width, height);
     Camera* camera = Camera::main(scene);
     SDL_Color bg = toSdl(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -230,7 +242,8 @@ void SdlSceneDrawer::drawSprite(const Camera& camera, const SpriteRenderer& sr) 
             if (a.z > near && b.z > near) pixels = std::max(pixels, std::hypot(a.x - b.x, a.y - b.y));
         }
         float tiles = std::max(std::fabs(sr.tiling.x), std::fabs(sr.tiling.y));
-        SDL_Texture* tex = textures_.sprite(sprite, std::max(pixels / std::max(1.0f, tiles), 16.0f));
+        SDL_Texture* tex =
+            textures_.sprite(sprite, std::max(pixels * growthAhead(g) / std::max(1.0f, tiles), 16.0f));
         if (!tex) return;
         Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> {
             Vec3 p = camera.worldToScreenPoint(world(s, t));
@@ -251,7 +264,7 @@ void SdlSceneDrawer::drawSprite(const Camera& camera, const SpriteRenderer& sr) 
     Vec3 right = camera.gameObject().rotation().inverse() * (g.rotation() * Vec3{1, 0, 0});
     float angle = std::atan2(right.y, right.x);
     float ca = std::cos(angle), sa = std::sin(angle);
-    SDL_Texture* tex = textures_.sprite(sprite, std::max(pw, ph));
+    SDL_Texture* tex = textures_.sprite(sprite, std::max(pw, ph) * growthAhead(g));
     if (!tex) return;
     Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> {
         float x = (s - pivot.x) * pw, y = (t - pivot.y) * ph;
@@ -335,7 +348,7 @@ void SdlSceneDrawer::drawGraphic(Graphic& graphic) {
     SDL_Texture* tex = nullptr;
     if (img->sprite) {
         Rect sr = rt->screenRect();
-        tex = textures_.sprite(*img->sprite, std::max(sr.width, sr.height));
+        tex = textures_.sprite(*img->sprite, std::max(sr.width, sr.height) * growthAhead(img->gameObject()));
         if (!tex) return;
         if (img->preserveAspect && img->sprite->height() > 0 && r.height > 0) {
             float aspect =

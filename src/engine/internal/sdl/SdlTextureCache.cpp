@@ -18,6 +18,13 @@ namespace {
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr uint64_t kTextFrames = 300; // about five seconds at 60 drawn frames per second
 constexpr int kLargest = 4096;
+// A sprite's size past the small ones goes once another size of it has been drawn for this many
+// frames instead (a camera or an animated scale passing through), and a large one nobody drew for
+// the longer while. Small sizes stay: they cost little, and come back often (a pulsing marker).
+constexpr uint64_t kSupersededFrames = 60;
+constexpr uint64_t kLargeUnusedFrames = 600;
+constexpr size_t kSmallBytes = 128 * 128 * 4;
+constexpr size_t kLargeBytes = 256 * 256 * 4;
 } // namespace
 
 // SDL2_ttf is started by whoever owns the renderer (the platform), before any cache.
@@ -26,26 +33,39 @@ SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, Log& log, SpriteRasterC
 
 SdlTextureCache::~SdlTextureCache() {
     for (auto& [k, t] : sprites_)
-        if (t) SDL_DestroyTexture(t);
+        if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : texts_)
         if (t.image.texture) SDL_DestroyTexture(t.image.texture);
     for (auto& [k, f] : fonts_)
         if (f) TTF_CloseFont(f);
 }
 
-int SdlTextureCache::rasterSize(float pixels) {
+int SdlTextureCache::rasterSize(float pixels, int screenSide) {
     // 16, 24, 32, 48, 64, 96, ...: a picture is never drawn more than half again its raster size.
+    // Past the screen's size the screen's size: a larger raster would show no more.
+    int largest = screenSide > 0 ? std::clamp(screenSide, 16, kLargest) : kLargest;
     int rung = 16;
-    while (rung < kLargest && static_cast<float>(rung) < pixels)
+    while (rung < largest && static_cast<float>(rung) < pixels)
         rung = rung % 3 == 0 ? rung / 3 * 4 : rung / 2 * 3;
-    return std::min(rung, kLargest);
+    return std::min(rung, largest);
+}
+
+size_t SdlTextureCache::spriteBytes() const {
+    size_t n = 0;
+    for (const auto& [k, t] : sprites_)
+        n += t.bytes;
+    return n;
 }
 
 SDL_Texture* SdlTextureCache::sprite(const Sprite& sprite, float pixels) {
     const std::string file = sprite.file().string();
-    int rung = sprite.isSvg() ? rasterSize(pixels) : 0; // a PNG has one size: its own
+    int rung = sprite.isSvg() ? rasterSize(pixels, screenSide_) : 0; // a PNG has one size: its own
     auto key = std::make_pair(file, rung);
-    if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+    lastDrawnSize_[file] = frame_;
+    if (auto it = sprites_.find(key); it != sprites_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
     SDL_Texture* texture = nullptr;
     if (sprite.isSvg()) {
         float scale =
@@ -61,7 +81,9 @@ SDL_Texture* SdlTextureCache::sprite(const Sprite& sprite, float pixels) {
         log_.error("the sprite " + file + " cannot be drawn (" + IMG_GetError() +
                    "); check that it is a valid SVG or PNG file");
     }
-    sprites_[key] = texture;
+    int tw = 0, th = 0;
+    if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    sprites_[key] = {texture, frame_, size_t(tw) * size_t(th) * 4};
     return texture;
 }
 
@@ -201,6 +223,18 @@ int SdlTextureCache::lineHeight(const std::string& family, int pixelSize) {
 }
 
 void SdlTextureCache::endFrame() {
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        const uint64_t unused = frame_ - it->second.lastUsed;
+        const uint64_t drawnSince = lastDrawnSize_[it->first.first] - it->second.lastUsed;
+        bool superseded = it->second.bytes > kSmallBytes && drawnSince > 0 && unused > kSupersededFrames;
+        bool largeAndIdle = it->second.bytes > kLargeBytes && unused > kLargeUnusedFrames;
+        if (it->second.texture && (superseded || largeAndIdle)) {
+            SDL_DestroyTexture(it->second.texture);
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     ++frame_;
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextFrames) {

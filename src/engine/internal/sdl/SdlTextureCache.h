@@ -1,13 +1,17 @@
 #pragma once
 // The pictures one SDL renderer draws with: sprites rasterised from their SVG (once per size,
-// sizes rounded up to a short ladder so an animated scale does not fill memory) or decoded from
-// their PNG, and text labels rendered with the DejaVu fonts (once per font, string and pixel
-// size). Text nobody drew for a while is let go. A file that cannot be read is logged once and
+// sizes rounded up to a short ladder so an animated scale does not fill memory, and never larger
+// than the screen: a picture drawn past the screen's edges shows only a part of itself) or
+// decoded from their PNG, and text labels rendered with the DejaVu fonts (once per font, string and pixel
+// size). Text nobody drew for a while is let go, and so is a sprite's size once another size of
+// it is drawn instead, or a large one nobody drew for a while. A file that cannot be read is logged once and
 // then draws nothing. Given a sprite cache on disk, an SVG's raster is taken from there when an
 // earlier run made it, and kept there when this one makes it. Belongs to the engine's SDL
 // backend; game code never sees it.
 #include "engine/internal/SpriteRasterCache.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -46,8 +50,14 @@ public:
     /// Pixels from one line of text to the next at a pixel size.
     int lineHeight(const std::string& font, int pixelSize);
 
-    /// Ends a drawn frame: text unused for a few seconds is released.
+    /// The screen drawn on; no sprite is rasterised larger than its longer side.
+    void setScreen(int width, int height) { screenSide_ = std::max(width, height); }
+
+    /// Ends a drawn frame: text unused for a few seconds is released, and sprite sizes no longer drawn.
     void endFrame();
+
+    /// Bytes of sprite textures held now (4 a pixel).
+    size_t spriteBytes() const;
 
     /// SVG rasters made by rasterising, and those read back from the disk cache, so far.
     int rasterised() const { return rasterised_; }
@@ -55,8 +65,9 @@ public:
     /// Every SVG made into a texture so far, in order (after the first frame: what it drew).
     const std::vector<SpriteRasterCache::Drawn>& svgsMade() const { return svgsMade_; }
 
-    /// The rung of the size ladder a sprite is rasterised at for `pixels` (public for tests).
-    static int rasterSize(float pixels);
+    /// The rung of the size ladder a sprite is rasterised at for `pixels` (public for tests);
+    /// with `screenSide`, never more than that.
+    static int rasterSize(float pixels, int screenSide = 0);
 
 private:
     TTF_Font* font(const std::string& family, int pixelSize);
@@ -67,8 +78,15 @@ private:
     SDL_Renderer* renderer_;
     Log& log_;
     SpriteRasterCache* disk_;
-    std::map<std::pair<std::string, int>, SDL_Texture*> sprites_; // file, ladder rung
-    std::map<std::string, uint64_t> contentHashes_;               // SVG file: hash of its bytes
+    struct CachedSprite {
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUsed = 0;
+        size_t bytes = 0;
+    };
+    std::map<std::pair<std::string, int>, CachedSprite> sprites_; // file, ladder rung
+    std::map<std::string, uint64_t> lastDrawnSize_;               // file: the frame any size of it was drawn
+    int screenSide_ = 0;
+    std::map<std::string, uint64_t> contentHashes_; // SVG file: hash of its bytes
     struct CachedText {
         TextImage image;
         uint64_t lastUsed = 0;
