@@ -167,6 +167,32 @@ void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
     textures_.endFrame();
 }
 
+bool SdlSceneDrawer::prepare(const Scene& scene, int width, int height) {
+    width_ = width;
+    height_ = height;
+    // Drawn on a pixel nobody sees: only what the frame asks of the pictures counts.
+    SDL_Texture* aside =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    if (!aside) return false;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, aside);
+    textures_.note(true);
+    draw(scene, width, height);
+    // And the screen's pictures that are not up yet, at the size they would show: the loading
+    // screen, the pause menu and the panels a button opens.
+    for (Image* img : scene.findObjectsOfType<Image>(true))
+        if (img->sprite && !img->gameObject().activeInHierarchy())
+            if (RectTransform* rt = img->rectTransform()) {
+                Rect sr = rt->screenRect();
+                textures_.sprite(*img->sprite,
+                                 std::max(sr.width, sr.height) * growthAhead(img->gameObject()));
+            }
+    textures_.note(false);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_DestroyTexture(aside);
+    return textures_.makeNoted();
+}
+
 // A shown advertisement covers the whole screen, on a dark ground where its picture does not
 // reach (the picture keeps its proportions).
 void SdlSceneDrawer::drawAdvertisement(const Scene& scene) {

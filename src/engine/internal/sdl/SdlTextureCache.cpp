@@ -9,10 +9,13 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <system_error>
 
 namespace {
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
@@ -32,6 +35,8 @@ SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, Log& log, SpriteRasterC
     : renderer_(renderer), log_(log), disk_(disk) {}
 
 SdlTextureCache::~SdlTextureCache() {
+    for (auto& f : making_)
+        f.wait();
     for (auto& [k, t] : sprites_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : texts_)
@@ -61,6 +66,17 @@ SDL_Texture* SdlTextureCache::sprite(const Sprite& sprite, float pixels) {
     const std::string file = sprite.file().string();
     int rung = sprite.isSvg() ? rasterSize(pixels, screenSide_) : 0; // a PNG has one size: its own
     auto key = std::make_pair(file, rung);
+    if (noting_) {
+        if (sprite.isSvg() && !sprites_.count(key) &&
+            std::none_of(noted_.begin(), noted_.end(),
+                         [&](const Wanted& w) { return w.file == file && w.rung == rung; })) {
+            float scale =
+                static_cast<float>(rung) / static_cast<float>(std::max(sprite.width(), sprite.height()));
+            noted_.push_back({file, rung, std::max(1, static_cast<int>(std::lround(sprite.width() * scale))),
+                              std::max(1, static_cast<int>(std::lround(sprite.height() * scale)))});
+        }
+        return nullptr;
+    }
     lastDrawnSize_[file] = frame_;
     if (auto it = sprites_.find(key); it != sprites_.end()) {
         it->second.lastUsed = frame_;
@@ -85,6 +101,113 @@ SDL_Texture* SdlTextureCache::sprite(const Sprite& sprite, float pixels) {
     if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     sprites_[key] = {texture, frame_, size_t(tw) * size_t(th) * 4};
     return texture;
+}
+
+namespace {
+// A rasterised surface's pixels, rows packed (nothing unless 4 bytes a pixel at the size asked).
+std::optional<Raster> rasterOf(SDL_Surface* surface, int w, int h) {
+    if (!surface || surface->format->BytesPerPixel != 4 || surface->w != w || surface->h != h)
+        return std::nullopt;
+    Raster raster{w, h, surface->format->format, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
+    SDL_LockSurface(surface);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(raster.pixels.data() + size_t(y) * size_t(w) * 4,
+                    static_cast<const uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch),
+                    size_t(w) * 4);
+    SDL_UnlockSurface(surface);
+    return raster;
+}
+} // namespace
+
+bool SdlTextureCache::makeNoted() {
+    std::vector<Wanted> wanted;
+    wanted.swap(noted_);
+#if defined(__EMSCRIPTEN__)
+    return false; // each picture is made when it is drawn
+#else
+    if (wanted.empty() || !making_.empty()) return false;
+    // A few workers, each taking every n-th picture; the files' hashes known so far go with them.
+    const size_t workers = std::min<size_t>(wanted.size(), 4);
+    for (size_t k = 0; k < workers; ++k) {
+        std::vector<Made> share;
+        for (size_t i = k; i < wanted.size(); i += workers) {
+            Made m;
+            m.wanted = wanted[i];
+            if (auto known = contentHashes_.find(m.wanted.file); known != contentHashes_.end())
+                m.content = known->second;
+            share.push_back(std::move(m));
+        }
+        auto work = [disk = disk_, share = std::move(share)]() mutable {
+            for (Made& m : share) {
+                const Wanted& w = m.wanted;
+                std::string bytes;
+                if (m.content == 0 || !disk) {
+                    std::ifstream in(w.file, std::ios::binary);
+                    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                    if (in.bad() || bytes.empty()) continue;
+                    m.content = SpriteRasterCache::hash(bytes.data(), bytes.size());
+                }
+                if (disk)
+                    if (auto kept = disk->read({m.content, w.width, w.height})) {
+                        m.raster = std::move(*kept);
+                        m.fromDisk = true;
+                        continue;
+                    }
+                if (bytes.empty()) {
+                    std::ifstream in(w.file, std::ios::binary);
+                    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                    if (in.bad() || bytes.empty()) continue;
+                }
+                if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
+                    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w.width, w.height);
+                    SDL_RWclose(rw);
+                    // (Its own size: the rasteriser may round the one asked for.)
+                    if (surface)
+                        if (auto r = rasterOf(surface, surface->w, surface->h)) m.raster = std::move(*r);
+                    if (surface) SDL_FreeSurface(surface);
+                }
+            }
+            return share;
+        };
+        try {
+            making_.push_back(std::async(std::launch::async, std::move(work)));
+        } catch (const std::system_error&) {
+            break; // no thread to spare: the rest are made when drawn
+        }
+    }
+    return !making_.empty();
+#endif
+}
+
+bool SdlTextureCache::making() {
+    if (making_.empty()) return false;
+    for (auto& f : making_)
+        if (f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+    for (auto& f : making_)
+        for (Made& m : f.get())
+            takeOver(m);
+    making_.clear();
+    return false;
+}
+
+void SdlTextureCache::takeOver(Made& m) {
+    const Wanted& w = m.wanted;
+    auto key = std::make_pair(w.file, w.rung);
+    if (m.raster.pixels.empty() || sprites_.count(key)) return; // drawn as usual when it comes up
+    if (m.content) contentHashes_.emplace(w.file, m.content);
+    SDL_Texture* texture = keptTexture(m.raster);
+    if (!texture) return;
+    if (m.fromDisk) {
+        ++readFromDisk_;
+    } else {
+        ++rasterised_;
+        if (disk_ && m.raster.width == w.width && m.raster.height == w.height)
+            disk_->write({m.content, w.width, w.height}, m.raster);
+    }
+    svgsMade_.push_back({w.file, w.width, w.height});
+    // Made for the coming frame: it counts as drawn in it.
+    lastDrawnSize_[w.file] = frame_;
+    sprites_[key] = {texture, frame_, size_t(w.width) * size_t(w.height) * 4};
 }
 
 SDL_Texture* SdlTextureCache::toTexture(SDL_Surface* surface) {
@@ -144,16 +267,8 @@ SDL_Texture* SdlTextureCache::svgTexture(const std::string& file, int w, int h) 
     }
     if (!surface) return nullptr;
     ++rasterised_;
-    if (disk_ && surface->format->BytesPerPixel == 4 && surface->w == w && surface->h == h) {
-        Raster raster{w, h, surface->format->format, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
-        SDL_LockSurface(surface);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(raster.pixels.data() + size_t(y) * size_t(w) * 4,
-                        static_cast<const uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch),
-                        size_t(w) * 4);
-        SDL_UnlockSurface(surface);
-        disk_->write(key, raster);
-    }
+    if (disk_)
+        if (auto raster = rasterOf(surface, w, h)) disk_->write(key, *raster);
     return made(toTexture(surface));
 }
 

@@ -3,7 +3,9 @@
 // sizes rounded up to a short ladder so an animated scale does not fill memory, and never larger
 // than the screen: a picture drawn past the screen's edges shows only a part of itself) or
 // decoded from their PNG, and text labels rendered with the DejaVu fonts (once per font, string and pixel
-// size). Text nobody drew for a while is let go, and so is a sprite's size once another size of
+// size). A new scene's pictures can be made ahead, on workers, while the last frame still shows:
+// a dry draw notes what the frame would rasterise, and the rasters are taken over once all are
+// made. Text nobody drew for a while is let go, and so is a sprite's size once another size of
 // it is drawn instead, or a large one nobody drew for a while. A file that cannot be read is logged once and
 // then draws nothing. Given a sprite cache on disk, an SVG's raster is taken from there when an
 // earlier run made it, and kept there when this one makes it. Belongs to the engine's SDL
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <string>
 #include <tuple>
@@ -56,6 +59,16 @@ public:
     /// Ends a drawn frame: text unused for a few seconds is released, and sprite sizes no longer drawn.
     void endFrame();
 
+    /// While noting, `sprite` makes nothing: it notes each SVG raster it does not hold and gives
+    /// null (a dry draw, to learn what a frame needs).
+    void note(bool on) { noting_ = on; }
+    /// Starts making the noted rasters on workers (read from the disk cache, or rasterised);
+    /// false when there is nothing to make or no worker to make it.
+    bool makeNoted();
+    /// True while rasters started by `makeNoted` are being made; once all are, it takes them
+    /// over as textures (on this thread) and reads false.
+    bool making();
+
     /// Bytes of sprite textures held now (4 a pixel).
     size_t spriteBytes() const;
 
@@ -84,7 +97,21 @@ private:
         size_t bytes = 0;
     };
     std::map<std::pair<std::string, int>, CachedSprite> sprites_; // file, ladder rung
-    std::map<std::string, uint64_t> lastDrawnSize_;               // file: the frame any size of it was drawn
+    struct Wanted {
+        std::string file;
+        int rung = 0, width = 0, height = 0;
+    };
+    struct Made {
+        Wanted wanted;
+        uint64_t content = 0; // the hash of the file's bytes (0: unread)
+        Raster raster;
+        bool fromDisk = false;
+    };
+    void takeOver(Made& made);
+    bool noting_ = false;
+    std::vector<Wanted> noted_;
+    std::vector<std::future<std::vector<Made>>> making_;
+    std::map<std::string, uint64_t> lastDrawnSize_; // file: the frame any size of it was drawn
     int screenSide_ = 0;
     std::map<std::string, uint64_t> contentHashes_; // SVG file: hash of its bytes
     struct CachedText {
