@@ -463,10 +463,12 @@ struct Physics2D::Impl : b2ContactListener {
                 body->SetLinearVelocity(v);
             }
         }
-        // A step finds overlaps where bodies stood before it moved them; a step of no time
-        // brings the contacts up to where they stand now, so an entry comes in the frame the
-        // shapes begin to overlap.
-        world.Step(0, 8, 3);
+        // A step finds overlaps where bodies stood before it moved them; the contacts are brought
+        // up to where they stand now, so an entry comes in the frame the shapes begin to overlap.
+        // (That is what a step of no time does, without the rest of a step's work and its timers.)
+        auto& contacts = const_cast<b2ContactManager&>(world.GetContactManager());
+        contacts.FindNewContacts();
+        contacts.Collide();
     }
 
     Rigidbody2D* bodyOwner(b2Body* body) const {
