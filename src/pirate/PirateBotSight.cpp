@@ -164,25 +164,27 @@ void PirateBotSight::gather(Scene& scene) {
         bool ball = has(tag, tags::Cannon);
         if (!self && !ball) continue;
         for (GameObject* g : list) {
-            if (self) found_.push_back({g, {}});
+            if (self) found_.push_back({g});
             if (ball)
                 for (size_t i = 0; i < g->childCount(); ++i)
-                    if (g->child(i)->name() == "Shadow") found_.push_back({g->child(i), {}});
+                    if (g->child(i)->name() == "Shadow") found_.push_back({g->child(i)});
         }
     }
     const auto& roots = scene.roots();
     for (const auto& root : roots) {
         const std::string& name = root->name();
-        if (name == "Pirate" || name == tags::Mine || name == tags::Wood) found_.push_back({root.get(), {}});
+        if (name == "Pirate" || name == tags::Mine || name == tags::Wood) found_.push_back({root.get()});
         if (startsWith(name, "Wall"))
             for (size_t i = 0; i < root->childCount(); ++i)
-                if (startsWith(root->child(i)->name(), "Post ")) found_.push_back({root->child(i), {}});
+                if (startsWith(root->child(i)->name(), "Post ")) found_.push_back({root->child(i)});
     }
     // Each one's place in the tree: the place of its top object among the roots, then of each
-    // object down to it among its parent's children.
-    for (auto& f : found_) {
-        std::vector<size_t>& at = f.place;
-        const GameObject* o = f.object;
+    // object down to it among its parent's children (a parent's place comes before its
+    // children's). Things lie a few levels deep; one deeper than a place holds is put in order
+    // by its whole path.
+    bool deep = false;
+    auto pathOf = [&roots](const GameObject* o) {
+        std::vector<size_t> at;
         for (; o->parent(); o = o->parent()) {
             const GameObject* p = o->parent();
             size_t i = 0;
@@ -195,8 +197,31 @@ void PirateBotSight::gather(Scene& scene) {
             ++r;
         at.push_back(r);
         std::reverse(at.begin(), at.end());
+        return at;
+    };
+    for (auto& f : found_) {
+        std::vector<size_t> at = f.object->parent() ? pathOf(f.object) : std::vector<size_t>{};
+        if (!f.object->parent()) {
+            size_t r = 0;
+            while (r < roots.size() && roots[r].get() != f.object)
+                ++r;
+            f.place[0] = static_cast<uint32_t>(r);
+            f.depth = 1;
+            continue;
+        }
+        deep = deep || at.size() > f.place.size();
+        f.depth = static_cast<uint32_t>(std::min(at.size(), f.place.size()));
+        for (size_t k = 0; k < f.depth; ++k)
+            f.place[k] = static_cast<uint32_t>(at[k]);
     }
-    std::sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) { return a.place < b.place; });
+    auto before = [](const Found& a, const Found& b) {
+        return std::lexicographical_compare(a.place.begin(), a.place.begin() + a.depth, b.place.begin(),
+                                            b.place.begin() + b.depth);
+    };
+    std::sort(found_.begin(), found_.end(), before);
+    if (deep)
+        std::stable_sort(found_.begin(), found_.end(),
+                         [&](const Found& a, const Found& b) { return pathOf(a.object) < pathOf(b.object); });
     found_.erase(std::unique(found_.begin(), found_.end(),
                              [](const Found& a, const Found& b) { return a.object == b.object; }),
                  found_.end());

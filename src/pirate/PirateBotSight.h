@@ -7,6 +7,7 @@
 // lies on the water is kept until it or the camera moves.
 #include "pirate/PirateBotPlanner.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -59,7 +60,8 @@ private:
     // What may be seen this frame, each with its place in the scene's tree.
     struct Found {
         const GameObject* object;
-        std::vector<size_t> place;
+        std::array<uint32_t, 6> place{};
+        uint32_t depth = 0;
     };
     std::vector<Found> found_;
     std::vector<int> kinds_; // what each of found_ is (None: not seen at all)
