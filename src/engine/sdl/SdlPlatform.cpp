@@ -257,7 +257,9 @@ SdlPlatform::~SdlPlatform() {
         s_->engine.log().info("drew " + std::to_string(s_->drawn) + " frames in the window, " +
                               std::to_string(meanDrawMilliseconds()) + " ms each on average; " +
                               std::to_string(spritesRasterised()) + " pictures rasterised, " +
-                              std::to_string(spritesFromCache()) + " read from the sprite cache; " +
+                              std::to_string(spritesFromCache()) + " read from the sprite cache (" +
+                              std::to_string(s_->drawer->textures().madeAhead()) +
+                              " of them made ahead, on workers); " +
                               "the longest gap between two frames after the first second " +
                               std::to_string(std::lround(1000 * s_->longestGap)) + " ms, " +
                               std::to_string(s_->gapsOver100ms) + " gaps over 100 ms");

@@ -197,6 +197,7 @@ void SdlTextureCache::takeOver(Made& m) {
     if (m.content) contentHashes_.emplace(w.file, m.content);
     SDL_Texture* texture = keptTexture(m.raster);
     if (!texture) return;
+    ++madeAhead_;
     if (m.fromDisk) {
         ++readFromDisk_;
     } else {

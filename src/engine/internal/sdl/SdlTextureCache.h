@@ -74,6 +74,8 @@ public:
 
     /// SVG rasters made by rasterising, and those read back from the disk cache, so far.
     int rasterised() const { return rasterised_; }
+    /// Of the rasters made, those made by workers ahead of the frame that drew them.
+    int madeAhead() const { return madeAhead_; }
     int readFromDisk() const { return readFromDisk_; }
     /// Every SVG made into a texture so far, in order (after the first frame: what it drew).
     const std::vector<SpriteRasterCache::Drawn>& svgsMade() const { return svgsMade_; }
@@ -122,6 +124,6 @@ private:
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> failed_; // files and fonts already reported
     uint64_t frame_ = 0;
-    int rasterised_ = 0, readFromDisk_ = 0;
+    int rasterised_ = 0, readFromDisk_ = 0, madeAhead_ = 0;
     std::vector<SpriteRasterCache::Drawn> svgsMade_;
 };
