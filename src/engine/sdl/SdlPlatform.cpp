@@ -389,7 +389,6 @@ void SdlPlatform::present() {
         }
     st.loadsSeen = loads;
     bool making = st.drawer->preparing(); // takes over what is made, even past the second
-    fprintf(stderr, "PREP done after %.1f ms\n", 1000 * (t0 - st.preparingSince));
     if (st.preparing) st.preparing = making && t0 - st.preparingSince < 1.0;
     // The frame is drawn aside, then shown in the view; with bars its edge columns (or rows) are
     // stretched across them: the sky and the sea go on to the window's edges.
@@ -437,8 +436,6 @@ void SdlPlatform::present() {
     if (st.lastShown >= 0 && shown - st.firstShown > 1) {
         st.longestGap = std::max(st.longestGap, shown - st.lastShown);
         if (shown - st.lastShown > 0.1) ++st.gapsOver100ms;
-        fprintf(stderr, "GAP %.1f ms at drawn %llu scene %s prep %d\n", 1000 * (shown - st.lastShown),
-                (unsigned long long)st.drawn, st.engine.scene().name().c_str(), (int)st.preparing);
     }
     st.lastShown = shown;
 }
