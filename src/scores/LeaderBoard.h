@@ -5,7 +5,8 @@
 // store on first use, then held in memory until the process ends. A `Record` joins the result to
 // the table the store holds when it saves (in the save's transaction), so a second copy of the
 // game on the same store loses none of the other's results; the table is read again when a save
-// brought such results in. Every `Record` writes the whole table, in one store transaction, so a
+// brought such results in, or when it is asked of another store than the one it was read from
+// (another engine's, or the same file opened again: the store's revision says so). Every `Record` writes the whole table, in one store transaction, so a
 // crash leaves the old table or the new one, never a mix. Higher scores rank first; among equal scores the
 // larger stamp (the newer result) does, stamps compared as text, so a placeholder's empty stamp ranks below
 // any recorded result of its score.

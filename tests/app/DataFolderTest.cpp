@@ -47,7 +47,6 @@ std::vector<nlohmann::json> traceLines(const std::string& text) {
 
 // The results a store's leaderboard holds (their stamps), read as a new process would.
 std::set<std::string> storedStamps(const std::filesystem::path& file) {
-    LeaderBoard::reset();
     Log quiet;
     quiet.toStderr = false;
     PreferenceStore p;
@@ -55,7 +54,6 @@ std::set<std::string> storedStamps(const std::filesystem::path& file) {
     if (!p.open(file, &quiet)) return stamps;
     for (int i = 0; i < LeaderBoard::EntryCount; ++i)
         if (auto e = LeaderBoard::GetEntry(p, i); !e.timeStamp.empty()) stamps.insert(e.timeStamp);
-    LeaderBoard::reset();
     return stamps;
 }
 
@@ -103,9 +101,7 @@ TEST(DataFolder, TheBotWithoutAFolderPlaysIntoAStoreOfItsOwn) {
         quiet.toStderr = false;
         PreferenceStore p;
         ASSERT_TRUE(p.open(players, &quiet));
-        LeaderBoard::reset();
         LeaderBoard::Record(p, "ME", 3, "638000000000000001");
-        LeaderBoard::reset();
         ASSERT_TRUE(p.close());
     }
     GameRun r = shell("env -u XDG_DATA_HOME HOME='" + home.path().string() +

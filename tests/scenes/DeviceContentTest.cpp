@@ -10,7 +10,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenInterface.h"
-#include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +21,6 @@ struct DeviceContent : testing::Test {
 
     void start(const std::string& scene, const std::string& model = "", const std::string& safe = "",
                int w = 1280, int h = 720) {
-        Non_Stop_Music::resetInstance();
         game.reset();
         Options o;
         o.headless = true;
@@ -38,10 +36,7 @@ struct DeviceContent : testing::Test {
         e().log().toStderr = false;
         e().runFrames(2);
     }
-    void TearDown() override {
-        game.reset();
-        Non_Stop_Music::resetInstance();
-    }
+    void TearDown() override { game.reset(); }
     Engine& e() { return game->engine(); }
     GameObject* find(const std::string& path) { return e().scene().findPath(path); }
     void click(const std::string& path) {

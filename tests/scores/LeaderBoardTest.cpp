@@ -25,12 +25,10 @@ struct LeaderBoardTest : testing::Test {
     int writes = 0;
 
     void SetUp() override {
-        LeaderBoard::reset();
         log.toStderr = false;
         ASSERT_TRUE(store.open(dir / "prefs.sqlite3", &log));
         store.onWrite = [this](const std::string&, const PreferenceStore::Value&) { ++writes; };
     }
-    void TearDown() override { LeaderBoard::reset(); }
 
     // Puts entries into the store under their ranks, as an earlier run would have left them.
     void stored(const std::vector<Entry>& entries) {

@@ -38,7 +38,6 @@ struct Recorder : Behaviour {
 // One copy of the game: opens the store, reads the table (as a game shows it before playing),
 // waits for the go, records, and exits with 0 once all of it is saved.
 [[noreturn]] void runCopy(const std::filesystem::path& file, int copy, int go) {
-    LeaderBoard::reset();
     int status = 3;
     {
         Engine e;
@@ -95,7 +94,6 @@ TEST(SharedStore, TwoCopiesOnOneStoreKeepEveryResultAndEveryCount) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy failed: " << status;
     }
 
-    LeaderBoard::reset();
     Log log;
     log.toStderr = false;
     PreferenceStore p;
@@ -114,6 +112,5 @@ TEST(SharedStore, TwoCopiesOnOneStoreKeepEveryResultAndEveryCount) {
     EXPECT_EQ(scores, expected);
     EXPECT_EQ(p.getInt("ShowAd"), 1 + 2 * kResultsEach);
     EXPECT_EQ(p.getInt("RuvoScore"), 7 + 2 * kResultsEach);
-    LeaderBoard::reset();
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -21,6 +22,11 @@
 #include <thread>
 
 namespace {
+// Revisions are drawn from one counter for every store of the process (see `revision`).
+uint64_t freshRevision() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 enum Kind { kInt = 0, kFloat = 1, kText = 2 };
 // The table as the game makes it, as SQLite keeps its text.
 constexpr const char* kTableShape = "prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
@@ -269,7 +275,7 @@ void PreferenceStore::adopt(const ValueMap& loaded) {
         step.change(view);
         changed_.insert(step.touched.begin(), step.touched.end());
     }
-    ++revision_;
+    revision_ = freshRevision();
 }
 
 bool PreferenceStore::readWithoutWriting(const std::filesystem::path& file, ValueMap& loaded) {
@@ -641,7 +647,7 @@ Status PreferenceStore::save(Clock::time_point waitUntil) {
             else
                 values_.erase(key);
         }
-        if (news) ++revision_;
+        if (news) revision_ = freshRevision();
     }
     pending_.clear();
     changed_.clear();

@@ -121,8 +121,9 @@ public:
     /// Counts an integer up (or down) by `delta`, staying from `lo` to `hi`; a stored value
     /// outside them counts from `def`. Added to the value the file holds at the save.
     void addInt(std::string_view key, int delta, int def, int lo, int hi);
-    /// Goes up whenever a save brought values another copy of the game had saved into this
-    /// run's view.
+    /// Changes whenever the store's view was read from its file: at the opening, and at a save
+    /// that brought in values another copy of the game had saved. Unique in the process, so a
+    /// value worked out from one store's view (the score table) is never taken for another's.
     uint64_t revision() const { return revision_; }
 
     /// The frame's save: every change since the last successful one, in one transaction. It
