@@ -43,6 +43,14 @@ struct SdlPlatform::State {
     FingerIds fingers; // SDL's touches and the held mouse, as the game's finger ids
     double drawSeconds = 0;
     uint64_t drawn = 0;
+    // Gaps between shown frames, for --verbose: the first second (the window opening) aside.
+    double firstShown = -1, lastShown = -1, longestGap = 0;
+    int gapsOver100ms = 0;
+    // A new scene's pictures are made on workers while the last frame (the loading screen) stays.
+    int loadsSeen = 0;
+    bool preparing = false;
+    double preparingSince = 0;
+    bool framed = false; // the last frame is in `frame`, to be shown again
 
     explicit State(Engine& e, SdlPlatformSettings s) : engine(e), settings(std::move(s)) {}
     ~State();
@@ -258,7 +266,12 @@ SdlPlatform::~SdlPlatform() {
         s_->engine.log().info("drew " + std::to_string(s_->drawn) + " frames in the window, " +
                               std::to_string(meanDrawMilliseconds()) + " ms each on average; " +
                               std::to_string(spritesRasterised()) + " pictures rasterised, " +
-                              std::to_string(spritesFromCache()) + " read from the sprite cache");
+                              std::to_string(spritesFromCache()) + " read from the sprite cache (" +
+                              std::to_string(s_->drawer->textures().madeAhead()) +
+                              " of them made ahead, on workers); " +
+                              "the longest gap between two frames after the first second " +
+                              std::to_string(std::lround(1000 * s_->longestGap)) + " ms, " +
+                              std::to_string(s_->gapsOver100ms) + " gaps over 100 ms");
     if (s_ && !s_->settings.screenshots.empty())
         for (auto& shot : s_->settings.screenshots)
             s_->engine.log().warning("the screenshot " + shot.file + " at " + std::to_string(shot.seconds) +
@@ -371,29 +384,48 @@ void SdlPlatform::present() {
     SDL_SetRenderDrawColor(st.renderer, u8(bg.r), u8(bg.g), u8(bg.b), 255);
     SDL_RenderClear(st.renderer);
     bool bars = st.view.w < ow || st.view.h < oh;
-    if (bars && st.ensureFrameTexture()) {
-        // The frame is drawn aside, then shown in the view, and its edge columns (or rows) are
-        // stretched across the bars: the sky and the sea go on to the window's edges.
-        SDL_SetRenderTarget(st.renderer, st.frame);
-        SDL_RenderSetViewport(st.renderer, nullptr);
-        st.drawer->draw(st.engine.scene(), st.view.w, st.view.h);
-        SDL_SetRenderTarget(st.renderer, nullptr);
+    // After a scene switch the new scene's pictures are made on workers first, and until they
+    // are the last frame is shown again (a second at most). The first scene's first frame needs
+    // none of it (its pictures are read while the window opens); its elements not shown yet are
+    // made on workers while it runs.
+    int loads = st.engine.scenes().loadCount();
+    if (st.drawn == 1) // the first scene's elements not shown yet, while it runs
+        st.drawer->prepare(st.engine.scene(), st.view.w, st.view.h);
+    if (loads != st.loadsSeen && st.drawn > 0 && st.framed)
+        if (st.drawer->prepare(st.engine.scene(), st.view.w, st.view.h)) {
+            st.preparing = true;
+            st.preparingSince = t0;
+        }
+    st.loadsSeen = loads;
+    bool making = st.drawer->preparing(); // takes over what is made, even past the second
+    if (st.preparing) st.preparing = making && t0 - st.preparingSince < 1.0;
+    // The frame is drawn aside, then shown in the view; with bars its edge columns (or rows) are
+    // stretched across them: the sky and the sea go on to the window's edges.
+    st.framed = st.ensureFrameTexture();
+    if (st.framed) {
+        if (!st.preparing) {
+            SDL_SetRenderTarget(st.renderer, st.frame);
+            SDL_RenderSetViewport(st.renderer, nullptr);
+            st.drawer->draw(st.engine.scene(), st.view.w, st.view.h);
+            SDL_SetRenderTarget(st.renderer, nullptr);
+        }
         SDL_RenderSetViewport(st.renderer, nullptr);
         SDL_RenderSetClipRect(st.renderer, nullptr);
         SDL_RenderCopy(st.renderer, st.frame, nullptr, &st.view);
         const SDL_Rect& v = st.view;
-        if (v.w < ow) {
+        if (bars && v.w < ow) {
             SDL_Rect srcL{0, 0, 1, v.h}, dstL{0, v.y, v.x, v.h};
             SDL_Rect srcR{v.w - 1, 0, 1, v.h}, dstR{v.x + v.w, v.y, ow - v.x - v.w, v.h};
             SDL_RenderCopy(st.renderer, st.frame, &srcL, &dstL);
             SDL_RenderCopy(st.renderer, st.frame, &srcR, &dstR);
-        } else {
+        } else if (bars) {
             SDL_Rect srcT{0, 0, v.w, 1}, dstT{v.x, 0, v.w, v.y};
             SDL_Rect srcB{0, v.h - 1, v.w, 1}, dstB{v.x, v.y + v.h, v.w, oh - v.y - v.h};
             SDL_RenderCopy(st.renderer, st.frame, &srcT, &dstT);
             SDL_RenderCopy(st.renderer, st.frame, &srcB, &dstB);
         }
     } else {
+        st.preparing = false;
         SDL_RenderSetViewport(st.renderer, &st.view);
         st.drawer->draw(st.engine.scene(), st.view.w, st.view.h);
     }
@@ -408,6 +440,13 @@ void SdlPlatform::present() {
     }
     st.drawSeconds += t1 - t0;
     ++st.drawn;
+    double shown = seconds();
+    if (st.firstShown < 0) st.firstShown = shown;
+    if (st.lastShown >= 0 && shown - st.firstShown > 1) {
+        st.longestGap = std::max(st.longestGap, shown - st.lastShown);
+        if (shown - st.lastShown > 0.1) ++st.gapsOver100ms;
+    }
+    st.lastShown = shown;
 }
 
 std::filesystem::path SdlPlatform::defaultSpriteCache() {
@@ -426,6 +465,10 @@ int SdlPlatform::spritesFromCache() const {
 
 double SdlPlatform::meanDrawMilliseconds() const {
     return s_->drawn ? 1000.0 * s_->drawSeconds / static_cast<double>(s_->drawn) : 0;
+}
+
+bool SdlPlatform::preparingScene() const {
+    return s_->preparing;
 }
 
 bool SdlPlatform::quitRequested() const {
