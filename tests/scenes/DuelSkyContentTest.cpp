@@ -1,16 +1,20 @@
 // The duel's real scene and templates: shots from the real shot template land on the real mobs
 // and heroes and meet each other, and the win screen's pages are ready for the end of a match.
 #include "app/Game.h"
+#include "copters/Bullet_Instance.h"
 #include "copters/Instance_Mobs.h"
 #include "copters/Player.h"
 #include "engine/core/Log.h"
 #include "engine/internal/SceneFiles.h"
 #include "engine/media/Animator.h"
 #include "engine/physics/PolygonCollider2D.h"
+#include "engine/ui/Image.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 struct DuelScene : testing::Test {
@@ -102,5 +106,45 @@ TEST_F(DuelScene, TheWinScreenShowsTheWinnersPageAndBringsThePointsPanelForward)
     tie.getComponent<Animator>()->setEnabled(true);
     e().runSeconds(0.1);
     EXPECT_TRUE(at("Canvas/Win Screen/Tie/Tie Page").activeSelf());
+}
+// A shot leaves from inside its own hero's outline (a missile reaches back past the cannon's
+// front): it must fly out and land on a still opponent, for either hero, bullet or missile.
+TEST_F(DuelScene, AShotFiredAtAStillOpponentHitsTheOpponentAndNeverItsOwnShooter) {
+    struct Case {
+        const char* shooter;
+        const char* target;
+        bool missile;
+    };
+    for (Case c : {Case{"Ruvo", "Tasi", false}, Case{"Ruvo", "Tasi", true}, Case{"Tasi", "Ruvo", false},
+                   Case{"Tasi", "Ruvo", true}}) {
+        SCOPED_TRACE(std::string(c.shooter) + (c.missile ? " missile" : " bullet"));
+        TearDown();
+        SetUp();
+        e().prefs().setFloat("bulletDamage", 0.2f);
+        e().prefs().setFloat("missileDamage", 0.45f);
+        at("GamePanel").getComponent<Instance_Mobs>()->setEnabled(false);
+        at("GamePanel/PowerUps").setActive(false); // nothing but the two heroes in the sky
+        e().runSeconds(2.5);                       // the pause screens are readied
+        for (const char* hero : {"Ruvo", "Tasi"})
+            at(std::string("GamePanel/") + hero).getComponent<Animator>()->speed = 0;
+        std::string me = std::string("GamePanel/") + c.shooter + "/" + c.shooter + "_Copter";
+        std::string foe = std::string("GamePanel/") + c.target + "/" + c.target + "_Copter";
+        GameObject& cannon = at(me + "/" + c.shooter + "_Cannon");
+        // Point the barrel at the opponent (Tasi's shots fly against his cannon's x axis).
+        Vec3 d = at(foe).position() - cannon.position();
+        if (std::string(c.shooter) == "Tasi") d = d * -1.0f;
+        cannon.setRotation(Quat::angleAxis(std::atan2(d.y, d.x) * 57.2957795f, Vec3::forward()));
+        cannon.getComponent<Bullet_Instance>()->missile = c.missile;
+        cannon.getComponent<Bullet_Instance>()->shootBullet();
+        e().runSeconds(3);
+        auto bar = [&](const char* hero) {
+            std::string h(hero);
+            return at("Canvas/HUD/Health " + h + "/" + h + " Health Bar").getComponent<Image>()->fillAmount();
+        };
+        EXPECT_NEAR(bar(c.target), c.missile ? 0.55f : 0.8f, 1e-4f) << "the opponent was hit";
+        EXPECT_FLOAT_EQ(bar(c.shooter), 1) << "the shooter never was";
+        EXPECT_FALSE(at(me + "/Hit_Spark").activeSelf());
+        EXPECT_FALSE(at(me + "/Hit_Blast").activeSelf());
+    }
 }
 } // namespace

@@ -140,7 +140,7 @@ bool convexPieces(std::vector<b2Vec2> pts, std::vector<std::vector<b2Vec2>>& out
 
 // ---- the world -------------------------------------------------------------------------------------
 
-struct Physics2D::Impl : b2ContactListener {
+struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
     struct BodyRec {
         Rigidbody2D* rb = nullptr;
         GameObject* obj = nullptr;
@@ -158,6 +158,7 @@ struct Physics2D::Impl : b2ContactListener {
         Pose2 fixedPose;
         std::vector<float> geometry; // what the fixtures were built from (body space, metres)
         bool trigger = false;
+        uint64_t group = 0;
         bool reported = false; // a bad outline was logged for this geometry
     };
 
@@ -172,9 +173,18 @@ struct Physics2D::Impl : b2ContactListener {
     float scale = 1; // metres per unit
     Log* log = nullptr;
 
-    Impl() { world.SetContactListener(this); }
+    Impl() {
+        world.SetContactListener(this);
+        world.SetContactFilter(this);
+    }
 
     static ColRec* recOf(b2Fixture* f) { return reinterpret_cast<ColRec*>(f->GetUserData().pointer); }
+
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        uint64_t ga = recOf(fa)->group;
+        if (ga != 0 && ga == recOf(fb)->group) return false; // a shot and its own shooter
+        return b2ContactFilter::ShouldCollide(fa, fb);
+    }
 
     void BeginContact(b2Contact* c) override {
         b2Fixture* fa = c->GetFixtureA();
@@ -373,9 +383,12 @@ struct Physics2D::Impl : b2ContactListener {
             }
             bool trigger = c.col->isTrigger;
             std::vector<float> g = geometryOf(c, frame);
-            if (c.attached == target && trigger == c.trigger && sameGeometry(g, c.geometry)) continue;
+            if (c.attached == target && trigger == c.trigger && c.group == c.col->group &&
+                sameGeometry(g, c.geometry))
+                continue;
             if (c.attached) dropFixtures(c);
             c.trigger = trigger;
+            c.group = c.col->group;
             buildFixtures(c, target, std::move(g));
         }
     }
