@@ -3,6 +3,7 @@
 #include "copters/Instance_Mobs.h"
 #include "copters/Load_Slow_Things.h"
 #include "copters/Player.h"
+#include "copters/Shot_Action.h"
 #include "copters/Win_Screen_Script.h"
 #include "engine/core/Time.h"
 #include "engine/media/Animator.h"
@@ -92,5 +93,37 @@ TEST_F(DuelPause, WhilePausedNothingRunsAndResumeGoesOnWhereItStopped) {
     EXPECT_GT(find("GamePanel")->childCount(), sky) << "the first mob sets off 3 game seconds in";
     EXPECT_NE(find("GamePanel/PowerUps"), nullptr) << "the match was not ended by its backdrop";
     EXPECT_TRUE(find("GamePanel")->getComponent<Instance_Mobs>()->enabled());
+}
+TEST_F(DuelPause, NoFireKeyHeldOrPressedUnderThePauseFiresAndEscapeResumes) {
+    start("2.5 key a down\n"                        // Ruvo aims ...
+          "3 key escape down\n3.05 key escape up\n" // ... when Escape pauses
+          "3.5 key a up\n"                          // let go under the pause
+          "4 key l down\n4.2 key l up\n"            // a whole press under it
+          "5 key \"right shift\" down\n"            // held on through the resume
+          "6 key escape down\n6.05 key escape up\n" // the key that paused resumes
+          "7 key \"right shift\" up\n"
+          "8 key a down\n8.1 key a up\n"); // a new press fires
+    auto shots = [&] { return created("Copter_Shot"); };
+    auto aiming = [&](const char* hero) {
+        return find((std::string("Canvas/GUI/Fire ") + hero).c_str())
+            ->getComponent<Shot_Action>()
+            ->buttonTouched;
+    };
+    until(2.9);
+    EXPECT_TRUE(aiming("Ruvo"));
+    until(3.2);
+    ASSERT_TRUE(paused());
+    EXPECT_FALSE(aiming("Ruvo")) << "the pause lets go of the aim without a shot";
+    until(5.5);
+    EXPECT_TRUE(paused()) << "Escape pressed Resume only once the key came down again";
+    EXPECT_FALSE(aiming("Tasi"));
+    until(6.2);
+    EXPECT_FALSE(paused());
+    EXPECT_FLOAT_EQ(menuHeight(), 1200);
+    until(7.9);
+    EXPECT_EQ(shots(), 0) << "nothing pressed or let go under the pause fires at the resume";
+    EXPECT_FALSE(aiming("Tasi")) << "a key held through the resume does not aim";
+    until(9);
+    EXPECT_EQ(shots(), 1);
 }
 } // namespace
