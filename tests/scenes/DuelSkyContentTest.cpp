@@ -6,6 +6,7 @@
 #include "copters/Player.h"
 #include "engine/core/Log.h"
 #include "engine/internal/SceneFiles.h"
+#include "engine/internal/Trace.h"
 #include "engine/media/Animator.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/ui/Image.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -146,5 +148,35 @@ TEST_F(DuelScene, AShotFiredAtAStillOpponentHitsTheOpponentAndNeverItsOwnShooter
         EXPECT_FALSE(at(me + "/Hit_Spark").activeSelf());
         EXPECT_FALSE(at(me + "/Hit_Blast").activeSelf());
     }
+}
+// `Player` sits on each hero body and on its cannon: a defeat sounds wherever the fatal shot lands.
+TEST_F(DuelScene, TheDefeatSoundsWhetherTheLastShotHitsTheBodyOrTheCannon) {
+    for (const char* hero : {"Ruvo", "Tasi"})
+        for (bool cannonHit : {false, true}) {
+            SCOPED_TRACE(std::string(hero) + (cannonHit ? " cannon" : " body"));
+            TearDown();
+            SetUp();
+            std::vector<std::string> sounds;
+            e().trace().listener = [&](const nlohmann::ordered_json& j) {
+                if (j["ev"] == "sound")
+                    sounds.push_back(std::string(j["path"]) + " " + std::string(j["clip"]));
+            };
+            e().prefs().setFloat("bulletDamage", 0.2f);
+            at("GamePanel").getComponent<Instance_Mobs>()->setEnabled(false);
+            std::string h(hero), body = "GamePanel/" + h + "/" + h + "_Copter";
+            at("Canvas/HUD/Health " + h + "/" + h + " Health Bar").getComponent<Image>()->setFillAmount(0.1f);
+            GameObject& cannon = at(body + "/" + h + "_Cannon");
+            Vec3 muzzle = at(body + "/" + h + "_Cannon/Fire_Point").position();
+            // Over the cannon's far end, clear of the body's outline; or the middle of the body.
+            Vec3 where = cannonHit ? cannon.position() + (muzzle - cannon.position()) * (165.0f / 190.0f)
+                                   : at(body).position();
+            put("Copter_Shot", where, h == "Ruvo" ? "Bullet_Tasi" : "Bullet_Ruvo")
+                .setLocalScale({0.8f, 0.8f, 1});
+            e().runFrames(2);
+            EXPECT_EQ(at(body).getComponent<Animator>()->stateName(), h + "_Sky_Hit_Dead");
+            std::string source = cannonHit ? body + "/" + h + "_Cannon" : body;
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), source + " hit_death"), 1)
+                << testing::PrintToString(sounds);
+        }
 }
 } // namespace
