@@ -43,7 +43,7 @@ TEST_F(PiratePause, ThePauseShowsTheBestSixHoldsTheGameAndContinueResumesIt) {
           "16 click \"Canvas/End Menu/Paused/Continue\"\n"
           "16.3 key escape down\n16.35 key escape up\n"
           "16.6 key escape down\n16.65 key escape up\n" // the key that paused resumes
-          "17.1 tap 300 500\n");
+          "17 tap 300 500\n");
     until(1.0);
     ASSERT_FALSE(paused());
     until(1.2);
@@ -100,7 +100,8 @@ TEST_F(PiratePause, ThePauseShowsTheBestSixHoldsTheGameAndContinueResumesIt) {
     EXPECT_TRUE(shown("Click_Detector"));
     EXPECT_EQ(created("ResumeCue"), 2) << "one copy per resume";
     Vec3 before = find("Pirate")->position();
-    until(17.8);
+    until(17.5); // before the first mine (2 game seconds in) comes up
+    ASSERT_NE(find("Pirate"), nullptr);
     EXPECT_GT(Vec3::distance(find("Pirate")->position(), before), 5.0f) << "taps steer again";
     EXPECT_NE(text("Canvas/Timer"), timer) << "the timer counts again";
 }
