@@ -156,7 +156,7 @@ void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
 }
 
 // A shown advertisement covers the whole screen, on a dark ground where its picture does not
-// reach (the picture keeps its proportions).
+// reach (the picture keeps its proportions), and says what it is in its top-left corner.
 void SdlSceneDrawer::drawAdvertisement(const Scene& scene) {
     SDL_SetRenderDrawColor(renderer_, 10, 20, 30, 255);
     SDL_Rect all{0, 0, width_, height_};
@@ -174,6 +174,20 @@ void SdlSceneDrawer::drawAdvertisement(const Scene& scene) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+
+    int px = std::max(12, static_cast<int>(std::lround(h * 0.045f)));
+    auto label = textures_.text("DejaVuSans-Bold", "Advertisement", px);
+    if (!label.texture) return;
+    float pad = static_cast<float>(px) * 0.5f;
+    SDL_FRect plate{dst.x + pad, dst.y + pad, static_cast<float>(label.width) + 2 * pad,
+                    static_cast<float>(label.height) + pad};
+    SDL_SetRenderDrawColor(renderer_, 35, 48, 58, 200);
+    SDL_RenderFillRectF(renderer_, &plate);
+    SDL_FRect at{plate.x + pad, plate.y + pad / 2, static_cast<float>(label.width),
+                 static_cast<float>(label.height)};
+    SDL_SetTextureColorMod(label.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(label.texture, 255);
+    SDL_RenderCopyF(renderer_, label.texture, nullptr, &at);
 }
 
 void SdlSceneDrawer::drawWorld(const Scene& scene, const Camera& camera) {
