@@ -126,4 +126,30 @@ TEST_F(DuelPause, NoFireKeyHeldOrPressedUnderThePauseFiresAndEscapeResumes) {
     until(9);
     EXPECT_EQ(shots(), 1);
 }
+TEST_F(DuelPause, ALostFocusOnlyPausesWhileEscapeAndAPadsStartToggle) {
+    start("");
+    until(2.5);
+    auto lostFocus = [&] { // what the window does when it goes to the background
+        e().input().action("pause", true);
+        e().frame();
+        e().input().action("pause", false);
+        e().runFrames(2);
+    };
+    auto padStart = [&] {
+        e().input().action("pause", true);
+        e().input().action("resume", true);
+        e().frame();
+        e().input().action("pause", false);
+        e().input().action("resume", false);
+        e().runFrames(2);
+    };
+    lostFocus();
+    ASSERT_TRUE(paused());
+    lostFocus();
+    EXPECT_TRUE(paused()) << "a paused game that loses the focus stays paused";
+    padStart();
+    EXPECT_FALSE(paused()) << "Start resumes";
+    padStart();
+    EXPECT_TRUE(paused()) << "and pauses";
+}
 } // namespace
