@@ -3,6 +3,7 @@
 // screens of other shapes, and the camera set-ups of both modes for "iPad" devices.
 #include "app/Game.h"
 #include "engine/media/Sprite.h"
+#include "engine/media/SpriteRenderer.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Camera.h"
@@ -14,6 +15,8 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 struct DeviceContent : testing::Test {
@@ -151,6 +154,45 @@ TEST_F(DeviceContent, IPadsGetTheirOwnCameraInBothModes) {
         Camera* main = Camera::main(e().scene());
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(main->gameObject().name(), c.ipad ? "iPad Camera" : "Main Camera") << c.model;
+    }
+}
+// Whatever the device's name, on every landscape shape from 5:4 to 21:9 both copters (with their
+// tails and cannons) lie inside the picture and both fire buttons inside the screen; an "iPad"
+// keeps its own camera.
+TEST_F(DeviceContent, BothCoptersAndBothFireButtonsStayWholeOnEveryLandscapeShape) {
+    struct Case {
+        int w, h;
+    } cases[] = {{1280, 1024}, {1024, 768}, {1280, 720}, {1560, 720}, {2520, 1080}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        start("Cannon_Copters", "Pixel Tablet", "", c.w, c.h);
+        Camera* camera = Camera::main(e().scene());
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->gameObject().name(), "Main Camera");
+        for (const char* hero : {"Ruvo", "Tasi"}) {
+            std::string body = std::string("GamePanel/") + hero + "/" + hero + "_Copter";
+            for (const std::string& part : {body, body + "/" + hero + "_Cannon/Barrel"}) {
+                GameObject* g = find(part);
+                Vec2 half = g->getComponent<SpriteRenderer>()->worldSize() * 0.5f;
+                Vec3 scale = g->lossyScale();
+                for (float sx : {-1.0f, 1.0f}) {
+                    Vec3 edge = g->position() + Vec3{sx * half.x * std::fabs(scale.x), 0, 0};
+                    Vec3 v = camera->worldToViewportPoint(edge);
+                    EXPECT_GE(v.x, 0.0f) << part;
+                    EXPECT_LE(v.x, 1.0f) << part;
+                    EXPECT_GE(v.y, 0.0f) << part;
+                    EXPECT_LE(v.y, 1.0f) << part;
+                }
+            }
+            Rect button =
+                find(std::string("Canvas/GUI/Fire ") + hero)->getComponent<RectTransform>()->screenRect();
+            EXPECT_GE(button.xMin(), 0.0f) << hero;
+            EXPECT_LE(button.xMax(), static_cast<float>(c.w)) << hero;
+            EXPECT_GE(button.yMin(), 0.0f) << hero;
+            EXPECT_LE(button.yMax(), static_cast<float>(c.h)) << hero;
+        }
+        Vec3 seaLevel = camera->worldToViewportPoint({0, -18, 0});
+        EXPECT_NEAR(seaLevel.y, 0, 1e-4f) << "the picture's bottom stays on the sea";
     }
 }
 } // namespace
