@@ -2,6 +2,8 @@
 // studio link, the panels that keep to a notched screen's safe area, the pirate end menu on
 // screens of other shapes, and the camera set-ups of both modes for "iPad" devices.
 #include "app/Game.h"
+#include "engine/core/Time.h"
+#include "engine/media/AudioSystem.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteRenderer.h"
 #include "engine/platform/Device.h"
@@ -194,5 +196,15 @@ TEST_F(DeviceContent, BothCoptersAndBothFireButtonsStayWholeOnEveryLandscapeShap
         Vec3 seaLevel = camera->worldToViewportPoint({0, -18, 0});
         EXPECT_NEAR(seaLevel.y, 0, 1e-4f) << "the picture's bottom stays on the sea";
     }
+}
+TEST_F(DeviceContent, AMenuOnAnUprightScreenWaitsUnderTheTurnSidewaysScreenAndThenGoesOn) {
+    start("Principal_Menu", "", "", 720, 1560);
+    EXPECT_TRUE(e().heldUpright());
+    EXPECT_TRUE(e().audio().paused()) << "the menu music is held";
+    e().screen().setWindowSize(1560, 720);
+    e().runFrames(3);
+    EXPECT_FALSE(e().heldUpright());
+    EXPECT_FALSE(e().audio().paused()) << "and goes on";
+    EXPECT_EQ(e().time().timeScale(), 1) << "nothing in a menu pauses";
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/media/Animator.h"
 #include "engine/media/AudioSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/ScreenInterface.h"
 #include "support/ScriptedGame.h"
 
 #include <gtest/gtest.h>
@@ -151,5 +152,26 @@ TEST_F(DuelPause, ALostFocusOnlyPausesWhileEscapeAndAPadsStartToggle) {
     EXPECT_FALSE(paused()) << "Start resumes";
     padStart();
     EXPECT_TRUE(paused()) << "and pauses";
+}
+// A screen turned upright holds the whole game under the turn-sideways screen; turned back, the
+// duel is paused, so the players pick it up when they are ready. A menu simply goes on.
+TEST_F(DuelPause, TurnedUprightTheDuelIsHeldAndComesBackPaused) {
+    start("3 key a down\n3.1 key a up\n"); // Ruvo fires while the screen is upright
+    until(2.5);
+    double gameTime = e().time().time();
+    Vec3 copter = find("GamePanel/Ruvo")->position();
+    e().screen().setWindowSize(720, 1560);
+    until(4);
+    EXPECT_TRUE(e().heldUpright());
+    EXPECT_DOUBLE_EQ(e().time().time(), gameTime) << "no game time passes";
+    EXPECT_EQ(find("GamePanel/Ruvo")->position(), copter);
+    EXPECT_TRUE(e().audio().paused()) << "its sound is held";
+    EXPECT_EQ(created("Copter_Shot"), 0) << "nothing the player does reaches it";
+    e().screen().setWindowSize(1560, 720);
+    until(4.2);
+    EXPECT_FALSE(e().heldUpright());
+    EXPECT_TRUE(paused()) << "back in landscape, paused";
+    EXPECT_FLOAT_EQ(menuHeight(), 135);
+    EXPECT_EQ(created("Copter_Shot"), 0);
 }
 } // namespace
