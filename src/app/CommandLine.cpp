@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 template <class T> bool parseNumber(const std::string& s, T& out) {
@@ -42,6 +43,8 @@ Runs the game in a window, or without one (--headless) for tests, bots and bench
   --screenshot FILE@SECONDS
                          write a PNG of the frame at that game time (repeatable; also headless)
   --bot                  an automatic player taps its way through pirate games, again and again
+  --players N            the duel with 1 player (Tasi flown by the computer; with --bot the
+                         bot flies Ruvo) or 2 players, remembered as if picked on the level panel
   --check-content        check every content file, print the first error and exit (status 1)
   --device-model TEXT    the device model the game sees (default "Desktop"; "iPad..." for tablets)
   --safe-area X,Y,W,H    the screen's safe area in pixels from the bottom-left (default: all of it)
@@ -130,6 +133,9 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
             o.screenshots.push_back({v.substr(0, at), s});
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--players") {
+            if (!value(v) || (v != "1" && v != "2")) return R::failure("--players needs 1 or 2");
+            o.players = v == "1" ? 1 : 2;
         } else if (a == "--check-content") {
             o.checkContent = true;
         } else if (a == "--device-model") {
@@ -152,4 +158,8 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.seconds && o.frames) return R::failure("give --seconds or --frames, not both");
     return o;
+}
+
+void printError(const std::string& text) {
+    std::fprintf(stderr, "%s%s\n", kMessagePrefix, text.c_str());
 }

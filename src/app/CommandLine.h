@@ -37,6 +37,7 @@ struct Options {
     std::string adUnit;        ///< empty: the house advertisement's unit
     bool adFail = false;       ///< every advertisement load fails
     bool bot = false;          ///< an automatic player plays the pirate mode
+    int players = 0;           ///< 1 or 2: the duel's choice of players, stored as if picked; 0: as stored
     bool verbose = false;      ///< timing lines at exit
     std::string recordFile;    ///< where to write what the player did, as an input script
     std::vector<ScreenshotOption> screenshots; ///< in a window or headless
@@ -46,3 +47,8 @@ struct Options {
 Result<Options> parseCommandLine(const std::vector<std::string>& args);
 /// The text `--help` prints.
 std::string usageText();
+
+/// What every message the program itself writes to standard error starts with.
+inline constexpr const char* kMessagePrefix = "pirate-copters: ";
+/// Writes one of the program's own messages to standard error, after kMessagePrefix.
+void printError(const std::string& text);

@@ -1,9 +1,11 @@
 #include "app/Game.h"
 
+#include "common/SoundSwitches.h"
 #include "copters/CoptersBehaviours.h"
 #include "copters/DuelBot.h"
 #include "engine/host/InputRecorder.h"
 #include "engine/host/InputScript.h"
+#include "engine/media/AudioSystem.h"
 #include "engine/media/Sprite.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/Device.h"
@@ -47,15 +49,13 @@ int Game::checkContent() {
     // A folder without the scene the game starts in is not the game's content, however clean.
     std::string first = options_.scene.empty() ? "Principal_Menu" : options_.scene;
     if (!e.scenes().has(first)) {
-        std::fprintf(
-            stderr,
-            "game: %s has no scenes/%s.json, the scene the game starts in: it is not the game's content\n",
-            e.content().root().c_str(), first.c_str());
+        printError(e.content().root().string() + " has no scenes/" + first +
+                   ".json, the scene the game starts in: it is not the game's content");
         return 1;
     }
     Status s = e.checkContent();
     if (!s) {
-        std::fprintf(stderr, "pirate-copters: %s\n", s.error().c_str());
+        printError(s.error());
         return 1;
     }
     std::printf("content in %s is fine: %zu scenes, %zu templates\n", e.content().root().c_str(),
@@ -88,6 +88,7 @@ Status Game::init() {
     }
     engine_ = std::make_unique<Engine>(cfg);
     Engine& e = *engine_;
+    e.log().stderrPrefix = kMessagePrefix;
     registerTypes(e.registry());
 
     DeviceSettings device;
@@ -119,6 +120,10 @@ Status Game::init() {
                                                          : std::filesystem::path(options_.dataDir);
     // A store that cannot be used is logged and the run goes on with defaults.
     (void)e.prefs().open(dir / "prefs.sqlite3", &e.log());
+    // The duel's choice of players, as the level panel would store it.
+    if (options_.players) e.prefs().setInt("Players", options_.players);
+    // The player's music and sound-effect switches, as they were left.
+    applySoundSwitches(e.prefs(), e.audio());
 
     ScreenInterface& screen = e.screen();
     screen.setWindowSize(options_.windowWidth, options_.windowHeight);
@@ -140,7 +145,7 @@ Status Game::init() {
     // The bot plays duels when the run starts in the duel, pirate games otherwise.
     if (options_.bot) {
         if (options_.scene == "Cannon_Copters")
-            duelBot_ = &e.addSystem(std::make_unique<DuelBot>());
+            duelBot_ = &e.addSystem(std::make_unique<DuelBot>(e.prefs().getInt("Players", 2) == 1));
         else
             bot_ = &e.addSystem(std::make_unique<PirateBot>());
     }
@@ -210,7 +215,7 @@ int Game::finish() {
     // is said here, since the log would write to it.
     Engine& e = *engine_;
     Status s = e.shutdown();
-    if (Status t = e.traceStatus(); !t) std::fprintf(stderr, "pirate-copters: %s\n", t.error().c_str());
+    if (Status t = e.traceStatus(); !t) printError(t.error());
     return s ? 0 : 1;
 }
 

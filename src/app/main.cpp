@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto options = parseCommandLine(args);
     if (!options) {
-        std::fprintf(stderr, "pirate-copters: %s\n", options.error().c_str());
+        printError(options.error());
         return 2;
     }
     if (options->help) {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     Game game(options.value());
 #endif
     if (Status s = game.init(); !s) {
-        std::fprintf(stderr, "pirate-copters: %s\n", s.error().c_str());
+        printError(s.error());
         return 2;
     }
     if (options->checkContent) return game.checkContent();

@@ -2,6 +2,7 @@
 
 #include "copters/Bullet_Action.h"
 #include "copters/Bullet_Instance.h"
+#include "copters/Computer_Opponent.h"
 #include "copters/Delete_Copters_Score.h"
 #include "copters/DestroyShieldAudio.h"
 #include "copters/Health.h"
@@ -10,6 +11,7 @@
 #include "copters/Pause.h"
 #include "copters/Pirate_Hit.h"
 #include "copters/Player.h"
+#include "copters/Players_Choice.h"
 #include "copters/Points_Panel_Anim.h"
 #include "copters/PowerUp.h"
 #include "copters/PowerUp_Spawner.h"
@@ -38,4 +40,6 @@ void registerCoptersBehaviours(Registry& r) {
     r.add<Pause>().add<Load_Slow_Things>();
     // Power-ups and shields.
     r.add<PowerUp_Spawner>().add<PowerUp>().add<Shield>().add<DestroyShieldAudio>();
+    // One player: the computer flies Tasi.
+    r.add<Computer_Opponent>().add<Players_Choice>();
 }

@@ -100,11 +100,12 @@ void DuelBot::input(Scene& scene) {
             endOfMatch(scene, winner, page);
             return;
         }
-        if (gui->activeInHierarchy())
+        if (gui->activeInHierarchy()) {
             for (Side& s : sides_)
-                playSide(scene, s);
-        else
+                if (!onePlayer_ || &s == &sides_[0]) playSide(scene, s);
+        } else {
             liftFingers(scene);
+        }
         return;
     }
     if (clock_ - overSince_ > kResultLook && calm) {

@@ -4,7 +4,8 @@
 // cannon points at the opponent, a mob or a power-up bubble (or when it has held long enough);
 // after a win or a tie it replays or goes back through the menus to pick a level, one after the
 // other, so one run holds match after match. It plays only through the fire buttons and the
-// screen controls, looks only at what is drawn, and draws no game random numbers.
+// screen controls, looks only at what is drawn, and draws no game random numbers. With one
+// player it flies Ruvo alone, against the computer's Tasi.
 #include "engine/core/Math.h"
 #include "engine/scene/EngineSystem.h"
 
@@ -25,6 +26,9 @@ public:
         std::string level;  ///< "Easy" or "Hard"
         double seconds = 0; ///< from the first frame of the duel to the result's page
     };
+
+    /// `onePlayer`: plays Ruvo only (the computer flies Tasi).
+    explicit DuelBot(bool onePlayer = false) : onePlayer_(onePlayer) {}
 
     void input(Scene& scene) override;
 
@@ -55,6 +59,7 @@ private:
     std::optional<Vec2> pendingUp_;
     uint64_t duel_ = 0; // the duel's controls, to tell a new match from the last
     double matchStart_ = 0;
+    bool onePlayer_ = false;
     bool leveled_ = false; // a level was picked in the menu in this run
     bool matchOver_ = false;
     double overSince_ = 0;

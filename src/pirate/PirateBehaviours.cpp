@@ -1,6 +1,7 @@
 #include "pirate/PirateBehaviours.h"
 
 #include "engine/scene/TypeDesc.h"
+#include "pirate/Best_Time.h"
 #include "pirate/BigWaveScript.h"
 #include "pirate/CannonBallScript.h"
 #include "pirate/Click_Position_Manager.h"
@@ -29,6 +30,7 @@
 void registerPirateBehaviours(Registry& r) {
     // the start, the timer and the steering
     r.add<Click_Position_Manager>().add<Start_Game>().add<Timer>().add<Wall>().add<Survival_Hints>();
+    r.add<Best_Time>();
     // the hazards
     r.add<SpawnObjects>().add<CannonBallScript>().add<ObjCollision>().add<MineBubbles>();
     // the sharks and their gates and signs; tokens and the big wave

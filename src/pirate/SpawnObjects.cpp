@@ -29,8 +29,12 @@ template <class F> GameObject* firstObject(GameObject& g, F& f) {
 }
 } // namespace
 
-const GameObject* SpawnObjects::templ(size_t i) const {
-    return i < obj.size() ? obj[i].get() : nullptr;
+const GameObject* SpawnObjects::templ(Template t) const {
+    return t < obj.size() ? obj[t].get() : nullptr;
+}
+
+Ref<GameObject> SpawnObjects::templRef(Template t) const {
+    return t < obj.size() ? obj[t] : Ref<GameObject>();
 }
 
 void SpawnObjects::start() {
@@ -40,7 +44,7 @@ void SpawnObjects::start() {
     if (!sharkSpeeds.empty()) scene().prefs().setFloat("sharkVelocity", sharkSpeeds[0]); // slow sharks first
     startRoutine(spawnObjInZoneCannon());
     startRoutine(spawnShark());
-    startRoutine(testNewMineSpawn(obj.size() > 1 ? obj[1] : Ref<GameObject>()));
+    startRoutine(testNewMineSpawn(templRef(kMine)));
     startRoutine(tokenAgain(token));
 }
 
@@ -62,7 +66,7 @@ float SpawnObjects::incrementDifficult() {
 
 std::optional<Vec3> SpawnObjects::aimPoint() const {
     GameObject* pirate = clickManager ? clickManager->pirate.get() : nullptr;
-    const GameObject* warning = templ(3);
+    const GameObject* warning = templ(kWarning);
     if (!pirate || !warning) return std::nullopt;
     Vec3 p = pirate->position();
     return Vec3{p.x, warning->localPosition().y, p.z};
@@ -92,7 +96,8 @@ Routine SpawnObjects::spawnObjInZoneCannon() {
             co_await seconds(0.4f);
             auto at = aimPoint();
             if (!at) co_return;
-            Ref<GameObject> warning(scene().instantiate(*templ(3), *at, templ(3)->localRotation()));
+            Ref<GameObject> warning(
+                scene().instantiate(*templ(kWarning), *at, templ(kWarning)->localRotation()));
             co_await seconds(0.5f);
             dropBall(warning);
             co_await seconds(3);
@@ -101,7 +106,7 @@ Routine SpawnObjects::spawnObjInZoneCannon() {
 }
 
 Routine SpawnObjects::spawnMultipleCannon(Vec3 pos) {
-    const GameObject* w = templ(3);
+    const GameObject* w = templ(kWarning);
     if (!w) co_return;
     Ref<GameObject> warning(scene().instantiate(*w, pos, w->localRotation()));
     co_await seconds(0.5f);
@@ -109,7 +114,7 @@ Routine SpawnObjects::spawnMultipleCannon(Vec3 pos) {
 }
 
 void SpawnObjects::dropBall(Ref<GameObject> warning) {
-    const GameObject* ballTemplate = templ(0);
+    const GameObject* ballTemplate = templ(kCannonBall);
     // A marker cleared meanwhile (the big wave) leaves nowhere to drop the ball.
     if (!warning || !ballTemplate) return;
     Vec3 at = warning->position();
@@ -221,7 +226,7 @@ Routine SpawnObjects::testNewMineSpawn(Ref<GameObject> objToSpawn) {
         // A search that finds no free spot simply waits for the next turn.
         if (objToSpawn && placeMine(*objToSpawn) == Search::NoPirate) co_return;
         co_await seconds(incrementDifficult());
-        startRoutine(testNewWoodSpawn(obj.size() > 2 ? obj[2] : Ref<GameObject>()));
+        startRoutine(testNewWoodSpawn(templRef(kWood)));
     }
 }
 

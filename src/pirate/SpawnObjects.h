@@ -19,7 +19,10 @@ class Click_Position_Manager;
 
 class SpawnObjects : public Behaviour {
 public:
-    std::vector<Ref<GameObject>> obj; ///< templates: 0 cannon ball, 1 mine, 2 wood, 3 warning marker
+    /// Where each hazard's template stands in `obj`, in the order the scene file lists them.
+    enum Template : size_t { kCannonBall = 0, kMine = 1, kWood = 2, kWarning = 3 };
+
+    std::vector<Ref<GameObject>> obj; ///< the templates: cannon ball, mine, wood, warning marker
     Ref<GameObject> positionObj;      ///< carries the steering (Click_Position_Manager)
     Ref<GameObject> topWater;         ///< the water surface, with its mesh collider
     Ref<GameObject> shipRootRuvo;     ///< Ruvo's ship: shot sound, firing effects at children 1 to 3
@@ -84,7 +87,9 @@ public:
 
 private:
     enum class Search { Placed, Failed, NoPirate };
-    const GameObject* templ(size_t i) const;
+    /// The template at `t`, or null when the scene lists fewer.
+    const GameObject* templ(Template t) const;
+    Ref<GameObject> templRef(Template t) const;
     std::optional<Vec3> aimPoint() const;
     Vec3 candidate();
     Search placeMine(const GameObject& mine);

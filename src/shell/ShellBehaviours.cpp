@@ -15,6 +15,7 @@
 #include "shell/RestartLevel.h"
 #include "shell/SafeArea.h"
 #include "shell/ShowAd.h"
+#include "shell/Sound_Switch.h"
 #include "shell/UrlOpen.h"
 #include "shell/Vibrate_Event.h"
 #include "shell/Vibration.h"
@@ -32,4 +33,5 @@ void registerShellBehaviours(Registry& r) {
     r.add<initializeAdMob>().add<AddAd>().add<ShowAd>().add<adMobScript>();
     r.add<Vibration>().add<Vibrate_Event>().add<SafeArea>().add<Ipad_Camera_Configuration>().add<UrlOpen>();
     r.add<Keep_Width_Camera>();
+    r.add<Sound_Switch>();
 }

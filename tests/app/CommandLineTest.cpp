@@ -20,7 +20,7 @@ namespace {
 TEST(CommandLine, ParsesEveryOption) {
     auto o = parseCommandLine({"--headless", "--scene", "Play_Menu", "--seed", "7", "--step", "0.02",
                                "--frames", "30", "--window", "800x450", "--data-dir", "/tmp/x", "--input",
-                               "in.txt", "--trace", "-"});
+                               "in.txt", "--trace", "-", "--players", "1"});
     ASSERT_TRUE(o) << o.error();
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->scene, "Play_Menu");
@@ -30,6 +30,8 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(o->windowWidth, 800);
     EXPECT_EQ(o->windowHeight, 450);
     EXPECT_EQ(o->traceFile, "-");
+    EXPECT_EQ(o->players, 1);
+    EXPECT_EQ(parseCommandLine({})->players, 0) << "the stored choice unless given";
 }
 
 TEST(CommandLine, RefusesBadArguments) {
@@ -47,6 +49,9 @@ TEST(CommandLine, RefusesBadArguments) {
                                                {"--scene", ""},
                                                {"--device-model"},
                                                {"--ad-unit", ""},
+                                               {"--players"},
+                                               {"--players", "3"},
+                                               {"--players", "0"},
                                                // Numbers that pass as doubles and break later: a step that is
                                                // 0 as a float, times whose frame counts overflow.
                                                {"--step", "1e-300"},
@@ -125,6 +130,41 @@ TEST(Runner, BadArgumentsExitWithStatusTwo) {
     EXPECT_EQ(runGame("--headless --frames 1 --step 1e-300").second, 2);
     EXPECT_EQ(runGame("--headless --seconds 1e308").second, 2);
     EXPECT_EQ(runGame("--help").second, 0);
+}
+
+// Whatever goes wrong, each line the program writes to standard error starts with its name: a
+// refused argument, a missing scene, a folder that is not the game's content, an unreadable input
+// script, and a store that cannot be opened (the run goes on, its log line says why).
+TEST(Runner, EveryErrorLineStartsWithTheProgramsName) {
+    TempDir dir;
+    const std::string data = " --data-dir " + dir.path().string();
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--bogus", "unknown option"},
+        {"--headless --frames 1 --scene NoSuchScene" + data, "no scene named"},
+        {"--headless --check-content --content " + dir.path().string(), "it is not the game's content"},
+        {"--headless --frames 1 --input " + (dir / "missing.txt").string() + data, "input script"},
+        {"--headless --frames 1 --scene Empty --data-dir /proc/no-such-folder", "preferences"},
+    };
+    for (const Case& c : cases) {
+        std::string cmd = std::string(GAME_BINARY) + " " + c.args + " 2>&1 >/dev/null";
+        std::FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+            out.append(buf.data(), n);
+        pclose(p);
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ":\n" << out;
+        std::istringstream lines(out);
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count)
+            EXPECT_EQ(line.rfind("pirate-copters: ", 0), 0u) << c.args << ": " << line;
+        EXPECT_GE(count, 1) << c.args;
+    }
 }
 
 TEST(Runner, ATraceThatCannotBeWrittenFailsTheRun) {

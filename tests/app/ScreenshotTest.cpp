@@ -5,7 +5,6 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/ui/RectTransform.h"
 
-#include "support/TempContent.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +84,7 @@ TEST(Screenshot, AFullFramePictureLooksLikeItsPartsDrawnOneByOne) {
                "\"children\": [ " +
                children + " ] } ] }";
     };
-    TempContent content;
+    TempDir content;
     content.write("sprites/fields.svg", svg.str());
     content.write("scenes/Whole.json", scene(image(", \"sprite\": \"fields\"")));
     content.write("scenes/Parts.json", scene(parts));
@@ -94,7 +93,7 @@ TEST(Screenshot, AFullFramePictureLooksLikeItsPartsDrawnOneByOne) {
         Options o;
         o.headless = true;
         o.scene = name;
-        o.contentDir = content.root().string();
+        o.contentDir = content.path().string();
         o.dataDir = dir.path().string();
         o.windowWidth = 1920;
         o.windowHeight = 1080;

@@ -3,7 +3,7 @@
 // set to fail; a receiver removed before its notification.
 #include "engine/platform/AdService.h"
 #include "engine/internal/Trace.h"
-#include "support/TempContent.h"
+#include "support/TempDir.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ public:
 };
 
 struct AdServiceTest : testing::Test {
-    TempContent content;
+    TempDir content;
     std::unique_ptr<Engine> e;
     std::vector<std::string> trace;
     AdUser* user = nullptr;
@@ -38,7 +38,7 @@ struct AdServiceTest : testing::Test {
     void SetUp() override {
         content.sprite("house_ad");
         EngineConfig cfg;
-        cfg.contentRoot = content.root();
+        cfg.contentRoot = content.path();
         e = makeEngine(cfg);
         e->trace().listener = [this](const Trace::Json& j) {
             if (j["ev"] == "ad") trace.push_back(j["what"].get<std::string>());

@@ -5,7 +5,7 @@
 #include "engine/media/AnimationSystem.h"
 #include "engine/media/SpriteRenderer.h"
 #include "engine/ui/Image.h"
-#include "support/TempContent.h"
+#include "support/TempDir.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ const char* kController = R"({
 })";
 
 struct AnimatorTest : testing::Test {
-    TempContent content;
+    TempDir content;
     std::unique_ptr<Engine> e;
     std::vector<std::pair<std::string, float>> events;
     std::vector<std::string> played;
@@ -75,7 +75,7 @@ struct AnimatorTest : testing::Test {
         content.sprite("two");
         EngineConfig cfg;
         cfg.step = kStep;
-        cfg.contentRoot = content.root();
+        cfg.contentRoot = content.path();
         e = makeEngine(cfg);
         e->trace().listener = [this](const Trace::Json& j) {
             if (j["ev"] == "anim") played.push_back(j["state"].get<std::string>());
@@ -273,8 +273,8 @@ TEST(AnimatorControllerTest, BadControllersAreRefusedWithTheFaultNamed) {
         {R"({"states": {"A": {"duration": 1, "speed": 1e300}}})", "state \"A\".speed"},
         {R"({"parameters": {"p": 1e300}, "states": {"A": {"duration": 1}}})", "parameter \"p\""},
     };
-    TempContent content;
-    Content c(content.root());
+    TempDir content;
+    Content c(content.path());
     c.addKind<Sprite>("sprites", {".svg"}, &Sprite::load);
     for (const Case& k : cases) {
         auto r = AnimatorController::parse(k.json, "Bad", c);

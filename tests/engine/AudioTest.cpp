@@ -4,7 +4,7 @@
 #include "engine/internal/Trace.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/AudioSystem.h"
-#include "support/TempContent.h"
+#include "support/TempDir.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -87,24 +87,74 @@ TEST(SoundClipTest, BadDefinitionsAreRefusedWithTheFaultNamed) {
     }
 }
 
-TEST(SoundContentTest, EverySoundOfTheGameRendersAudiblyWithoutClipping) {
+/// The level of `hz` in the samples (a single bin of a Fourier sum), 1 for a full-scale sine.
+double levelAt(const std::vector<int16_t>& s, double hz) {
+    double re = 0, im = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        double a = 2 * 3.14159265358979323846 * hz * static_cast<double>(i) / SoundClip::kSampleRate;
+        re += s[i] * std::cos(a);
+        im += s[i] * std::sin(a);
+    }
+    return 2 * std::hypot(re, im) / static_cast<double>(s.size()) / 32767.0;
+}
+
+double mean(const std::vector<int16_t>& s) {
+    double sum = 0;
+    for (int16_t v : s)
+        sum += v;
+    return sum / static_cast<double>(s.size()) / 32767.0;
+}
+
+TEST(SoundContentTest, EverySoundOfTheGameRendersAudiblyUnderFullScaleWithoutOffset) {
     Content c(Content::defaultRoot());
     c.addKind<SoundClip>("sounds", {".json"}, &SoundClip::load);
     auto names = c.list(typeid(SoundClip));
-    EXPECT_FALSE(names.empty());
+    EXPECT_GT(names.size(), 20u);
     for (auto& n : names) {
         auto clip = c.get<SoundClip>(n);
         ASSERT_TRUE(clip) << clip.error();
         const auto& s = clip.value()->samples();
-        size_t clipped = static_cast<size_t>(
-            std::count_if(s.begin(), s.end(), [](int16_t v) { return v == 32767 || v == -32767; }));
         EXPECT_GT(clip.value()->peak(), 0.1f) << n;
-        EXPECT_LT(clipped, s.size() / 100 + 1) << n;
+        EXPECT_LE(clip.value()->peak(), SoundClip::kPeakCeiling + 0.0001) << n << " reaches full scale";
+        EXPECT_LT(std::abs(mean(s)), 0.01) << n << " sits off the middle";
+    }
+}
+
+TEST(SoundClipTest, PartsAddingUpBeyondFullScaleAreTurnedDownWholeNotClipped) {
+    auto one = synth(R"({"parts": [{"wave": "sine", "duration": 0.2, "frequency": 441}]})");
+    auto two = synth(R"({"volume": 1.5, "parts": [{"wave": "sine", "duration": 0.2, "frequency": 441},
+        {"wave": "sine", "duration": 0.2, "frequency": 441}]})");
+    auto quiet = synth(R"({"volume": 0.5, "parts": [{"wave": "sine", "duration": 0.2, "frequency": 441}]})");
+    ASSERT_TRUE(one && two && quiet);
+    EXPECT_NEAR(one->peak(), SoundClip::kPeakCeiling, 0.001);
+    EXPECT_EQ(two->samples(), one->samples()) << "three times too loud: the same wave, just under full scale";
+    EXPECT_NEAR(quiet->peak(), 0.5, 0.001) << "a clip within full scale keeps its volume";
+}
+
+TEST(SoundClipTest, SquareAndSawWavesAreBandLimitedAndCarryNoOffset) {
+    // 3100 Hz: a plain square's or saw's 13th and 15th overtones fold back below half the sample
+    // rate to 3800 and 2400 Hz, where no note of the wave lies.
+    struct Case {
+        const char* wave;
+        double duty;
+    };
+    for (Case k : {Case{"square", 0.5}, Case{"square", 0.2}, Case{"saw", 0.5}}) {
+        std::string def = std::string(R"({"volume": 0.5, "parts": [{"wave": ")") + k.wave +
+                          R"(", "duration": 1, "frequency": 3100, "attack": 0, "release": 0, "duty": )" +
+                          std::to_string(k.duty) + "}]}";
+        auto c = synth(def.c_str());
+        ASSERT_TRUE(c);
+        double fundamental = levelAt(c->samples(), 3100);
+        EXPECT_GT(fundamental, 0.2) << k.wave;
+        for (double alias : {2400.0, 3800.0})
+            EXPECT_LT(levelAt(c->samples(), alias), fundamental / 300)
+                << k.wave << " " << k.duty << " at " << alias;
+        EXPECT_LT(std::abs(mean(c->samples())), 0.001) << k.wave << " " << k.duty;
     }
 }
 
 struct AudioTest : testing::Test {
-    TempContent content;
+    TempDir content;
     std::unique_ptr<Engine> e;
     std::vector<std::string> sounds;
     AudioSource* src = nullptr;
@@ -114,7 +164,7 @@ struct AudioTest : testing::Test {
                       R"({"parts": [{"wave": "sine", "duration": 0.5, "frequency": 880}]})");
         EngineConfig cfg;
         cfg.step = kStep;
-        cfg.contentRoot = content.root();
+        cfg.contentRoot = content.path();
         e = makeEngine(cfg);
         e->trace().listener = [this](const Trace::Json& j) {
             if (j["ev"] == "sound")
@@ -176,6 +226,21 @@ TEST_F(AudioTest, TheListenerPauseHoldsEverySourceWhereItWasAndResumesFromThere)
     EXPECT_DOUBLE_EQ(late->time(), 0.25);
 }
 
+TEST_F(AudioTest, ASourceThatIgnoresTheListenerPausePlaysOnThroughIt) {
+    AudioSource* click = e->scene().createObject("Pause")->addComponent<AudioSource>();
+    click->clip = src->clip;
+    click->ignoreListenerPause = true;
+    src->play();
+    click->play(); // the pause button's click, then the pause
+    audio().setPaused(true);
+    e->runSeconds(0.25);
+    EXPECT_DOUBLE_EQ(click->time(), 0.25);
+    EXPECT_DOUBLE_EQ(src->time(), 0.0);
+    e->runSeconds(0.25);
+    EXPECT_FALSE(click->isPlaying()) << "over before the game resumes";
+    EXPECT_TRUE(src->isPlaying());
+}
+
 TEST_F(AudioTest, PlayOnAwakeStartsAtTheEndOfTheFrameUnlessTheSourceWasSwitchedOff) {
     GameObject tmpl("Splash");
     auto* ts = tmpl.addComponent<AudioSource>();
@@ -211,8 +276,10 @@ class RecordingBackend : public AudioBackend {
 public:
     std::vector<std::string>* out;
     explicit RecordingBackend(std::vector<std::string>* o) : out(o) {}
-    void start(uint64_t v, const std::shared_ptr<const SoundClip>& c, double, float vol, bool) override {
-        out->push_back("start " + std::to_string(v) + " " + c->name() + " " + std::to_string(vol));
+    void start(uint64_t v, const std::shared_ptr<const SoundClip>& c, double, float vol, bool,
+               bool ignoresPause) override {
+        out->push_back("start " + std::to_string(v) + " " + c->name() + " " + std::to_string(vol) +
+                       (ignoresPause ? " through the pause" : ""));
     }
     void stop(uint64_t v) override { out->push_back("stop " + std::to_string(v)); }
     void setVolume(uint64_t v, float vol) override {
@@ -234,5 +301,83 @@ TEST_F(AudioTest, TheBackendHearsStartsStopsVolumeChangesAndThePause) {
     EXPECT_EQ(calls,
               (std::vector<std::string>{"resume", "start 1 Beep 1.000000", "volume 1 0.500000", "pause",
                                         "resume", "stop 1", "start 2 Beep 0.500000", "stop 2"}));
+}
+
+TEST_F(AudioTest, TheSameClipStartedTwiceInOneFrameSoundsOnceUntilItsLastSourceStops) {
+    std::vector<std::string> calls;
+    audio().setBackend(std::make_unique<RecordingBackend>(&calls));
+    calls.clear();
+    // Two shots popping each other: each puts up a pop with the same clip in the same frame.
+    AudioSource* other = e->scene().createObject("Pop")->addComponent<AudioSource>();
+    other->clip = src->clip;
+    other->volume = 0.5f;
+    other->play();
+    src->play();
+    src->play(); // asked twice by the same source: still the one start
+    EXPECT_TRUE(other->isPlaying() && src->isPlaying());
+    EXPECT_EQ(audio().playingCount(), 2u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start 1 Beep 0.500000", "volume 1 1.000000"}))
+        << "one voice, as loud as the louder source";
+    EXPECT_EQ(sounds, (std::vector<std::string>{"Pop:Beep", "Speaker:Beep", "Speaker:Beep"}))
+        << "the trace still has every start";
+
+    calls.clear();
+    src->stop();
+    EXPECT_EQ(calls, (std::vector<std::string>{"volume 1 0.500000"})) << "the other source still plays on it";
+    e->runFrames(1);
+    src->play(); // a frame later: a voice of its own
+    other->stop();
+    EXPECT_EQ(calls, (std::vector<std::string>{"volume 1 0.500000", "start 2 Beep 1.000000", "stop 1"}));
+
+    calls.clear();
+    AudioSource* soft = e->scene().createObject("Soft")->addComponent<AudioSource>();
+    soft->clip = src->clip;
+    soft->volume = 0.25f;
+    soft->play(); // joins the louder voice of this frame
+    src->stop();
+    e->runFrames(1);
+    EXPECT_TRUE(soft->isPlaying());
+    EXPECT_EQ(calls, (std::vector<std::string>{"volume 2 0.250000"})) << "the louder source left";
+    soft->stop();
+
+    calls.clear();
+    AudioSource* click = e->scene().createObject("Pause")->addComponent<AudioSource>();
+    click->clip = src->clip;
+    click->ignoreListenerPause = true;
+    click->play();
+    EXPECT_EQ(calls, (std::vector<std::string>{"start 3 Beep 1.000000 through the pause"}))
+        << "a source that plays through the pause does not share a held voice";
+    click->stop(); // before the calls' list goes
+}
+
+TEST_F(AudioTest, TheSwitchesSilenceMusicOrEffectsAtOnceWhilePlayingGoesOn) {
+    std::vector<std::string> calls;
+    audio().setBackend(std::make_unique<RecordingBackend>(&calls));
+    AudioSource* tune = e->scene().createObject("Tune")->addComponent<AudioSource>();
+    tune->clip = src->clip;
+    tune->loop = true;
+    tune->music = true;
+    tune->play();
+    src->play();
+    calls.clear();
+
+    audio().setMusicOn(false); // heard no more from this moment, the effect untouched
+    EXPECT_EQ(calls, (std::vector<std::string>{"volume 1 0.000000"}));
+    e->runSeconds(0.25);
+    EXPECT_TRUE(tune->isPlaying()); // it plays on, unheard, and the game sees no change
+    EXPECT_DOUBLE_EQ(tune->time(), 0.25);
+    tune->volume = 0.5f; // a volume change while off stays unheard
+    e->runFrames(1);
+    EXPECT_EQ(calls.size(), 1u);
+
+    audio().setEffectsOn(false);
+    src->play(); // an effect started while effects are off starts silent, and is traced as ever
+    audio().setMusicOn(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"volume 1 0.000000", "volume 2 0.000000", "stop 2",
+                                               "start 3 Beep 0.000000", "volume 1 0.500000"}));
+    EXPECT_EQ(sounds, (std::vector<std::string>{"Tune:Beep", "Speaker:Beep", "Speaker:Beep"}));
+    audio().setEffectsOn(true);
+    EXPECT_EQ(calls.back(), "volume 3 1.000000");
+    e.reset(); // its sounds stop while the list of calls is still there
 }
 } // namespace

@@ -3,7 +3,6 @@
 #include "engine/media/AnimatorController.h"
 #include "engine/media/SoundClip.h"
 #include "engine/media/Sprite.h"
-#include "support/TempContent.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
 
@@ -13,12 +12,12 @@
 
 namespace {
 struct ContentLimits : testing::Test {
-    TempContent content;
+    TempDir content;
     std::unique_ptr<Engine> e;
     std::vector<std::string> errors;
     void SetUp() override {
         EngineConfig cfg;
-        cfg.contentRoot = content.root();
+        cfg.contentRoot = content.path();
         e = makeEngine(cfg);
         e->log().onLine = [this](Log::Level l, const std::string& t) {
             if (l == Log::Level::Error) errors.push_back(t);
@@ -27,7 +26,7 @@ struct ContentLimits : testing::Test {
     // A file of `bytes` that starts with `head` and takes no room on disk (a sparse file).
     void huge(const std::string& rel, const std::string& head, uintmax_t bytes) {
         content.write(rel, head);
-        std::filesystem::resize_file(content.root() / rel, bytes);
+        std::filesystem::resize_file(content.path() / rel, bytes);
     }
     // Why loading fails, whatever the kind.
     std::string refusal(const std::string& kind, const std::string& name) {
@@ -91,17 +90,17 @@ TEST_F(ContentLimits, FilesThatLeadOutsideTheContentFolderAreNotRead) {
     TempDir elsewhere;
     std::ofstream(elsewhere / "picture.svg") << "<svg width=\"64\" height=\"32\"></svg>";
     std::ofstream(elsewhere / "Scene.json") << R"({ "objects": [ { "name": "A" } ] })";
-    std::filesystem::create_directories(content.root() / "sprites");
-    std::filesystem::create_directories(content.root() / "scenes");
-    std::filesystem::create_symlink(elsewhere / "picture.svg", content.root() / "sprites" / "linked.svg");
-    std::filesystem::create_symlink(elsewhere / "Scene.json", content.root() / "scenes" / "Linked.json");
+    std::filesystem::create_directories(content.path() / "sprites");
+    std::filesystem::create_directories(content.path() / "scenes");
+    std::filesystem::create_symlink(elsewhere / "picture.svg", content.path() / "sprites" / "linked.svg");
+    std::filesystem::create_symlink(elsewhere / "Scene.json", content.path() / "scenes" / "Linked.json");
     EXPECT_NE(refusal("sprite", "linked").find("leads outside the content folder"), std::string::npos);
     EXPECT_NE(refusal("scene", "Linked").find("scenes/Linked.json: "), std::string::npos);
     EXPECT_NE(errors[0].find("leads outside the content folder"), std::string::npos) << errors[0];
     // A link that stays inside is only another name.
     content.sprite("real");
-    std::filesystem::create_symlink(content.root() / "sprites" / "real.svg",
-                                    content.root() / "sprites" / "alias.svg");
+    std::filesystem::create_symlink(content.path() / "sprites" / "real.svg",
+                                    content.path() / "sprites" / "alias.svg");
     auto alias = e->content().get<Sprite>("alias");
     ASSERT_TRUE(alias) << alias.error();
     EXPECT_EQ(alias.value()->width(), 64);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -21,6 +22,11 @@ struct Entry2D {
     std::string other;
     bool operator==(const Entry2D&) const = default;
 };
+
+/// A failed check shows an entry as "frame 3: Pirate <- Ball".
+void PrintTo(const Entry2D& en, std::ostream* os) {
+    *os << "frame " << en.frame << ": " << en.self << " <- " << en.other;
+}
 
 /// Writes down every 2D trigger entry its object receives.
 class EntryLog : public Behaviour {

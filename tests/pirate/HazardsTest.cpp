@@ -14,8 +14,7 @@
 #include "pirate/CannonBallScript.h"
 #include "pirate/Click_Position_Manager.h"
 #include "pirate/SpawnObjects.h"
-#include "support/TempDir.h"
-#include "support/TestEngine.h"
+#include "support/GameScene.h"
 
 #include <gtest/gtest.h>
 
@@ -66,29 +65,18 @@ const std::pair<const char*, const char*> kTemplates[] = {
      R"({ "name": "Shark", "tag": "Shark", "components": [ { "type": "BoxCollider", "size": [12, 6, 6] } ] })"},
 };
 
-struct Hazards : testing::Test {
-    TempDir dir;
-    std::unique_ptr<Engine> e;
+struct Hazards : GameScene {
     void SetUp() override {
-        for (const char* sub : {"scenes", "templates", "sounds"})
-            std::filesystem::create_directories(dir / sub);
-        std::filesystem::path content = std::filesystem::path(GAME_SOURCE_DIR) / "content";
-        std::filesystem::copy(content / "animations", dir / "animations");
-        std::filesystem::copy(content / "sounds" / "wood_break.json", dir / "sounds" / "wood_break.json");
-        std::ofstream(dir / "scenes" / "Water.json") << kScene;
+        copyFromGame("animations");
+        copyFromGame("sounds/wood_break.json");
+        writeScene("Water", kScene);
         for (auto [name, text] : kTemplates)
-            std::ofstream(dir / "templates" / (std::string(name) + ".json")) << text;
-        EngineConfig cfg;
-        cfg.contentRoot = dir.path();
-        e = makeEngine(cfg);
-        Game::registerTypes(e->registry());
-        ASSERT_TRUE(e->scenes().loadNow("Water"));
-        e->runFrames(1);
+            writeTemplate(name, text);
+        startEngine();
+        openScene("Water");
     }
-    Scene& s() { return e->scene(); }
     SpawnObjects& spawner() { return *s().findPath("Hazards")->getComponent<SpawnObjects>(); }
     GameObject& pirate() { return *s().findPath("Pirate"); }
-    GameObject& tmpl(const char* name) { return *e->sceneFiles().prototype(name).value(); }
     std::vector<GameObject*> named(std::string_view name) {
         std::vector<GameObject*> out;
         for (auto& r : s().roots())

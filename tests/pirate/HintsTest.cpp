@@ -7,8 +7,7 @@
 #include "engine/ui/Text.h"
 #include "pirate/Survival_Hints.h"
 #include "pirate/Timer.h"
-#include "support/TempDir.h"
-#include "support/TestEngine.h"
+#include "support/GameScene.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +28,12 @@ const char* kScene = R"({ "objects": [
     { "name": "End Menu", "active": false, "components": [ { "type": "RectTransform" } ] } ] }
 ] })";
 
-struct Hints : testing::Test {
-    TempDir dir;
-    std::unique_ptr<Engine> e;
-    void SetUp() override {
-        std::filesystem::create_directories(dir / "scenes");
-        std::ofstream(dir / "scenes" / "Hints.json") << kScene;
-    }
+struct Hints : GameScene {
+    void SetUp() override { writeScene("Hints", kScene); }
     void load(int learnt) {
-        EngineConfig cfg;
-        cfg.contentRoot = dir.path();
-        e = makeEngine(cfg);
-        Game::registerTypes(e->registry());
+        startEngine();
         if (learnt) e->prefs().setInt(Survival_Hints::kLearntKey, learnt);
-        ASSERT_TRUE(e->scenes().loadNow("Hints"));
-        e->runFrames(1);
+        openScene("Hints");
     }
     bool shown(const char* path) { return e->scene().findPath(path)->activeSelf(); }
     Timer& timer() { return *e->scene().findPath("Canvas/Timer")->getComponent<Timer>(); }

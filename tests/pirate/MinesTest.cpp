@@ -7,8 +7,7 @@
 #include "engine/physics/Physics3D.h"
 #include "pirate/Click_Position_Manager.h"
 #include "pirate/SpawnObjects.h"
-#include "support/TempDir.h"
-#include "support/TestEngine.h"
+#include "support/GameScene.h"
 
 #include <gtest/gtest.h>
 
@@ -33,21 +32,13 @@ const char* kScene = R"({ "objects": [
       "obj": [ { "template": "CannonBall" }, { "template": "Mine" }, { "template": "Wood" }, { "template": "Warning" } ] } ] }
 ] })";
 
-struct Mines : testing::Test {
-    TempDir dir;
-    std::unique_ptr<Engine> e;
+struct Mines : GameScene {
     void SetUp() override {
-        std::filesystem::copy(std::filesystem::path(GAME_SOURCE_DIR) / "content", dir.path(),
-                              std::filesystem::copy_options::recursive);
-        std::ofstream(dir / "scenes" / "Mines.json") << kScene;
-        EngineConfig cfg;
-        cfg.contentRoot = dir.path();
-        e = makeEngine(cfg);
-        Game::registerTypes(e->registry());
-        ASSERT_TRUE(e->scenes().loadNow("Mines"));
-        e->runFrames(1);
+        copyFromGame();
+        writeScene("Mines", kScene);
+        startEngine();
+        openScene("Mines");
     }
-    Scene& s() { return e->scene(); }
     SpawnObjects& spawner() { return *s().findPath("Hazards")->getComponent<SpawnObjects>(); }
     GameObject* mine() {
         for (auto& r : s().roots())
@@ -59,7 +50,7 @@ struct Mines : testing::Test {
         SpawnObjects& sp = spawner();
         sp.clickManager.reset(s().findPath("Click_Detector")->getComponent<Click_Position_Manager>());
         sp.clickManager->clickPosition = s().findPath("Pirate")->position();
-        sp.startRoutine(sp.testNewMineSpawn(sp.obj[1]));
+        sp.startRoutine(sp.testNewMineSpawn(sp.obj[SpawnObjects::kMine]));
         while (!mine())
             e->runFrames(1);
     }

@@ -14,8 +14,7 @@
 #include "pirate/Show_EndGame.h"
 #include "pirate/Timer.h"
 #include "shell/CanvasCamera.h"
-#include "support/TempDir.h"
-#include "support/TestEngine.h"
+#include "support/GameScene.h"
 
 #include <gtest/gtest.h>
 
@@ -65,37 +64,24 @@ const char* kScene = R"({ "objects": [
 
 const char* kSound = R"({ "parts": [ { "wave": "sine", "duration": 0.3, "frequency": 200 } ] })";
 
-struct PirateHits : testing::Test {
-    TempDir dir;
-    std::unique_ptr<Engine> e;
-    std::vector<std::string> errors;
-
+struct PirateHits : GameScene {
     void SetUp() override {
-        for (const char* f : {"scenes", "templates", "sounds"})
-            std::filesystem::create_directories(dir / f);
-        std::filesystem::copy(std::filesystem::path(GAME_SOURCE_DIR) / "content" / "animations",
-                              dir / "animations");
-        std::ofstream(dir / "scenes" / "Sea.json") << kScene;
-        std::ofstream(dir / "templates" / "Boom.json") << R"({ "name": "Boom" })";
-        std::ofstream(dir / "sounds" / "boom.json") << kSound;
-        std::ofstream(dir / "sounds" / "bite.json") << kSound;
-        std::ofstream(dir / "animations" / "wood.json")
-            << R"({ "default": "Float", "states": { "Float": { "duration": 1, "loop": true }, "wood_Xplosion": { "duration": 1 } } })";
+        copyFromGame("animations");
+        writeScene("Sea", kScene);
+        writeTemplate("Boom", R"({ "name": "Boom" })");
+        dir.write("sounds/boom.json", kSound);
+        dir.write("sounds/bite.json", kSound);
+        dir.write(
+            "animations/wood.json",
+            R"({ "default": "Float", "states": { "Float": { "duration": 1, "loop": true }, "wood_Xplosion": { "duration": 1 } } })");
         // The death animation shows the end menu when it ends, as in the game.
-        std::ofstream(dir / "animations" / "overlay.json")
-            << R"({ "default": "Hidden", "states": { "Hidden": { "duration": 1, "loop": true },
-                   "Vuzivirir_Death": { "duration": 1, "events": [ { "t": 1, "op": "showMenu" } ] } } })";
-        EngineConfig cfg;
-        cfg.contentRoot = dir.path();
-        e = makeEngine(cfg);
-        Game::registerTypes(e->registry());
-        e->log().onLine = [this](Log::Level l, const std::string& t) {
-            if (l != Log::Level::Info) errors.push_back(t);
-        };
-        ASSERT_TRUE(e->scenes().loadNow("Sea")) << (errors.empty() ? "" : errors[0]);
-        e->runFrames(1);
+        dir.write("animations/overlay.json",
+                  R"({ "default": "Hidden", "states": { "Hidden": { "duration": 1, "loop": true },
+                   "Vuzivirir_Death": { "duration": 1, "events": [ { "t": 1, "op": "showMenu" } ] } } })");
+        startEngine();
+        openScene("Sea");
     }
-    void TearDown() override { EXPECT_TRUE(errors.empty()) << errors[0]; }
+    void TearDown() override { EXPECT_TRUE(problems.empty()) << problems[0]; }
 
     GameObject* at(const char* path) { return e->scene().findPath(path); }
     Click_Position_Manager& steering() {

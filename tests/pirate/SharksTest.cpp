@@ -10,8 +10,7 @@
 #include "pirate/SharkInstatiation.h"
 #include "pirate/SignLookShark.h"
 #include "pirate/SpawnObjects.h"
-#include "support/TempDir.h"
-#include "support/TestEngine.h"
+#include "support/GameScene.h"
 
 #include <gtest/gtest.h>
 
@@ -63,20 +62,12 @@ const char* kScene = R"({ "objects": [
       "shark1": ["Lane/Shark", "Lane/Shark M"], "shark2": ["L2", "L2 M"], "shark3": ["L3", "L3 M"], "shark4": ["L4", "L4 M"] } ] }
 ] })";
 
-struct Sharks : testing::Test {
-    TempDir dir;
-    std::unique_ptr<Engine> e;
+struct Sharks : GameScene {
     void SetUp() override {
-        for (const char* sub : {"scenes", "sounds"})
-            std::filesystem::create_directories(dir / sub);
-        std::filesystem::path content = std::filesystem::path(GAME_SOURCE_DIR) / "content";
-        std::filesystem::copy(content / "animations", dir / "animations");
-        std::filesystem::copy(content / "sounds" / "shark_swim.json", dir / "sounds" / "shark_swim.json");
-        std::ofstream(dir / "scenes" / "Lanes.json") << kScene;
-        EngineConfig cfg;
-        cfg.contentRoot = dir.path();
-        e = makeEngine(cfg);
-        Game::registerTypes(e->registry());
+        copyFromGame("animations");
+        copyFromGame("sounds/shark_swim.json");
+        writeScene("Lanes", kScene);
+        startEngine();
         load();
     }
     void load() {
@@ -84,7 +75,6 @@ struct Sharks : testing::Test {
         e->prefs().setFloat("sharkVelocity", 80);
         e->runFrames(1);
     }
-    Scene& s() { return e->scene(); }
     SpawnObjects& spawner() { return *s().findPath("Hazards")->getComponent<SpawnObjects>(); }
     GameObject& obj(const char* path) { return *s().findPath(path); }
     SharkInstatiation& shark(const char* path) { return *obj(path).getComponent<SharkInstatiation>(); }

@@ -7,8 +7,7 @@
 #include "engine/ui/Text.h"
 #include "pirate/Click_Position_Manager.h"
 #include "pirate/Timer.h"
-#include "support/TempDir.h"
-#include "support/TestEngine.h"
+#include "support/GameScene.h"
 
 #include <gtest/gtest.h>
 
@@ -45,25 +44,15 @@ const char* kScene = R"({ "objects": [
                                         { "type": "Image" } ] } ] }
 ] })";
 
-struct Steering : testing::Test {
-    TempDir dir;
-    std::unique_ptr<Engine> e;
-    std::vector<std::string> lines;
+struct Steering : GameScene {
     void SetUp() override {
-        std::filesystem::create_directories(dir / "scenes");
-        std::filesystem::create_directories(dir / "templates");
-        std::filesystem::copy(std::filesystem::path(GAME_SOURCE_DIR) / "content" / "animations",
-                              dir / "animations");
-        std::ofstream(dir / "scenes" / "Water.json") << kScene;
-        std::ofstream(dir / "templates" / "Marker.json")
-            << R"({ "name": "Marker", "components": [ { "type": "Animator", "controller": "tap_marker" }, { "type": "DeleteObject" } ] })";
-        EngineConfig cfg;
-        cfg.contentRoot = dir.path();
-        e = makeEngine(cfg);
-        Game::registerTypes(e->registry());
-        e->log().onLine = [this](Log::Level, const std::string& t) { lines.push_back(t); };
-        ASSERT_TRUE(e->scenes().loadNow("Water")) << (lines.empty() ? "" : lines[0]);
-        e->runFrames(1);
+        copyFromGame("animations");
+        writeScene("Water", kScene);
+        writeTemplate(
+            "Marker",
+            R"({ "name": "Marker", "components": [ { "type": "Animator", "controller": "tap_marker" }, { "type": "DeleteObject" } ] })");
+        startEngine();
+        openScene("Water");
     }
     Click_Position_Manager& steering() {
         return *e->scene().findPath("Click_Detector")->getComponent<Click_Position_Manager>();
@@ -169,7 +158,7 @@ TEST_F(Steering, TapsOnOtherThingsOnTheInterfaceOrIntoNothingAreDropped) {
     e->scene().findPath("Water")->setActive(false);
     tapAt({0, 0, 50}); // nothing under the pointer at all
     EXPECT_FALSE(steering().movePirate);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "OUT"), 1);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "OUT"), 1);
     EXPECT_EQ(e->scene().findPath("Click_Detector")->childCount(), 0u);
 }
 

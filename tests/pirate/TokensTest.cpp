@@ -20,8 +20,7 @@
 #include "pirate/SpawnObjects.h"
 #include "pirate/TokenScipt.h"
 #include "shell/CanvasCamera.h"
-#include "support/TempDir.h"
-#include "support/TestEngine.h"
+#include "support/GameScene.h"
 
 #include <gtest/gtest.h>
 
@@ -70,18 +69,12 @@ const char* kScene = R"({ "objects": [
 const char* kLyingToken = R"({ "name": "Lying Token", "tag": "Token", "position": [0, 4, 0],
   "components": [ { "type": "SphereCollider", "radius": 6 } ] })";
 
-struct Tokens : testing::Test {
-    TempDir dir;
-    std::unique_ptr<Engine> e;
+struct Tokens : GameScene {
     void SetUp() override {
-        std::filesystem::copy(std::filesystem::path(GAME_SOURCE_DIR) / "content", dir.path(),
-                              std::filesystem::copy_options::recursive);
-        std::ofstream(dir / "scenes" / "Tokens.json") << kScene;
-        std::ofstream(dir / "templates" / "Lying Token.json") << kLyingToken;
-        EngineConfig cfg;
-        cfg.contentRoot = dir.path();
-        e = makeEngine(cfg);
-        Game::registerTypes(e->registry());
+        copyFromGame();
+        writeScene("Tokens", kScene);
+        writeTemplate("Lying Token", kLyingToken);
+        startEngine();
         load();
     }
     void load() {
@@ -89,9 +82,7 @@ struct Tokens : testing::Test {
         e->prefs().setFloat("sharkVelocity", 80);
         e->runFrames(1);
     }
-    Scene& s() { return e->scene(); }
     GameObject& obj(const char* path) { return *s().findPath(path); }
-    GameObject& tmpl(const char* name) { return *e->sceneFiles().prototype(name).value(); }
     GameObject& pirate() { return obj("Pirate"); }
     Click_Position_Manager& steering() {
         return *obj("Click_Detector").getComponent<Click_Position_Manager>();

@@ -12,7 +12,6 @@
 #include "scores/EndGame_Menu.h"
 #include "scores/LeaderBoard.h"
 #include "scores/SetInitials.h"
-#include "support/TempContent.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
 
@@ -72,7 +71,7 @@ std::string menuScene() {
 }
 
 struct EndGameTable : testing::Test {
-    TempContent content;
+    TempDir content;
     TempDir data;
     std::unique_ptr<Engine> e;
     std::vector<std::string> warnings, errors;
@@ -88,7 +87,7 @@ struct EndGameTable : testing::Test {
         content.write("sprites/red_bar.svg",
                       R"(<svg xmlns="http://www.w3.org/2000/svg" width="620" height="72"/>)");
         EngineConfig cfg;
-        cfg.contentRoot = content.root();
+        cfg.contentRoot = content.path();
         e = makeEngine(cfg);
         Game::registerTypes(e->registry());
         e->log().onLine = [this](Log::Level l, const std::string& t) {

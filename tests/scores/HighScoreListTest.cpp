@@ -11,7 +11,6 @@
 #include "scores/FieldItem.h"
 #include "scores/LeaderBoard.h"
 #include "scores/ListScore.h"
-#include "support/TempContent.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
 
@@ -42,7 +41,7 @@ const char* kRow = R"({ "name": "Row", "position": [0, 0, 5], "components": [
     { "name": "Points", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] })";
 
 struct HighScoreList : testing::Test {
-    TempContent content;
+    TempDir content;
     TempDir data;
     std::unique_ptr<Engine> e;
     std::vector<std::string> errors;
@@ -54,7 +53,7 @@ struct HighScoreList : testing::Test {
         for (const char* s : {"gold", "silver", "bronze"})
             content.sprite(s);
         EngineConfig cfg;
-        cfg.contentRoot = content.root();
+        cfg.contentRoot = content.path();
         e = makeEngine(cfg);
         Game::registerTypes(e->registry());
         e->screen().setWindowSize(1280, 720);

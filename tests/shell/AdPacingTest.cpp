@@ -10,7 +10,6 @@
 #include "engine/ui/Button.h"
 #include "shell/LoadSceneScript.h"
 #include "shell/adMobScript.h"
-#include "support/TempContent.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
 
@@ -29,7 +28,7 @@ const char* kVisit = R"(, { "name": "Visit", "components": [ { "type": "AddAd" }
 const char* kCheck = R"(, { "name": "Check", "components": [ { "type": "ShowAd", "ad": "Ad" } ] })";
 
 struct AdPacing : testing::Test {
-    TempContent content;
+    TempDir content;
     TempDir data;
     std::unique_ptr<Engine> e;
     int created = 0, shown = 0;
@@ -49,7 +48,7 @@ struct AdPacing : testing::Test {
             { "name": "Under", "components": [ { "type": "RectTransform", "sizeDelta": [4000, 4000] }, { "type": "Image" },
                                                { "type": "Button", "action": "pause" } ] } ] })"));
         EngineConfig cfg;
-        cfg.contentRoot = content.root();
+        cfg.contentRoot = content.path();
         e = makeEngine(cfg);
         Game::registerTypes(e->registry());
         ASSERT_TRUE(e->prefs().open(data / "prefs.sqlite3", &e->log()));

@@ -1,16 +1,13 @@
 // The shake request on the overlay, the noise burst it becomes on the virtual camera at several
 // frame rates and when paused, and a sign that keeps facing the camera.
 #include "shell/CameraShake.h"
-#include "app/Game.h"
 #include "engine/scene/CameraNoise.h"
 #include "shell/CanvasCamera.h"
-#include "support/TempDir.h"
-#include "support/TestEngine.h"
+#include "support/GameScene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 
 namespace {
 const char* kRig = R"({ "objects": [
@@ -30,26 +27,15 @@ const char* kNoRig = R"({ "objects": [
   { "name": "Sign", "rotation": [0, 30, 0], "components": [ { "type": "Face_Camera" } ] }
 ] })";
 
-struct Shake : testing::Test {
-    TempDir dir;
-    std::unique_ptr<Engine> e;
-    std::vector<std::string> errors;
-
+struct Shake : GameScene {
     void load(const char* scene, float step = 1.0f / 60) {
-        std::filesystem::create_directories(dir / "scenes");
-        std::ofstream(dir / "scenes" / "Rig.json") << scene;
+        writeScene("Rig", scene);
         EngineConfig cfg;
-        cfg.contentRoot = dir.path();
         cfg.step = step;
-        e = makeEngine(cfg);
-        Game::registerTypes(e->registry());
-        e->log().onLine = [this](Log::Level l, const std::string& t) {
-            if (l != Log::Level::Info) errors.push_back(t);
-        };
-        ASSERT_TRUE(e->scenes().loadNow("Rig")) << (errors.empty() ? "" : errors[0]);
-        e->runFrames(1);
+        startEngine(cfg);
+        openScene("Rig");
     }
-    void TearDown() override { EXPECT_TRUE(errors.empty()) << errors[0]; }
+    void TearDown() override { EXPECT_TRUE(problems.empty()) << problems[0]; }
     CanvasCamera& request(const char* path = "Main Camera/Overlay") {
         return *e->scene().findPath(path)->getComponent<CanvasCamera>();
     }

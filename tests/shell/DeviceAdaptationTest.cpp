@@ -13,7 +13,6 @@
 #include "shell/UrlOpen.h"
 #include "shell/Vibrate_Event.h"
 #include "shell/Vibration.h"
-#include "support/TempContent.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
 
@@ -33,7 +32,7 @@ const char* kScene = R"({ "objects": [
                                         { "type": "Vibrate_Event" }, { "type": "UrlOpen" } ] } ] } ] })";
 
 struct DeviceAdaptation : testing::Test {
-    TempContent content;
+    TempDir content;
     TempDir data;
     std::unique_ptr<Engine> e;
     int clicks = 0;
@@ -45,7 +44,7 @@ struct DeviceAdaptation : testing::Test {
                       R"({ "parts": [ { "wave": "square", "duration": 0.05, "frequency": 440 } ] })");
         content.write("scenes/Menu.json", kScene);
         EngineConfig cfg;
-        cfg.contentRoot = content.root();
+        cfg.contentRoot = content.path();
         e = makeEngine(cfg);
         Game::registerTypes(e->registry());
         e->screen().setWindowSize(1280, 720);

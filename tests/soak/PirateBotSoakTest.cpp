@@ -3,55 +3,34 @@
 // error, and the scene does not fill up with effects, balls or hazards. Runs on a step of 1/30 s (the fall of
 // a ball and the pirate's course are sampled coarser, the rules are the same) so that it fits in a few
 // minutes of wall time under the sanitizers; `ctest -LE soak` leaves it out.
-#include "app/Game.h"
-#include "engine/core/Log.h"
 #include "pirate/PirateBot.h"
-#include "scores/LeaderBoard.h"
-#include "shell/Non_Stop_Music.h"
-#include "support/TempDir.h"
+#include "soak/BotSoak.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-TEST(PirateBotSoak, HalfAnHourOfGamesStaysCleanAndBounded) {
-    Non_Stop_Music::resetInstance();
-    LeaderBoard::reset();
-    TempDir dir;
-    Options o;
-    o.headless = true;
-    o.scene = "Pirate_Survival";
-    o.bot = true;
-    o.seed = 4; // a game whose half hour holds several deaths for this bot (it survives many minutes)
-    o.step = 1.0f / 30.0f;
-    o.dataDir = (dir / "data").string();
-    Game game(o);
-    ASSERT_TRUE(game.init());
-    Engine& e = game.engine();
-    e.log().toStderr = false;
-    std::vector<std::string> errors;
-    e.log().onLine = [&](Log::Level level, const std::string& text) {
-        if (level == Log::Level::Error) errors.push_back(text);
-    };
-    ASSERT_NE(game.bot(), nullptr);
+struct PirateBotSoak : BotSoak {};
+
+TEST_F(PirateBotSoak, HalfAnHourOfGamesStaysCleanAndBounded) {
+    // A game whose half hour holds several deaths for this bot (it survives many minutes).
+    ASSERT_NO_FATAL_FAILURE(start("Pirate_Survival", 4));
+    Engine& e = engine();
+    ASSERT_NE(game->bot(), nullptr);
     // A slower eye than the default, so that half an hour holds many deaths and restarts.
-    game.bot()->reaction = 0.4f;
+    game->bot()->reaction = 0.4f;
 
     const size_t atLoad = e.scene().objectCount();
-    size_t most = atLoad;
     // The count at each new game's start, which must not creep up from game to game.
     std::vector<size_t> perGame;
     size_t seenGames = 0;
-    constexpr double kSeconds = 30 * 60;
-    while (e.time().unscaledTime() + 1e-6 < kSeconds) {
-        e.frame();
-        most = std::max(most, e.scene().objectCount());
-        if (game.bot()->results().size() != seenGames) {
-            seenGames = game.bot()->results().size();
-            perGame.push_back(e.scene().objectCount());
-        }
-    }
-    const auto& games = game.bot()->results();
+    const size_t most = std::max(atLoad, play([&] {
+                                     if (game->bot()->results().size() != seenGames) {
+                                         seenGames = game->bot()->results().size();
+                                         perGame.push_back(e.scene().objectCount());
+                                     }
+                                 }));
+    const auto& games = game->bot()->results();
     RecordProperty("games", static_cast<int>(games.size()));
     RecordProperty("mostObjects", static_cast<int>(most));
     std::string scores;
@@ -71,6 +50,4 @@ TEST(PirateBotSoak, HalfAnHourOfGamesStaysCleanAndBounded) {
     for (int i = 0; i < LeaderBoard::EntryCount; ++i)
         signedGames += LeaderBoard::GetEntry(e.prefs(), i).name == "BOT";
     EXPECT_GE(signedGames + 1, std::min<size_t>(games.size(), LeaderBoard::EntryCount));
-    Non_Stop_Music::resetInstance();
-    LeaderBoard::reset();
 }

@@ -3,6 +3,7 @@
 // and a behaviour that writes down every lifecycle call it gets.
 #include "engine/host/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "support/Printers.h"
 
 #include <functional>
 #include <memory>

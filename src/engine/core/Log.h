@@ -16,6 +16,9 @@ public:
 
     /// When false, nothing goes to standard error (tests keep their output clean).
     bool toStderr = true;
+    /// Put before every line written to standard error (the program's name, so that its own
+    /// messages all start the same way).
+    std::string stderrPrefix;
     /// Every line also goes here.
     std::function<void(Level, const std::string&)> onLine;
     /// Lines written so far at Error level.

@@ -12,13 +12,16 @@ class SoundClip;
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    /// Starts a new voice playing `clip` from `offset` seconds. While paused it waits for resume.
+    /// Starts a new voice playing `clip` from `offset` seconds. While paused it waits for resume,
+    /// unless it `ignoresPause`.
     virtual void start(uint64_t voice, const std::shared_ptr<const SoundClip>& clip, double offset,
-                       float volume, bool loop) = 0;
-    /// Stops a voice; harmless for a voice that already ended.
+                       float volume, bool loop, bool ignoresPause) = 0;
+    /// Stops a voice (a heard one fades out over a few milliseconds); harmless for a voice that
+    /// already ended.
     virtual void stop(uint64_t voice) = 0;
     /// Changes a playing voice's volume (0 to 1).
     virtual void setVolume(uint64_t voice, float volume) = 0;
-    /// Holds every voice where it is, or lets them all go on (the listener pause).
+    /// Holds every voice where it is, or lets them all go on (the listener pause); a voice that
+    /// ignores the pause plays on.
     virtual void setPaused(bool paused) = 0;
 };

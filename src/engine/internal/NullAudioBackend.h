@@ -6,7 +6,7 @@
 /// Plays nothing.
 class NullAudioBackend : public AudioBackend {
 public:
-    void start(uint64_t, const std::shared_ptr<const SoundClip>&, double, float, bool) override {}
+    void start(uint64_t, const std::shared_ptr<const SoundClip>&, double, float, bool, bool) override {}
     void stop(uint64_t) override {}
     void setVolume(uint64_t, float) override {}
     void setPaused(bool) override {}

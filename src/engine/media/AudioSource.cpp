@@ -26,6 +26,8 @@ void AudioSource::describe(Describe<AudioSource>& d) {
         .field("volume", &AudioSource::volume)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
+        .field("music", &AudioSource::music)
         .op("play", &AudioSource::play)
         .op("stop", &AudioSource::stop);
 }

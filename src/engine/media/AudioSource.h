@@ -4,7 +4,8 @@
 // unless it loops. A source with `playOnAwake` starts each time it is enabled, at the end of
 // that frame, so a copy whose source is switched off at once is never heard. Disabling the
 // source or deactivating its object stops it. Sound runs in real time: the time scale does not
-// hold it, the listener pause (AudioSystem::setPaused) does. Trace: "sound" {path, clip}.
+// hold it, the listener pause (AudioSystem::setPaused) does, except for a source that ignores the
+// listener pause (a pause button's own click, heard as the game pauses). Trace: "sound" {path, clip}.
 #include "engine/media/SoundClip.h"
 #include "engine/scene/Component.h"
 
@@ -17,6 +18,8 @@ public:
     float volume = 1;                      ///< 0 to 1; changes reach a playing sound
     bool loop = false;                     ///< starts over at the end instead of stopping
     bool playOnAwake = false;              ///< plays whenever the source is enabled
+    bool ignoreListenerPause = false;      ///< plays on through the listener pause
+    bool music = false;                    ///< music (the music switch), else a sound effect
 
     /// Plays the clip from its start. Needs a clip and an enabled source on an active object.
     void play();
@@ -40,7 +43,6 @@ private:
         bool awakePending = false;
         double position = 0;
         uint64_t voice = 0;
-        float sentVolume = 1;
         Runtime() = default;
         Runtime(const Runtime&) {}
         Runtime& operator=(const Runtime&) { return *this; }

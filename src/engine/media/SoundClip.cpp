@@ -153,6 +153,21 @@ public:
     }
 };
 
+// The correction that rounds off a jump of 2 (from -1 to +1) at phase 0 of a wave whose phase
+// advances by `dt` per sample: without it the jump's overtones beyond half the sample rate fold
+// back as a fizz and as lines that follow no note (PolyBLEP: a two-sample polynomial step).
+double polyBlep(double phase, double dt) {
+    if (phase < dt) {
+        double t = phase / dt;
+        return t + t - t * t - 1;
+    }
+    if (phase > 1 - dt) {
+        double t = (phase - 1) / dt;
+        return t * t + t + t + 1;
+    }
+    return 0;
+}
+
 void render(const Part& p, uint32_t seed, std::vector<double>& out) {
     const double sr = SoundClip::kSampleRate;
     uint32_t rng = seed * 2654435761u + 1013904223u;
@@ -165,33 +180,49 @@ void render(const Part& p, uint32_t seed, std::vector<double>& out) {
         auto count = static_cast<size_t>(std::llround(t.length * sr));
         if (out.size() < first + count) out.resize(first + count, 0.0);
         double phase = 0, held = noise();
+        double before = 0,
+               next = p.heldNoise ? noise() : 0; // held noise: the value it came from and the one it goes to
         double ratio = t.to / t.from;
         for (size_t i = 0; i < count; ++i) {
             double u = static_cast<double>(i) / sr;
             double f =
                 ratio == 1 ? t.from : t.from * std::pow(ratio, u / t.length); // sweeps glide evenly in pitch
-            double s = 0;
+            double s = 0, dt = f / sr;
             switch (p.wave) {
             case Wave::Sine:
                 s = std::sin(2 * kPiD * phase);
                 break;
-            case Wave::Square:
-                s = phase < p.duty ? 1 : -1;
+            case Wave::Square: {
+                // Up at phase 0, down at the duty; less than half up leaves an offset that is taken out.
+                double down = phase - p.duty;
+                s = (phase < p.duty ? 1 : -1) + polyBlep(phase, dt) -
+                    polyBlep(down < 0 ? down + 1 : down, dt);
+                s -= 2 * p.duty - 1;
                 break;
+            }
             case Wave::Triangle:
                 s = 4 * std::abs(phase - 0.5) - 1;
                 break;
             case Wave::Saw:
-                s = 2 * phase - 1;
+                s = 2 * phase - 1 - polyBlep(phase, dt);
                 break;
             case Wave::Noise:
-                s = p.heldNoise ? held : noise();
+                if (!p.heldNoise) {
+                    s = noise();
+                    break;
+                }
+                // Each change of value is a jump too, rounded off on both sides like a square's.
+                s = held + 0.5 * (phase < dt ? held - before : next - held) * polyBlep(phase, dt);
                 break;
             }
-            phase += f / sr;
+            phase += dt;
             if (phase >= 1) {
                 phase -= std::floor(phase);
-                if (p.heldNoise) held = noise();
+                if (p.heldNoise) {
+                    before = held;
+                    held = next;
+                    next = noise();
+                }
             }
             out[first + i] += s * p.env.at(u, t.length) * p.volume;
         }
@@ -230,9 +261,15 @@ Result<std::shared_ptr<const SoundClip>> SoundClip::synthesize(std::string_view 
     }
     if (mix.size() > static_cast<size_t>(kMaxSeconds * kSampleRate))
         return R::failure("lasts more than 60 seconds");
+    // Parts that add up beyond full scale are turned down together to just under it rather than
+    // cut off at the top (the crunch of a clamped wave); a clip within full scale keeps its volume.
+    double top = 0;
+    for (double v : mix)
+        top = std::max(top, std::abs(v * volume));
+    double gain = top > kPeakCeiling ? volume * kPeakCeiling / top : volume;
     std::vector<int16_t> samples(mix.size());
     for (size_t i = 0; i < mix.size(); ++i) {
-        double v = std::clamp(mix[i] * volume, -1.0, 1.0);
+        double v = std::clamp(mix[i] * gain, -1.0, 1.0);
         samples[i] = static_cast<int16_t>(std::lround(v * 32767));
     }
     return std::make_shared<const SoundClip>(name, std::move(samples));

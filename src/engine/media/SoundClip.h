@@ -17,7 +17,9 @@
 // per minute, default the clip's, else 120); frequency (Hz, default 440; for noise: how often
 // the noise changes, default every sample) and sweepTo (Hz at the end of the tone); attack,
 // decay, release (seconds), sustain (0 to 1); duty (square waves, 0 to 1); volume. Noise is
-// the same on every load.
+// the same on every load. Square and saw waves are band-limited and carry no offset whatever
+// their duty; a clip whose parts add up beyond full scale is turned down as a whole to just
+// under it, never clipped.
 #include "engine/core/Asset.h"
 #include "engine/core/Result.h"
 
@@ -34,6 +36,8 @@ public:
     static constexpr int kSampleRate = 44100;
     static constexpr size_t kMaxFileBytes = 1u << 20; ///< larger definitions are refused unread
     static constexpr size_t kMaxNotes = 10000;        ///< notes in one part, at most
+    /// The loudest sample a clip is rendered with (-0.5 dBFS): louder definitions are turned down.
+    static constexpr double kPeakCeiling = 0.944;
 
     SoundClip(std::string name, std::vector<int16_t> samples)
         : Asset(std::move(name)), samples_(std::move(samples)) {}

@@ -14,7 +14,32 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kChannels = 32;
+constexpr int kChannels = SdlAudioBackend::kChannels;
+
+int mixerVolume(float volume) {
+    return static_cast<int>(
+        std::lround(std::clamp(volume, 0.0f, 1.0f) * SdlAudioBackend::kHeadroom * MIX_MAX_VOLUME));
+}
+
+// A channel's effect, on the mixer's thread: once the voice is stopped its samples glide to
+// silence over the fade and stay silent until the channel is halted.
+void SDLCALL fadeChannel(int, void* stream, int len, void* data) {
+    auto* fade = static_cast<SdlAudioBackend::Fade*>(data);
+    if (!fade->out.load(std::memory_order_acquire)) return;
+    constexpr float step = static_cast<float>(1.0 / (SdlAudioBackend::kFadeSeconds * SoundClip::kSampleRate));
+    auto* s = static_cast<int16_t*>(stream);
+    float gain = fade->gain.load(std::memory_order_relaxed);
+    for (int i = 0; i < len / 2; ++i) {
+        gain = std::max(0.0f, gain - step);
+        s[i] = static_cast<int16_t>(std::lround(s[i] * gain));
+    }
+    fade->gain.store(gain, std::memory_order_relaxed);
+    if (gain <= 0) fade->silent.store(true, std::memory_order_release);
+}
+
+void SDLCALL limitMix(void* limiter, Uint8* stream, int len) {
+    static_cast<Limiter*>(limiter)->process(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2);
+}
 
 // Sends standard error to /dev/null for as long as it lives.
 class QuietStderr {
@@ -42,7 +67,10 @@ private:
 
 SdlAudioBackend::SdlAudioBackend(Log& log) : log_(log) {
     open_ = openDevice();
-    if (open_) Mix_AllocateChannels(kChannels);
+    if (!open_) return;
+    Mix_AllocateChannels(kChannels);
+    limiter_ = std::make_unique<Limiter>(SoundClip::kSampleRate, kMakeUp, kCeiling);
+    Mix_SetPostMix(limitMix, limiter_.get());
 }
 
 bool SdlAudioBackend::openDevice() {
@@ -70,6 +98,10 @@ SdlAudioBackend::~SdlAudioBackend() {
         for (auto& [id, v] : voices_)
             release(v);
         voices_.clear();
+        for (auto& v : fading_)
+            release(v);
+        fading_.clear();
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
     }
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -90,20 +122,36 @@ void SdlAudioBackend::releaseFinished() {
             ++it;
         }
     }
+    for (auto it = fading_.begin(); it != fading_.end();) {
+        if (fades_[static_cast<size_t>(it->channel)].silent.load(std::memory_order_acquire) &&
+            Mix_Playing(it->channel))
+            Mix_HaltChannel(it->channel);
+        if (!Mix_Playing(it->channel)) {
+            release(*it);
+            it = fading_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool SdlAudioBackend::channelTaken(int channel) const {
+    if (Mix_Playing(channel)) return true;
+    for (auto& [id, v] : voices_)
+        if (v.channel == channel) return true;
+    for (auto& v : fading_)
+        if (v.channel == channel) return true;
+    return false;
 }
 
 void SdlAudioBackend::start(uint64_t voice, const std::shared_ptr<const SoundClip>& clip, double offset,
-                            float volume, bool loop) {
+                            float volume, bool loop, bool ignoresPause) {
     if (!open_ || !clip || clip->samples().empty()) return;
     releaseFinished();
     stop(voice);
     int channel = -1;
-    for (int c = 0; c < kChannels && channel < 0; ++c) {
-        bool taken = Mix_Playing(c) != 0;
-        for (auto& [id, v] : voices_)
-            taken = taken || v.channel == c;
-        if (!taken) channel = c;
-    }
+    for (int c = 0; c < kChannels && channel < 0; ++c)
+        if (!channelTaken(c)) channel = c;
     if (channel < 0) return; // every channel busy: this sound is not heard, the game goes on
     const auto& s = clip->samples();
     size_t first =
@@ -112,35 +160,54 @@ void SdlAudioBackend::start(uint64_t voice, const std::shared_ptr<const SoundCli
     auto* data = reinterpret_cast<Uint8*>(const_cast<int16_t*>(s.data() + first));
     Mix_Chunk* chunk = Mix_QuickLoad_RAW(data, static_cast<Uint32>((s.size() - first) * sizeof(int16_t)));
     if (!chunk) return;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    // The channel is idle, so its mixer side is not running: its fade starts afresh, and an effect
+    // left from a chunk that ended before its effect was set goes.
+    Mix_UnregisterAllEffects(channel);
+    Fade& fade = fades_[static_cast<size_t>(channel)];
+    fade.out.store(false);
+    fade.silent.store(false);
+    fade.gain.store(1);
+    Mix_Volume(channel, mixerVolume(volume));
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
         Mix_FreeChunk(chunk);
         return;
     }
-    if (paused_) Mix_Pause(channel);
-    voices_[voice] = {channel, clip, chunk};
+    Mix_RegisterEffect(channel, fadeChannel, nullptr, &fade);
+    if (paused_ && !ignoresPause) Mix_Pause(channel);
+    voices_[voice] = {channel, clip, chunk, ignoresPause};
 }
 
 void SdlAudioBackend::stop(uint64_t voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    Mix_HaltChannel(it->second.channel);
-    release(it->second);
+    Voice v = it->second;
     voices_.erase(it);
+    // A voice held by the pause, or one that has ended, is silent already.
+    if (!Mix_Playing(v.channel) || Mix_Paused(v.channel)) {
+        Mix_HaltChannel(v.channel);
+        release(v);
+        return;
+    }
+    fades_[static_cast<size_t>(v.channel)].out.store(true, std::memory_order_release);
+    // Should nothing else come by to halt it, the channel halts itself well after the fade.
+    Mix_ExpireChannel(v.channel, 250);
+    fading_.push_back(v);
+    releaseFinished();
 }
 
 void SdlAudioBackend::setVolume(uint64_t voice, float volume) {
     auto it = voices_.find(voice);
-    if (it != voices_.end())
-        Mix_Volume(it->second.channel,
-                   static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (it != voices_.end()) Mix_Volume(it->second.channel, mixerVolume(volume));
 }
 
 void SdlAudioBackend::setPaused(bool paused) {
     paused_ = paused;
     if (!open_) return;
-    if (paused)
-        Mix_Pause(-1);
-    else
-        Mix_Resume(-1);
+    for (auto& [id, v] : voices_) {
+        if (v.ignoresPause) continue;
+        if (paused)
+            Mix_Pause(v.channel);
+        else
+            Mix_Resume(v.channel);
+    }
 }
