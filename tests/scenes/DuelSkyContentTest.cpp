@@ -3,6 +3,7 @@
 #include "app/Game.h"
 #include "copters/Bullet_Instance.h"
 #include "copters/Instance_Mobs.h"
+#include "copters/Mirror_Flight.h"
 #include "copters/Player.h"
 #include "engine/core/Log.h"
 #include "engine/internal/SceneFiles.h"
@@ -178,5 +179,40 @@ TEST_F(DuelScene, TheDefeatSoundsWhetherTheLastShotHitsTheBodyOrTheCannon) {
             EXPECT_EQ(std::count(sounds.begin(), sounds.end(), source + " hit_death"), 1)
                 << testing::PrintToString(sounds);
         }
+}
+// The sky is mirror-fair: each mob (and each power-up bubble) flies its path as drawn or mirrored
+// left for right, either way about as often, facing the way it flies; a shot witch stays where
+// she was hit, mirrored or not.
+TEST_F(DuelScene, MobsAndBubblesComeFromEitherSideAboutEquallyOften) {
+    at("GamePanel").getComponent<Instance_Mobs>()->setEnabled(false);
+    int mirrored = 0;
+    const int kCopies = 40;
+    for (int i = 0; i < kCopies; ++i) {
+        GameObject& witch = put("Mob_Witch", at("GamePanel").position());
+        witch.setLocalPosition({0, 782, 0});
+        witch.setLocalScale({1, 1, 1}); // as the mob schedule puts them
+        e().runFrames(61); // the path as drawn: 1150 to the left at first, 255.6 a second rightwards
+        bool m = witch.getComponent<Mirror_Flight>()->mirrored;
+        mirrored += m;
+        EXPECT_NEAR(witch.localPosition().x, (m ? 1 : -1) * (1150 - 255.6f * 61 / 60), 1.0f);
+        EXPECT_FLOAT_EQ(witch.localScale().x, m ? -1.0f : 1.0f) << "she faces the way she flies";
+        witch.getComponent<Animator>()->setEnabled(false); // shot: she stops flying
+        float x = witch.localPosition().x;
+        e().runFrames(3);
+        EXPECT_FLOAT_EQ(witch.localPosition().x, x);
+        s().remove(&witch);
+        e().runFrames(1);
+    }
+    EXPECT_GT(mirrored, kCopies / 4);
+    EXPECT_LT(mirrored, kCopies * 3 / 4);
+
+    GameObject& bubble = put("PowerUp_Bubble", at("GamePanel/PowerUps").position());
+    bubble.setParent(&at("GamePanel/PowerUps"), true);
+    bubble.setLocalScale({1, 1, 1});
+    bubble.getComponent<Animator>()->play("Bubble_Up");
+    e().runFrames(90); // at (60, 190) as drawn
+    bool m = bubble.getComponent<Mirror_Flight>()->mirrored;
+    EXPECT_NEAR(bubble.localPosition().x, m ? -60.0f : 60.0f, 1.0f);
+    EXPECT_GT(bubble.localScale().x, 0) << "a round bubble is not turned";
 }
 } // namespace
