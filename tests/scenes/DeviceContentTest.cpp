@@ -10,9 +10,11 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenInterface.h"
+#include "engine/ui/Text.h"
 #include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 
@@ -206,5 +208,33 @@ TEST_F(DeviceContent, AMenuOnAnUprightScreenWaitsUnderTheTurnSidewaysScreenAndTh
     EXPECT_FALSE(e().heldUpright());
     EXPECT_FALSE(e().audio().paused()) << "and goes on";
     EXPECT_EQ(e().time().timeScale(), 1) << "nothing in a menu pauses";
+}
+// The duel's level panel on every landscape shape, down to a phone's 844x390 CSS pixels: below the
+// "Choose a game" banner (its ribbon may rest on the panel's top), the reset note on the parchment
+// (inside the wooden frame), and the captions at least 12 pixels tall.
+TEST_F(DeviceContent, TheLevelPanelSitsBelowTheBannerWithItsTextReadable) {
+    struct Case {
+        int w, h;
+    } cases[] = {{1280, 1024}, {1024, 768}, {1280, 720}, {1560, 720}, {844, 390}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        start("Play_Menu", "", "", c.w, c.h);
+        click("Canvas/Copters");
+        click("Canvas/Difficulty/Board/Reset Wins");
+        auto rect = [&](const std::string& path) {
+            return find(path)->getComponent<RectTransform>()->screenRect();
+        };
+        Rect banner = rect("Canvas/Title"), board = rect("Canvas/Difficulty/Board");
+        EXPECT_LE(board.yMax(), banner.yMin() + banner.height * 0.25f) << "the banner's text stays clear";
+        Rect note = rect("Canvas/Difficulty/Board/Wins Cleared");
+        ASSERT_TRUE(find("Canvas/Difficulty/Board/Wins Cleared")->activeInHierarchy());
+        EXPECT_GE(note.yMin(), board.yMin() + board.height * 0.08f) << "on the parchment, not the wood";
+        for (const char* level : {"Easy", "Hard"}) {
+            GameObject* caption = find(std::string("Canvas/Difficulty/Board/") + level + "/Caption");
+            float px = caption->getComponent<Text>()->fontSize *
+                       caption->getComponent<RectTransform>()->canvas()->scaleFactor();
+            EXPECT_GE(px, 12.0f) << level;
+        }
+    }
 }
 } // namespace
