@@ -8,8 +8,10 @@
 #include "engine/core/Time.h"
 #include "engine/media/Animator.h"
 #include "engine/media/AudioSystem.h"
+#include "engine/platform/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ScreenInterface.h"
+#include "engine/ui/Text.h"
 #include "support/ScriptedGame.h"
 
 #include <gtest/gtest.h>
@@ -173,5 +175,27 @@ TEST_F(DuelPause, TurnedUprightTheDuelIsHeldAndComesBackPaused) {
     EXPECT_TRUE(paused()) << "back in landscape, paused";
     EXPECT_FLOAT_EQ(menuHeight(), 135);
     EXPECT_EQ(created("Copter_Shot"), 0);
+}
+// "hold A" and "hold L" show where the keys are used, never on a touch screen, and go while the
+// game is paused.
+TEST_F(DuelPause, TheKeyHintsShowOnlyWithAKeyboardAndNotUnderThePause) {
+    start("3 key escape down\n3.05 key escape up\n5 click Canvas/PauseMenu/Panel/Resume\n");
+    auto shown = [&] {
+        bool a = find("Canvas/GUI/Fire Ruvo/Keys")->getComponent<Text>()->enabled();
+        bool l = find("Canvas/GUI/Fire Tasi/Keys")->getComponent<Text>()->enabled();
+        EXPECT_EQ(a, l);
+        return a;
+    };
+    until(2.5);
+    EXPECT_TRUE(shown()) << "a run without a touch screen: keys";
+    until(3.5);
+    ASSERT_TRUE(paused());
+    EXPECT_FALSE(shown()) << "not under the pause's shade";
+    until(5.5);
+    ASSERT_FALSE(paused());
+    EXPECT_TRUE(shown());
+    e().input().setTouchInUse(true); // what the window says once a finger touches the screen
+    e().runFrames(1);
+    EXPECT_FALSE(shown()) << "a touch screen has no keys to hold";
 }
 } // namespace

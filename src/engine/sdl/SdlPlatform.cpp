@@ -199,6 +199,7 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
         }
         std::string name = keyName(e.key.keysym.sym);
         if (!name.empty()) in.key(name, down);
+        if (down) in.setTouchInUse(false);
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -208,6 +209,7 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
             Vec2 p = fromWindow(e.button.x, e.button.y);
             if (!fingers.of(FingerIds::kMouse) && onScreen(p))
                 in.pointerDown(p, fingers.press(FingerIds::kMouse));
+            in.setTouchInUse(false);
         } else if (auto id = fingers.lift(FingerIds::kMouse)) {
             in.pointerUp(clampToScreen(fromWindow(e.button.x, e.button.y)), *id);
         }
@@ -240,6 +242,7 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
         if (key == FingerIds::kMouse) break;
         if (e.type == SDL_FINGERDOWN) {
             if (!fingers.of(key) && onScreen(p)) in.pointerDown(p, fingers.press(key));
+            in.setTouchInUse(true);
         } else if (e.type == SDL_FINGERMOTION) {
             if (auto id = fingers.of(key)) in.pointerMove(clampToScreen(p), *id);
         } else if (auto id = fingers.lift(key)) {
