@@ -3,7 +3,6 @@
 // own that is gone afterwards.
 #include "app/Game.h"
 #include "engine/core/Log.h"
-#include "shell/Non_Stop_Music.h"
 
 #include <filesystem>
 #include <string>
@@ -14,7 +13,6 @@ namespace bench {
 /// folder, runs `warmUp` seconds and hands the game to `play`; says whether the game started.
 template <class Play>
 bool withBotGame(const std::string& scene, const std::string& store, double warmUp, Play&& play) {
-    Non_Stop_Music::resetInstance();
     std::filesystem::path data = std::filesystem::temp_directory_path() / store;
     std::filesystem::remove_all(data);
     Options o;
@@ -34,7 +32,6 @@ bool withBotGame(const std::string& scene, const std::string& store, double warm
             game.engine().shutdown();
         }
     }
-    Non_Stop_Music::resetInstance();
     std::filesystem::remove_all(data);
     return started;
 }

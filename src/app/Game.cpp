@@ -23,6 +23,25 @@
 #include <cstdio>
 #include <tuple>
 
+namespace {
+// Whether `out` is the store `store` or one of the files SQLite keeps beside it.
+bool isStoreFile(const std::filesystem::path& out, const std::filesystem::path& store) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        fs::path file = store.string() + suffix;
+        std::error_code a, b;
+        if (fs::exists(out, a) && fs::exists(file, b)) {
+            if (fs::equivalent(out, file, ec)) return true;
+        } else if (fs::weakly_canonical(fs::absolute(out, a), a) ==
+                   fs::weakly_canonical(fs::absolute(file, b), b)) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 Game::Game(Options options) : options_(std::move(options)), startedAt_(SdlPlatform::seconds()) {}
 
 double Game::millisecondsSinceStart() const {
@@ -66,8 +85,8 @@ int Game::checkContent() {
 Status Game::init() {
     // A recording says the run it was made in; the command line still wins where it speaks.
     std::vector<ScriptEvent> script;
+    ScriptSettings recorded;
     if (!options_.inputFile.empty()) {
-        ScriptSettings recorded;
         auto events = InputScript::load(options_.inputFile, &recorded);
         if (!events) return Status::failure(events.error());
         script = std::move(events.value());
@@ -76,6 +95,8 @@ Status Game::init() {
         if (recorded.window && !options_.windowGiven)
             std::tie(options_.windowWidth, options_.windowHeight) = *recorded.window;
         if (recorded.step && !options_.stepGiven) options_.step = static_cast<float>(*recorded.step);
+        // A replay ends with the frame the recorded run ended with.
+        if (recorded.endFrame && !options_.frames && !options_.seconds) options_.frames = *recorded.endFrame;
     }
     EngineConfig cfg;
     cfg.step = options_.step;
@@ -112,12 +133,35 @@ Status Game::init() {
         e.content().setVerifier<Sprite>(&decodeSpriteFully);
         return {};
     }
+    // A file of the content that cannot even be looked at (a looping link) is refused at once.
+    if (Status s = e.content().checkEntries(); !s) return s;
+
+    std::filesystem::path dir = options_.dataDir;
+    std::string where;
+    if (dir.empty()) {
+        dir = PreferenceStore::defaultDirectory(&where);
+        // The automatic player keeps its results and tallies to itself: its own store, never the
+        // player's (whose fifty best it would push out).
+        if (options_.bot) dir /= "bot";
+    }
+    // An output written over the store would truncate it under the open store.
+    std::vector<std::pair<const char*, std::string>> outputs = {{"--trace", options_.traceFile},
+                                                                {"--record", options_.recordFile}};
+    for (auto& shot : options_.screenshots)
+        outputs.emplace_back("--screenshot", shot.file);
+    for (auto& [flag, out] : outputs)
+        if (!out.empty() && out != "-" && isStoreFile(out, dir / "prefs.sqlite3"))
+            return Status::failure(std::string(flag) + " " + out +
+                                   " is the preference store; write it somewhere else");
 
     if (!options_.traceFile.empty())
         if (Status s = e.openTrace(options_.traceFile); !s) return s;
-
-    std::filesystem::path dir = options_.dataDir.empty() ? PreferenceStore::defaultDirectory()
-                                                         : std::filesystem::path(options_.dataDir);
+    if (!where.empty()) e.log().warning(where);
+    if (recorded.content)
+        if (std::string now = InputRecorder::contentFingerprint(e.content().root()); now != *recorded.content)
+            e.log().warning("the recording " + options_.inputFile + " was made on other content (" +
+                            *recorded.content + ", this is " + now + " in " + e.content().root().string() +
+                            "): the replay may go another way");
     // A store that cannot be used is logged and the run goes on with defaults.
     (void)e.prefs().open(dir / "prefs.sqlite3", &e.log());
     // The duel's choice of players, as the level panel would store it.
@@ -188,14 +232,15 @@ Status Game::init() {
     if (!options_.recordFile.empty()) {
         auto recorder = InputRecorder::open(e, options_.recordFile, first, options_.seed);
         if (!recorder) return Status::failure(recorder.error());
-        e.addSystem(std::move(recorder.value()));
+        recorder_ = &e.addSystem(std::move(recorder.value()));
     }
     if (!e.scenes().loadNow(first)) return Status::failure("the scene \"" + first + "\" could not be loaded");
     sceneAt_ = millisecondsSinceStart();
     return {};
 }
 
-int Game::run(const std::atomic<bool>* stop) {
+int Game::run(const std::atomic<bool>* stop, std::atomic<bool>* started) {
+    started_ = started;
     Engine& e = *engine_;
     std::optional<uint64_t> frames = options_.frames;
     if (options_.seconds) frames = static_cast<uint64_t>(std::llround(*options_.seconds / options_.step));
@@ -203,6 +248,7 @@ int Game::run(const std::atomic<bool>* stop) {
     // Headless screenshots with no end given: the run ends with the last picture.
     if (!frames && platform_ && platform_->pendingScreenshots() > 0)
         frames = static_cast<uint64_t>(std::llround(platform_->lastScreenshotSeconds() / options_.step)) + 1;
+    if (started_) started_->store(true);
     for (uint64_t i = 0; !frames || i < *frames; ++i) {
         if (stop && stop->load()) break;
         e.frame();
@@ -214,9 +260,11 @@ int Game::finish() {
     // The store says in its own line what it could not save; a trace that could not be written
     // is said here, since the log would write to it.
     Engine& e = *engine_;
+    // A recording that could not be written whole is a failed run, as a trace is.
+    Status recorded = recorder_ ? recorder_->finish() : Status{};
     Status s = e.shutdown();
     if (Status t = e.traceStatus(); !t) printError(t.error());
-    return s ? 0 : 1;
+    return s && recorded ? 0 : 1;
 }
 
 int Game::runWindowed(const std::atomic<bool>* stop, std::optional<uint64_t> frames) {
@@ -256,6 +304,7 @@ bool Game::windowFrame(WindowClock& clock, const std::atomic<bool>* stop, std::o
     platform_->present();
     if (!shown_) {
         shown_ = true;
+        if (started_) started_->store(true);
         if (options_.verbose) {
             auto ms = [](double v) { return std::to_string(std::lround(v)) + " ms"; };
             e.log().info("start-up: window ready at " + ms(windowAt_) + ", first scene made at " +

@@ -16,7 +16,8 @@ public:
     Status init();
     /// Runs the frames the options ask for; returns the exit status: 1 when changes to the
     /// preferences were lost or the trace could not be written, else 0.
-    int run(const std::atomic<bool>* stop = nullptr);
+    /// `started` is set once the first frame is shown (headless: once the frames run).
+    int run(const std::atomic<bool>* stop = nullptr, std::atomic<bool>* started = nullptr);
     Engine& engine() { return *engine_; }
     /// The window (or the offscreen screenshots), or null for a headless run without pictures.
     class SdlPlatform* platform() {
@@ -60,8 +61,10 @@ private:
     double startedAt_ = 0;                  ///< real seconds when the game was made
     double windowAt_ = 0, sceneAt_ = 0;     ///< milliseconds from then to the window and the first scene
     bool shown_ = false;                    ///< the first frame has been presented
+    std::atomic<bool>* started_ = nullptr;  ///< told when it has
     class SdlPlatform* platform_ = nullptr; ///< the window (or offscreen screenshots); owned by the engine
     std::unique_ptr<Engine> engine_;
-    class PirateBot* bot_ = nullptr;   ///< owned by the engine
-    class DuelBot* duelBot_ = nullptr; ///< owned by the engine
+    class PirateBot* bot_ = nullptr;          ///< owned by the engine
+    class DuelBot* duelBot_ = nullptr;        ///< owned by the engine
+    class InputRecorder* recorder_ = nullptr; ///< `--record`'s; owned by the engine
 };

@@ -8,7 +8,15 @@
 
 namespace {
 std::atomic<bool> g_stop{false};
-void onSignal(int) {
+std::atomic<bool> g_started{false}; // the first frame is shown (or, headless, the frames run)
+void onSignal(int sig) {
+    // A run ends at the end of its frame, saving what it must. A start that hangs (a file that
+    // never answers, a driver) never reaches a frame: the signal ends it as it would any program.
+    if (!g_started.load()) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
     g_stop.store(true);
 }
 } // namespace
@@ -37,5 +45,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->checkContent) return game.checkContent();
-    return game.run(&g_stop);
+    return game.run(&g_stop, &g_started);
 }

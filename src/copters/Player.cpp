@@ -12,7 +12,9 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+
 #include "engine/ui/Image.h"
+#include <climits>
 
 namespace {
 void showFace(GameObject* head, const std::shared_ptr<const Sprite>& face) {
@@ -37,9 +39,11 @@ void setSpeed(GameObject* g, float speed) {
 void credit(PreferenceStore& prefs, std::string_view hero) {
     std::string flag = "oneTime" + std::string(hero);
     if (prefs.getInt(flag) != 0) return;
-    std::string tally = std::string(hero) + "Score";
-    prefs.setInt(tally, prefs.getInt(tally) + 1);
-    prefs.setInt("isTie", prefs.getInt("isTie") + 1);
+    // Added to what the store holds when it saves: a duel won in another window on the same
+    // store counts too. A tally stops at the largest count rather than going round.
+    prefs.addInt(std::string(hero) + "Score", 1, 0, 0, INT_MAX);
+    // The match's own count is this window's alone.
+    prefs.setInt("isTie", prefs.getInt("isTie", 0, 0, INT_MAX - 1) + 1);
     prefs.setInt(flag, 1);
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "shell/adMobScript.h"
 
+#include <climits>
 #include <string>
 
 void Score::start() {
@@ -15,16 +16,18 @@ void Score::getScore() {
     PreferenceStore& prefs = scene().prefs();
     if (prefs.getInt("isTie") == 2) {
         // Both heroes were credited in this match: neither won it.
-        if (int ruvo = prefs.getInt("RuvoScore"); ruvo >= 1) prefs.setInt("RuvoScore", ruvo - 1);
-        if (int tasi = prefs.getInt("TasiScore"); tasi >= 1) prefs.setInt("TasiScore", tasi - 1);
+        // (Taken from the stored tallies, never below 0.)
+        prefs.addInt("RuvoScore", -1, 0, 0, INT_MAX);
+        prefs.addInt("TasiScore", -1, 0, 0, INT_MAX);
     }
     show();
 }
 
 void Score::show() {
     PreferenceStore& prefs = scene().prefs();
-    if (ruvoScore) ruvoScore->text = std::to_string(prefs.getInt("RuvoScore"));
-    if (tasiScore) tasiScore->text = std::to_string(prefs.getInt("TasiScore"));
+    // A tally below 0 (a store edited by hand) reads as 0.
+    if (ruvoScore) ruvoScore->text = std::to_string(prefs.getInt("RuvoScore", 0, 0, INT_MAX));
+    if (tasiScore) tasiScore->text = std::to_string(prefs.getInt("TasiScore", 0, 0, INT_MAX));
 }
 
 void Score::ShowAd() {

@@ -8,5 +8,5 @@ void UrlOpen::openUrl(std::string url) {
 }
 
 void UrlOpen::describe(Describe<UrlOpen>& d) {
-    d.GAME_OP(openUrl);
+    d.GAME_OP(openUrl).takesWebAddress();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A control that opens an address (the studio's page, ...) with the system's handler. The
-// address goes to the device as it is; nothing runs a shell.
+// address goes to the device as it is, if it is a web address; nothing runs a shell.
 #include "engine/scene/Behaviour.h"
 
 #include <string>

@@ -6,6 +6,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
+#include <climits>
+
 void adMobScript::ShowInterstitial() {
     RequesInterstitial();
 }
@@ -35,7 +37,7 @@ void adMobScript::HandleOnAdClosed(InterstitialAd& sender, const AdEventArgs&) {
 
 void adMobScript::pacingCheck(Scene& scene, GameObject* ad) {
     PreferenceStore& prefs = scene.prefs();
-    if (prefs.getInt("ShowAd", 0) <= 2) return;
+    if (prefs.getInt("ShowAd", 0, 0, INT_MAX) <= 2) return;
     adMobScript* script = ad ? ad->getComponent<adMobScript>() : nullptr;
     if (!script) {
         scene.log().error("an advertisement is due but the check point's \"ad\" object has no adMobScript; "
@@ -48,8 +50,8 @@ void adMobScript::pacingCheck(Scene& scene, GameObject* ad) {
 }
 
 void adMobScript::countVisit(Scene& scene) {
-    PreferenceStore& prefs = scene.prefs();
-    prefs.setInt("ShowAd", prefs.getInt("ShowAd", 0) + 1);
+    // Counted on what the store holds when it saves, stopping at the largest count.
+    scene.prefs().addInt("ShowAd", 1, 0, 0, INT_MAX);
 }
 
 void adMobScript::describe(Describe<adMobScript>& d) {

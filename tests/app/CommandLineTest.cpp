@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -239,21 +240,47 @@ TEST(Runner, CheckContentRefusesWhatTheGameCannotUse) {
         const char* message; // empty: the content is fine
     };
     const std::string headerOnly("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10", 24);
-    for (const Case& c : std::vector<Case>{
-             {"Fine",
-              {{"scenes/Principal_Menu.json", menu("Other")}, {"scenes/Other.json", R"({ "objects": [] })"}},
-              ""},
-             {"Empty", {}, "has no scenes/Principal_Menu.json"},
-             {"Foreign",
-              {{"scenes/Level1.json", R"({ "objects": [] })"}},
-              "has no scenes/Principal_Menu.json"},
-             {"TypoInATarget",
-              {{"scenes/Principal_Menu.json", menu("Othr")}, {"scenes/Other.json", R"({ "objects": [] })"}},
-              "Play: Button.onClick: LoadScene names the scene \"Othr\", which has no file scenes/Othr.json"},
-             {"HeaderOnlyPicture",
-              {{"scenes/Principal_Menu.json", menu("Principal_Menu")}, {"sprites/icon.png", headerOnly}},
-              "icon.png: cannot be decoded as a picture"},
-         }) {
+    // A path of 20,000 segments: a minute of rasterising.
+    std::string longPath = "M 0 0";
+    for (int i = 0; i < 20000; ++i)
+        longPath += " L " + std::to_string(i * 7919 % 1000) + " " + std::to_string(i * 104729 % 1000);
+    const std::string complex =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000"><path d=")" + longPath +
+        R"( Z" fill="#f00"/></svg>)";
+    for (
+        const Case& c : std::vector<Case>{
+            {"Fine",
+             {{"scenes/Principal_Menu.json", menu("Other")}, {"scenes/Other.json", R"({ "objects": [] })"}},
+             ""},
+            {"Empty", {}, "has no scenes/Principal_Menu.json"},
+            {"Foreign",
+             {{"scenes/Level1.json", R"({ "objects": [] })"}},
+             "has no scenes/Principal_Menu.json"},
+            {"TypoInATarget",
+             {{"scenes/Principal_Menu.json", menu("Othr")}, {"scenes/Other.json", R"({ "objects": [] })"}},
+             "Play: Button.onClick: LoadScene names the scene \"Othr\", which has no file scenes/Othr.json"},
+            {"HeaderOnlyPicture",
+             {{"scenes/Principal_Menu.json", menu("Principal_Menu")}, {"sprites/icon.png", headerOnly}},
+             "icon.png: cannot be decoded as a picture"},
+            {"APictureTooComplexToDraw",
+             {{"scenes/Principal_Menu.json", menu("Principal_Menu")}, {"sprites/tangle.svg", complex}},
+             "sprites/tangle.svg: has shapes of 20001 points, more than the 4000 a picture may have"},
+            {"NotAWebAddress",
+             {{"scenes/Principal_Menu.json",
+               R"({ "objects": [ { "name": "Games", "components": [ { "type": "UrlOpen" },
+                  { "type": "Button", "onClick": [ { "target": ".", "op": "openUrl", "arg": "file:///etc/shadow" } ] } ] } ] })"}},
+             "Games: Button.onClick: openUrl is given \"file:///etc/shadow\", which is not a web address"},
+            // A key given twice: a JSON reader keeps the last one without a word.
+            {"KeyTwiceInAScene",
+             {{"scenes/Principal_Menu.json",
+               R"({ "objects": [ { "name": "A" }, { "name": "B", "components": [ { "type": "Button", "type": "Image" } ] } ] })"}},
+             "scenes/Principal_Menu.json: objects[1].components[0].type: the key is given twice"},
+            {"KeyTwiceInASound",
+             {{"scenes/Principal_Menu.json", menu("Principal_Menu")},
+              {"sounds/beep.json",
+               R"({ "volume": 0.5, "parts": [ { "wave": "sine", "duration": 0.1, "frequency": 440 } ], "volume": 4 })"}},
+             "beep.json: volume: the key is given twice"},
+        }) {
         TempDir dir;
         for (auto& [rel, text] : c.files) {
             std::filesystem::create_directories((dir / rel).parent_path());
@@ -264,6 +291,25 @@ TEST(Runner, CheckContentRefusesWhatTheGameCannotUse) {
         if (*c.message) {
             EXPECT_NE(out.find(c.message), std::string::npos) << c.name << ": " << out;
         }
+    }
+}
+TEST(Runner, ALoopingLinkInTheContentIsRefusedWithItsNameByTheCheckAndTheGame) {
+    for (const char* folder : {"scenes", "sprites", "templates"}) {
+        TempDir dir;
+        std::filesystem::create_directories(dir / "scenes");
+        std::ofstream(dir / "scenes/Principal_Menu.json") << R"({ "objects": [] })";
+        std::filesystem::create_directories(dir / folder);
+        std::filesystem::create_symlink("loop.json", dir / folder / "loop.json");
+        const std::string named = (dir / folder / "loop.json").string() + " cannot be read";
+        auto [why, status] = runGame("--check-content --content " + dir.path().string(), true);
+        EXPECT_EQ(status, 1) << folder << ": " << why;
+        EXPECT_NE(why.find(named), std::string::npos) << why;
+        auto [gameWhy, gameStatus] = runGame("--headless --frames 1 --data-dir " + (dir / "data").string() +
+                                                 " --content " + dir.path().string(),
+                                             true);
+        EXPECT_EQ(gameStatus, 2) << folder << ": " << gameWhy;
+        EXPECT_NE(gameWhy.find(named), std::string::npos) << gameWhy;
+        EXPECT_EQ(std::count(gameWhy.begin(), gameWhy.end(), '\n'), 1) << "one line: " << gameWhy;
     }
 }
 } // namespace

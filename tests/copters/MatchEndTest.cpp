@@ -135,6 +135,20 @@ TEST_F(DuelMatch, TheDefeatEndsTheMatchInOrderAndShowsTheWinnersPage) {
     EXPECT_EQ(comp<Animator>("GamePanel/Tasi/Tasi_Copter").stateName(), "Tasi_Sky_Hit_Dead");
 }
 
+TEST_F(DuelMatch, AWinTallyAtItsLimitStaysThereAndANegativeOneShowsAs0) {
+    level(0.1f, 0.4f);
+    prefs().setInt("RuvoScore", INT_MAX);
+    prefs().setInt("TasiScore", -3);
+    barOf("Tasi").setFillAmount(0.1f);
+    shoot("Tasi", "Bullet_Ruvo");
+    EXPECT_EQ(prefs().getInt("RuvoScore"), INT_MAX);
+    EXPECT_EQ(comp<Text>("Canvas/Points/Ruvo").text, "2147483647");
+    EXPECT_EQ(comp<Text>("Canvas/Points/Tasi").text, "0");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("TasiScore holds -3"), std::string::npos) << problems[0];
+    problems.clear();
+}
+
 TEST_F(DuelMatch, AHitAfterTheDefeatGivesNoSecondCredit) {
     level(0.1f, 0.4f);
     barOf("Tasi").setFillAmount(0.1f);

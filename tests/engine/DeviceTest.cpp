@@ -31,19 +31,24 @@ TEST_F(DeviceTest, EachVibrationIsCountedTracedAndHandedToTheVibrator) {
     EXPECT_EQ(events[0]["ev"], "vibrate");
 }
 
-TEST_F(DeviceTest, AnAddressGoesUnchangedToTheSystemHandler) {
-    std::string handed;
+TEST_F(DeviceTest, AWebAddressGoesUnchangedToTheSystemHandlerAndNoOtherGoesAtAll) {
+    std::vector<std::string> handed;
     device().openUrl("https://example.org/a b"); // no handler: logged, not an error
     device().urlOpener = [&](const std::string& a) {
-        handed = a;
+        handed.push_back(a);
         return Status::failure("no browser");
     };
-    device().openUrl("mailto:crew@example.org?subject=Ahoy");
-    EXPECT_EQ(handed, "mailto:crew@example.org?subject=Ahoy");
+    device().openUrl("HTTP://localhost:8000/page");
+    EXPECT_EQ(e->log().errorCount(), 1); // the handler's failure
+    for (const char* other :
+         {"file:///etc/shadow", "mailto:crew@example.org?subject=Ahoy", "javascript:alert(1)",
+          "steam://run/1", "/etc/passwd", "https:", "", " https://example.org"})
+        device().openUrl(other);
+    EXPECT_EQ(handed, (std::vector<std::string>{"HTTP://localhost:8000/page"}));
     EXPECT_EQ(device().openedUrls().size(), 2u);
+    EXPECT_EQ(e->log().errorCount(), 9); // one line for each address refused
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0]["address"], "https://example.org/a b");
-    EXPECT_EQ(e->log().errorCount(), 1); // the handler's failure
 }
 
 TEST_F(DeviceTest, ModelAndSafeAreaComeFromTheSettingsWithDesktopDefaults) {

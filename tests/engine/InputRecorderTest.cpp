@@ -79,4 +79,32 @@ TEST(InputRecorder, ARecordingReplaysTheSameEventsInTheSameFrames) {
     replayed = tracedInput(*e, [](Engine& en) { en.runFrames(12); });
     EXPECT_EQ(replayed, live);
 }
+TEST(InputRecorder, NamesWithQuotesBackslashesAndSpacesReadBackAndTheEndIsNoted) {
+    TempDir dir;
+    std::string file = (dir / "rec.txt").string();
+    const std::vector<std::string> keys = {"a\"b", "\"", "\\", "left shift", "#", "x\\\"y z", "\\n"};
+    {
+        auto e = makeEngine();
+        loadScene(*e, [](Scene&) {});
+        auto rec = InputRecorder::open(*e, file, "Odd \"Scene\" \\ #1", 1);
+        ASSERT_TRUE(rec) << rec.error();
+        InputRecorder& recorder = e->addSystem(std::move(rec.value()));
+        auto feeder = std::make_unique<Feeder>();
+        feeder->feed = [&keys](uint64_t frame, Input& in) {
+            if (frame <= keys.size()) in.key(keys[frame - 1], true);
+        };
+        e->addSystem(std::move(feeder));
+        e->runFrames(10);
+        EXPECT_TRUE(recorder.finish());
+    }
+    ScriptSettings settings;
+    auto events = InputScript::load(file, &settings);
+    ASSERT_TRUE(events) << events.error();
+    EXPECT_EQ(settings.scene, "Odd \"Scene\" \\ #1");
+    EXPECT_EQ(settings.endFrame, 10u);
+    std::vector<std::string> read;
+    for (auto& ev : events.value())
+        read.push_back(ev.key);
+    EXPECT_EQ(read, keys);
+}
 } // namespace

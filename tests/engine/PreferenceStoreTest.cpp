@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 
 #include <sys/wait.h>
@@ -123,6 +127,42 @@ TEST_F(PrefsTest, WritingWhatIsHeldAlreadyCostsNoSave) {
     EXPECT_EQ(again.getInt("ShowAd"), 3);
     EXPECT_TRUE(std::signbit(again.getFloat("zero", 1)));
     EXPECT_EQ(again.getString("NewName"), "BOT");
+}
+
+TEST_F(PrefsTest, ACountIsAddedToWhatTheFileHoldsAtTheSaveInTheOrderOfTheWrites) {
+    PreferenceStore p;
+    ASSERT_TRUE(p.open(file(), &log));
+    p.setInt("RuvoScore", 5);
+    ASSERT_TRUE(p.commit());
+    OtherProgram other(file()); // another copy of the game, saving meanwhile
+    struct Case {
+        const char* what;
+        const char* otherSaves; // between this run's reading and its save
+        std::function<void()> writes;
+        int expected;
+    } cases[] = {
+        {"added to the other's count", "UPDATE prefs SET value = 9 WHERE key = 'RuvoScore'",
+         [&] { p.addInt("RuvoScore", 1, 0, 0, INT_MAX); }, 10},
+        {"a reset, then a win", "UPDATE prefs SET value = 20 WHERE key = 'RuvoScore'",
+         [&] { p.setInt("RuvoScore", 0), p.addInt("RuvoScore", 1, 0, 0, INT_MAX); }, 1},
+        {"a win, then a reset", "UPDATE prefs SET value = 30 WHERE key = 'RuvoScore'",
+         [&] { p.addInt("RuvoScore", 1, 0, 0, INT_MAX), p.setInt("RuvoScore", 0); }, 0},
+        {"at the top, stays there", "UPDATE prefs SET value = 2147483647 WHERE key = 'RuvoScore'",
+         [&] { p.addInt("RuvoScore", 3, 0, 0, INT_MAX); }, INT_MAX},
+        {"the other's negative value counts from 0", "UPDATE prefs SET value = -4 WHERE key = 'RuvoScore'",
+         [&] { p.addInt("RuvoScore", 2, 0, 0, INT_MAX); }, 2},
+        {"deleted by the other", "DELETE FROM prefs WHERE key = 'RuvoScore'",
+         [&] { p.addInt("RuvoScore", 1, 0, 0, INT_MAX); }, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(other.exec(c.otherSaves), SQLITE_OK) << c.what;
+        c.writes();
+        ASSERT_TRUE(p.commit()) << c.what;
+        EXPECT_EQ(p.getInt("RuvoScore"), c.expected) << c.what << ": this run's view";
+        PreferenceStore again;
+        ASSERT_TRUE(again.open(file(), &log));
+        EXPECT_EQ(again.getInt("RuvoScore"), c.expected) << c.what << ": the file";
+    }
 }
 
 TEST_F(PrefsTest, ACorruptFileIsMovedAsideWithOneLogLine) {
@@ -324,6 +364,48 @@ TEST_F(PrefsTest, ATableOfAnotherShapeIsMovedAsideWithTheRealReason) {
     EXPECT_EQ(p.getInt("ShowAd"), 1);
 }
 
+TEST_F(PrefsTest, ATableThatRefusesEverySaveIsMovedAsideAndANewStoreMade) {
+    const char* kOurs = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+    struct Case {
+        const char* what;
+        std::vector<std::string> sql;
+    } cases[] = {
+        {"another column that must be set",
+         {"CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value, extra NOT "
+          "NULL)"}},
+        {"a trigger that aborts",
+         {kOurs, "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END"}},
+        {"a check",
+         {"CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind > 5), "
+          "value)"}},
+        {"a unique index", {kOurs, "CREATE UNIQUE INDEX one ON prefs (kind)"}},
+    };
+    for (const Case& c : cases) {
+        TempDir here;
+        std::filesystem::path f = here / "prefs.sqlite3";
+        {
+            OtherProgram other(f);
+            for (auto& sql : c.sql)
+                ASSERT_EQ(other.exec(sql.c_str()), SQLITE_OK) << c.what << ": " << sql;
+        }
+        lines.clear();
+        {
+            PreferenceStore p;
+            EXPECT_TRUE(p.open(f, &log)) << c.what;
+            ASSERT_EQ(lines.size(), 1u) << c.what;
+            EXPECT_NE(lines[0].find("is not a preference store of this game"), std::string::npos) << lines[0];
+            p.setInt("ShowAd", 1);
+            EXPECT_TRUE(p.commit()) << c.what;
+            EXPECT_TRUE(p.close()) << c.what;
+        }
+        EXPECT_EQ(movedAside(here.path()).size(), 1u) << c.what;
+        PreferenceStore p;
+        ASSERT_TRUE(p.open(f, &log));
+        EXPECT_EQ(p.getInt("ShowAd"), 1) << c.what;
+        EXPECT_EQ(lines.size(), 1u) << c.what << ": the new store is ours";
+    }
+}
+
 TEST_F(PrefsTest, AWriteLockHeldElsewhereCostsTheFramesNoWaitAndTheChangesLandLater) {
     auto e = makeEngine();
     e->log().onLine = [this](Log::Level, const std::string& t) { lines.push_back(t); };
@@ -396,5 +478,58 @@ TEST_F(PrefsTest, ABatchKeepsItsWritesOutOfCommitsUntilItCloses) {
     PreferenceStore after;
     ASSERT_TRUE(after.open(file(), &log));
     EXPECT_EQ(after.getInt("a") + after.getInt("b"), 3);
+}
+// Sets environment variables for one test and puts them back after it.
+struct Environment {
+    std::map<std::string, std::optional<std::string>> saved;
+    void set(const char* name, const char* value) {
+        if (!saved.count(name)) {
+            const char* old = std::getenv(name);
+            saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~Environment() {
+        for (auto& [name, value] : saved)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+    }
+};
+
+TEST(PrefsLocation, FollowsTheDesktopsFolderRulesAndSaysWhereItIsWithoutAHome) {
+    struct Case {
+        const char *xdg, *home;
+        std::string expected; // empty: the account's home folder, said in a note
+    } cases[] = {
+        {"/x/data", "/home/p", "/x/data/pirate-copters"},
+        {"relative/data", "/home/p", "/home/p/.local/share/pirate-copters"}, // a relative value is ignored
+        {"", "/home/p", "/home/p/.local/share/pirate-copters"},
+        {nullptr, "/home/p", "/home/p/.local/share/pirate-copters"},
+        {nullptr, "relative-home", ""},
+        {"relative/data", nullptr, ""},
+        {nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        Environment env;
+        env.set("XDG_DATA_HOME", c.xdg);
+        env.set("HOME", c.home);
+        std::string note;
+        std::filesystem::path dir = PreferenceStore::defaultDirectory(&note);
+        std::string what = std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") +
+                           " HOME=" + (c.home ? c.home : "(unset)");
+        EXPECT_TRUE(dir.is_absolute()) << what << ": " << dir;
+        if (!c.expected.empty()) {
+            EXPECT_EQ(dir, c.expected) << what;
+            EXPECT_EQ(note, "") << what;
+        } else {
+            EXPECT_NE(dir.string().find("pirate-copters"), std::string::npos) << what << ": " << dir;
+            EXPECT_NE(note.find(dir.string()), std::string::npos) << what << ": " << note;
+        }
+    }
 }
 } // namespace

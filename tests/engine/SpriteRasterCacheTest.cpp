@@ -10,9 +10,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
@@ -160,7 +166,7 @@ TEST_F(SpriteRasterCacheTest, TheFirstFramesPicturesAreReadAheadByTheNextStart) 
     Raster seaRaster = picture(32, 16, 7), shipRaster = picture(8, 8, 8);
     {
         SpriteRasterCache first(dir / "cache", kRasteriser, log);
-        first.readAhead("Menu"); // nothing noted yet
+        first.readAhead("Menu", dir.path()); // nothing noted yet
         EXPECT_FALSE(first.takeReadAhead(sea, 32, 16));
         ASSERT_TRUE(first.write(keyOf(bytesOf(sea), 32, 16), seaRaster));
         ASSERT_TRUE(first.write(keyOf(bytesOf(ship), 8, 8), shipRaster));
@@ -168,7 +174,7 @@ TEST_F(SpriteRasterCacheTest, TheFirstFramesPicturesAreReadAheadByTheNextStart) 
     }
     put(ship, "<svg id='ship' class='edited'/>");
     SpriteRasterCache next(dir / "cache", kRasteriser, log);
-    next.readAhead("Menu");
+    next.readAhead("Menu", dir.path());
     auto got = next.takeReadAhead(sea, 32, 16);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->first.content, keyOf(bytesOf(sea), 32, 16).content);
@@ -178,7 +184,7 @@ TEST_F(SpriteRasterCacheTest, TheFirstFramesPicturesAreReadAheadByTheNextStart) 
     EXPECT_FALSE(next.takeReadAhead(sea, 64, 32)) << "another size is not the one drawn";
 
     SpriteRasterCache other(dir / "cache", kRasteriser, log);
-    other.readAhead("Pirate_Survival");
+    other.readAhead("Pirate_Survival", dir.path());
     EXPECT_FALSE(other.takeReadAhead(sea, 32, 16));
 
     // A damaged list only reads nothing ahead.
@@ -186,9 +192,118 @@ TEST_F(SpriteRasterCacheTest, TheFirstFramesPicturesAreReadAheadByTheNextStart) 
         if (entry.path().filename().string().rfind("first-frame-", 0) == 0)
             put(entry.path(), "32\n-4 -4 " + sea + "\nx y\n99999999999 1 /nowhere\n\n\x01\x02");
     SpriteRasterCache damaged(dir / "cache", kRasteriser, log);
-    damaged.readAhead("Menu");
+    damaged.readAhead("Menu", dir.path());
     EXPECT_FALSE(damaged.takeReadAhead(sea, 32, 16));
     EXPECT_TRUE(lines.empty());
+}
+
+// The first-frame list the cache keeps for a scene (the one file named first-frame-*).
+fs::path listIn(const fs::path& cache) {
+    for (auto& entry : fs::directory_iterator(cache))
+        if (entry.path().filename().string().rfind("first-frame-", 0) == 0) return entry.path();
+    return {};
+}
+
+// Bytes this process has read from files so far.
+uint64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    uint64_t value = 0;
+    while (io >> name >> value)
+        if (name == "rchar:") return value;
+    return 0;
+}
+
+TEST_F(SpriteRasterCacheTest, ANamedPipeAsAnEntryOrAsTheListIsPassedOverWithoutWaiting) {
+    const std::string sea = (dir / "sea.svg").string();
+    put(sea, "<svg id='sea'/>");
+    auto key = keyOf(bytesOf(sea), 32, 16);
+    {
+        SpriteRasterCache first(dir / "cache", kRasteriser, log);
+        ASSERT_TRUE(first.write(key, picture(32, 16, 3)));
+        first.noteFirstFrame("Menu", {{sea, 32, 16}});
+    }
+    const fs::path entry = SpriteRasterCache(dir / "cache", kRasteriser, log).fileOf(key),
+                   list = listIn(dir / "cache");
+    for (const fs::path& planted : {entry, list}) {
+        fs::remove(planted);
+        ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+    }
+    auto start = std::async(std::launch::async, [&] {
+        SpriteRasterCache next(dir / "cache", kRasteriser, log);
+        next.readAhead("Menu", dir.path());
+        bool ahead = next.takeReadAhead(sea, 32, 16).has_value();
+        return std::pair{ahead, next.read(key).has_value()};
+    });
+    if (start.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "a pipe held up the start";
+        // Let it go: a writer that comes and goes ends each wait.
+        while (start.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            for (const fs::path& planted : {entry, list})
+                if (int fd = ::open(planted.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+    }
+    EXPECT_EQ(start.get(), (std::pair{false, false}));
+}
+
+TEST_F(SpriteRasterCacheTest, TheReadAheadReadsOnlyPicturesOfTheContentFolder) {
+    fs::create_directories(dir / "content/sprites");
+    const std::string ours = (dir / "content/sprites/sea.svg").string(),
+                      outside = (dir / "secret.svg").string(),
+                      notPicture = (dir / "content/scenes.json").string();
+    put(ours, "<svg id='sea'/>");
+    put(outside, "<svg id='secret'/>");
+    put(notPicture, "{}");
+    fs::create_symlink(outside, dir / "content/sprites/link.svg"); // leads outside too
+    const std::string link = (dir / "content/sprites/link.svg").string();
+    {
+        SpriteRasterCache first(dir / "cache", kRasteriser, log);
+        for (const std::string& f : {ours, outside, notPicture})
+            ASSERT_TRUE(first.write(keyOf(bytesOf(f), 8, 8), picture(8, 8, 1)));
+        first.noteFirstFrame("Menu", {{ours, 8, 8}, {outside, 8, 8}, {link, 8, 8}, {notPicture, 8, 8}});
+    }
+    SpriteRasterCache next(dir / "cache", kRasteriser, log);
+    next.readAhead("Menu", dir / "content");
+    EXPECT_TRUE(next.takeReadAhead(ours, 8, 8));
+    EXPECT_FALSE(next.takeReadAhead(outside, 8, 8)) << "a picture outside the content folder";
+    EXPECT_FALSE(next.takeReadAhead(link, 8, 8)) << "a link out of it";
+    EXPECT_FALSE(next.takeReadAhead(notPicture, 8, 8)) << "a file that is no picture";
+}
+
+TEST_F(SpriteRasterCacheTest, SparseEntriesAreReadNoFurtherThanAFirstFramesWorth) {
+    // A list of eight pictures drawn at 4096 x 4096, each entry a sparse file of 64 MiB behind
+    // a header that matches: the start would read half a gigabyte of nothing.
+    fs::create_directories(dir / "content");
+    std::vector<SpriteRasterCache::Drawn> drawn;
+    SpriteRasterCache cache(dir / "cache", kRasteriser, log);
+    ASSERT_TRUE(cache.write(keyOf("<svg/>", 16, 16), picture(16, 16, 1))); // makes the folder
+    cache.noteFirstFrame("Other", {}); // the run's pruning, before the entries are planted
+    for (int i = 0; i < 8; ++i) {
+        std::string svg = "<svg id='" + std::to_string(i) + "'/>",
+                    file = (dir / "content" / (std::to_string(i) + ".svg")).string();
+        put(file, svg);
+        drawn.push_back({file, 4096, 4096});
+        auto key = keyOf(svg, 4096, 4096);
+        ASSERT_TRUE(cache.write(keyOf(svg, 16, 16), picture(16, 16, 2)));
+        std::string head = bytesOf(cache.fileOf(keyOf(svg, 16, 16))).substr(0, 48);
+        std::memcpy(head.data() + 24, "\0\x10\0\0\0\x10\0\0", 8); // 4096 x 4096
+        std::ofstream(cache.fileOf(key), std::ios::binary) << head;
+        fs::resize_file(cache.fileOf(key), 48 + 4096ull * 4096 * 4);
+    }
+    // And one entry for a small picture that is 64 MiB long.
+    const std::string small = (dir / "content/small.svg").string();
+    put(small, "<svg id='small'/>");
+    drawn.push_back({small, 16, 16});
+    ASSERT_TRUE(cache.write(keyOf(bytesOf(small), 16, 16), picture(16, 16, 3)));
+    fs::resize_file(cache.fileOf(keyOf(bytesOf(small), 16, 16)), 64ull << 20);
+    cache.noteFirstFrame("Menu", drawn);
+
+    SpriteRasterCache next(dir / "cache", kRasteriser, log);
+    const uint64_t before = bytesRead();
+    next.readAhead("Menu", dir / "content");
+    EXPECT_FALSE(next.takeReadAhead(drawn[0].file, 4096, 4096)); // (waits for the reading)
+    EXPECT_FALSE(next.read(keyOf(bytesOf(small), 16, 16)));
+    const uint64_t read = bytesRead() - before;
+    EXPECT_LT(read, 100ull << 20) << read / (1 << 20) << " MiB read";
 }
 
 TEST(SpriteRasterCacheFolder, FollowsTheCacheFolderRules) {

@@ -16,15 +16,11 @@ const std::string kFlourish = "Canvas/Best Time/New Best";
 
 struct BestTime : testing::Test, ScriptedGame {
     void play(int best) {
-        LeaderBoard::reset();
         // The pirate is left alone: the first mine (2 s into the game) ends it.
         ASSERT_TRUE(start("0.3 click Canvas/Start\n", "Pirate_Survival"));
         if (best > 0) LeaderBoard::Record(e().prefs(), "ABC", best, "1");
     }
-    void TearDown() override {
-        game.reset();
-        LeaderBoard::reset();
-    }
+    void TearDown() override { game.reset(); }
     bool shown(const std::string& path) { return find(path)->activeInHierarchy(); }
     int count(const char* ev, const std::string& key, const std::string& value) const {
         int n = 0;

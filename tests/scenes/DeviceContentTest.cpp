@@ -15,7 +15,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenInterface.h"
 #include "engine/ui/Text.h"
-#include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +28,6 @@ struct DeviceContent : testing::Test {
 
     void start(const std::string& scene, const std::string& model = "", const std::string& safe = "",
                int w = 1280, int h = 720) {
-        Non_Stop_Music::resetInstance();
         game.reset();
         Options o;
         o.headless = true;
@@ -45,10 +43,7 @@ struct DeviceContent : testing::Test {
         e().log().toStderr = false;
         e().runFrames(2);
     }
-    void TearDown() override {
-        game.reset();
-        Non_Stop_Music::resetInstance();
-    }
+    void TearDown() override { game.reset(); }
     Engine& e() { return game->engine(); }
     GameObject* find(const std::string& path) { return e().scene().findPath(path); }
     void click(const std::string& path) {

@@ -4,8 +4,6 @@
 #include "app/Game.h"
 #include "engine/ui/ScreenInterface.h"
 #include "engine/ui/Text.h"
-#include "scores/LeaderBoard.h"
-#include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +14,6 @@ struct Player {
     std::vector<std::string> errors;
 
     Player(const std::string& dataDir, const std::string& scene = "") {
-        Non_Stop_Music::resetInstance();
-        LeaderBoard::reset(); // a new program: the table is read from the store again
         Options o;
         o.headless = true;
         o.scene = scene;
@@ -32,11 +28,7 @@ struct Player {
         };
         e().runFrames(2);
     }
-    ~Player() {
-        game.reset();
-        Non_Stop_Music::resetInstance();
-        LeaderBoard::reset();
-    }
+    ~Player() { game.reset(); }
     Engine& e() { return game->engine(); }
     GameObject* at(const std::string& path) { return e().scene().findPath(path); }
     std::string text(const std::string& path) { return at(path)->getComponent<Text>()->text; }

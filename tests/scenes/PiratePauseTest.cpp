@@ -18,16 +18,12 @@ const std::string kContinue = kEnd + "Paused/Continue";
 
 struct PiratePause : testing::Test, ScriptedGame {
     void start(const std::string& script) {
-        LeaderBoard::reset();
         ASSERT_TRUE(ScriptedGame::start(script, "Pirate_Survival"));
         // Seven results on the table: the pause shows the best six.
         for (int i = 0; i < 7; ++i)
             LeaderBoard::Record(e().prefs(), std::string(3, char('A' + i)), 70 - i * 10, "1");
     }
-    void TearDown() override {
-        game.reset();
-        LeaderBoard::reset();
-    }
+    void TearDown() override { game.reset(); }
     bool shown(const std::string& path) {
         GameObject* g = find(path);
         return g && g->activeInHierarchy();

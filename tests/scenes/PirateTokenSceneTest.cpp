@@ -3,7 +3,6 @@
 // within its reach) and the pirate comes through the shielded moment unharmed.
 #include "app/Game.h"
 #include "engine/core/Log.h"
-#include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +18,6 @@ struct Seen {
 TEST(PirateToken, APickUpRaisesTheWaveAndTheWaveClearsTheWater) {
     // Not every game reaches a token: the first seed whose game does is played out.
     for (uint64_t seed = 1; seed <= 12; ++seed) {
-        Non_Stop_Music::resetInstance();
         TempDir dir;
         Options o;
         o.headless = true;
@@ -77,7 +75,6 @@ TEST(PirateToken, APickUpRaisesTheWaveAndTheWaveClearsTheWater) {
         RecordProperty("seed", static_cast<int>(seed));
         RecordProperty("cleared", static_cast<int>(before.size()));
         RecordProperty("sharks", sharks);
-        Non_Stop_Music::resetInstance();
         return;
     }
     FAIL() << "no game of seeds 1 to 12 reached a token";

@@ -77,7 +77,6 @@ struct EndGameTable : testing::Test {
     std::vector<std::string> warnings, errors;
 
     void SetUp() override {
-        LeaderBoard::reset();
         content.write("scenes/Menu.json", menuScene());
         content.write("templates/Chime.json", R"({ "name": "Chime" })");
         content.write("animations/names.json",
@@ -99,10 +98,7 @@ struct EndGameTable : testing::Test {
         d.clockStart = LocalTime{std::chrono::local_days{std::chrono::year{2024} / 6 / 1}};
         e->device().configure(d);
     }
-    void TearDown() override {
-        EXPECT_TRUE(errors.empty()) << errors.front();
-        LeaderBoard::reset();
-    }
+    void TearDown() override { EXPECT_TRUE(errors.empty()) << errors.front(); }
     void load() {
         ASSERT_TRUE(e->scenes().loadNow("Menu")) << (errors.empty() ? "" : errors[0]);
         e->runFrames(1);
@@ -250,7 +246,6 @@ TEST_F(EndGameTable, ThePausedFormShowsTheTopSixAndTouchesNoMarks) {
 TEST_F(EndGameTable, ANewScoreThatIsNotANumberMarksNothingAndIsLoggedOnce) {
     for (const char* stored : {"abc", "", "12abc", "99999999999", "0x10"}) {
         SCOPED_TRACE(stored);
-        LeaderBoard::reset();
         warnings.clear();
         load();
         LeaderBoard::Record(e->prefs(), "ABC", 12, "638500000000000000");

@@ -47,7 +47,6 @@ struct HighScoreList : testing::Test {
     std::vector<std::string> errors;
 
     void SetUp() override {
-        LeaderBoard::reset();
         content.write("scenes/Scores.json", kScreen);
         content.write("templates/Row.json", kRow);
         for (const char* s : {"gold", "silver", "bronze"})
@@ -62,10 +61,7 @@ struct HighScoreList : testing::Test {
         };
         ASSERT_TRUE(e->prefs().open(data / "prefs.sqlite3", &e->log()));
     }
-    void TearDown() override {
-        EXPECT_TRUE(errors.empty()) << errors.front();
-        LeaderBoard::reset();
-    }
+    void TearDown() override { EXPECT_TRUE(errors.empty()) << errors.front(); }
     void show() {
         ASSERT_TRUE(e->scenes().loadNow("Scores")) << (errors.empty() ? "" : errors[0]);
         e->runFrames(2);

@@ -25,12 +25,10 @@ struct LeaderBoardTest : testing::Test {
     int writes = 0;
 
     void SetUp() override {
-        LeaderBoard::reset();
         log.toStderr = false;
         ASSERT_TRUE(store.open(dir / "prefs.sqlite3", &log));
         store.onWrite = [this](const std::string&, const PreferenceStore::Value&) { ++writes; };
     }
-    void TearDown() override { LeaderBoard::reset(); }
 
     // Puts entries into the store under their ranks, as an earlier run would have left them.
     void stored(const std::vector<Entry>& entries) {
@@ -152,15 +150,15 @@ TEST_F(LeaderBoardTest, EveryRecordWritesExactlyTheHundredAndFiftyKeys) {
     EXPECT_FALSE(reread.hasKey("leaderboard[07].score"));
 }
 
-TEST_F(LeaderBoardTest, TheTableIsReadOnceAndRecordsShowAtOnce) {
+TEST_F(LeaderBoardTest, TheTableIsReadOnceAndARecordJoinsWhatTheStoreHolds) {
     stored({{"ONE", 10, "1"}});
     EXPECT_EQ(LeaderBoard::GetEntry(store, 0).name, "ONE");
-    store.setString(key(0, "name"), "HAK"); // an edit behind the table's back is not read again
+    store.setString(key(0, "name"), "HAK"); // an edit behind the table's back is not read again ...
     EXPECT_EQ(LeaderBoard::GetEntry(store, 0).name, "ONE");
-    LeaderBoard::Record(store, "TWO", 20, "2");
+    LeaderBoard::Record(store, "TWO", 20, "2"); // ... but a record joins what the store holds
     EXPECT_EQ(LeaderBoard::GetEntry(store, 0), Entry("TWO", 20, "2"));
-    EXPECT_EQ(LeaderBoard::GetEntry(store, 1), Entry("ONE", 10, "1"));
-    EXPECT_EQ(store.getString(key(1, "name")), "ONE"); // and the store holds the table, not the edit
+    EXPECT_EQ(LeaderBoard::GetEntry(store, 1), Entry("HAK", 10, "1"));
+    EXPECT_EQ(store.getString(key(1, "name")), "HAK");
 }
 
 TEST_F(LeaderBoardTest, StoredValuesOfTheWrongKindReadAsTheDefaults) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 // A scene with the advertisement object and whatever else the case needs.
 std::string scene(const std::string& extra) {
@@ -193,5 +195,21 @@ TEST_F(AdPacing, WhileTheAdvertisementShowsTapsClicksAndKeysReachOnlyIt) {
     e->input().pointerUp({100, 100});
     e->runFrames(1);
     EXPECT_EQ(under->clickCount(), 1) << "once it is gone the game has its taps again";
+}
+TEST_F(AdPacing, ACountAtItsLimitStaysThereAndOneOutOfRangeCountsFrom0) {
+    std::vector<std::string> lines;
+    e->log().onLine = [&](Log::Level, const std::string& t) { lines.push_back(t); };
+    e->prefs().setInt("ShowAd", INT_MAX); // a store at the top of the count: it stays there
+    visit("Visit");
+    EXPECT_EQ(stored(), INT_MAX);
+    EXPECT_TRUE(lines.empty());
+    visit("Check");
+    EXPECT_EQ(created, 1);
+    e->prefs().setInt("ShowAd", -5); // a count below 0 reads as 0, said once
+    visit("Visit");
+    visit("Visit");
+    EXPECT_EQ(stored(), 2);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("ShowAd holds -5"), std::string::npos) << lines[0];
 }
 } // namespace

@@ -34,7 +34,6 @@ struct SceneFlow : testing::Test {
     TempDir dir;
     std::unique_ptr<Engine> e;
     void SetUp() override {
-        Non_Stop_Music::resetInstance();
         std::filesystem::create_directories(dir / "scenes");
         for (const char* m : {"Principal_Menu", "Play_Menu", "High_Scores"})
             write(m, menu());
@@ -47,7 +46,6 @@ struct SceneFlow : testing::Test {
         Game::registerTypes(e->registry());
         ASSERT_TRUE(e->scenes().loadNow("Principal_Menu"));
     }
-    void TearDown() override { Non_Stop_Music::resetInstance(); }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir / "scenes" / (name + ".json")) << text;
     }

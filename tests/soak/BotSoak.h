@@ -5,8 +5,6 @@
 // logs gathered and the most objects the scene held counted.
 #include "app/Game.h"
 #include "engine/core/Log.h"
-#include "scores/LeaderBoard.h"
-#include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +23,6 @@ protected:
     TempDir dir;
     std::unique_ptr<Game> game;
     std::vector<std::string> errors; ///< every error line the game logged
-
-    // The music's instance and the leaderboard's table live per process: fresh for each soak.
-    void SetUp() override { resetStatics(); }
-    void TearDown() override { resetStatics(); }
 
     /// Starts the game in `scene` with its automatic player, its store in a folder of its own;
     /// `players` 1 leaves the duel's right-hand side to the computer.
@@ -62,11 +56,5 @@ protected:
             if (eachFrame) eachFrame();
         }
         return most;
-    }
-
-private:
-    static void resetStatics() {
-        Non_Stop_Music::resetInstance();
-        LeaderBoard::reset();
     }
 };

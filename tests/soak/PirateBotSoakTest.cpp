@@ -4,6 +4,7 @@
 // a ball and the pirate's course are sampled coarser, the rules are the same) so that it fits in a few
 // minutes of wall time under the sanitizers; `ctest -LE soak` leaves it out.
 #include "pirate/PirateBot.h"
+#include "scores/LeaderBoard.h"
 #include "soak/BotSoak.h"
 
 #include <gtest/gtest.h>

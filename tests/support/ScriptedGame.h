@@ -4,7 +4,6 @@
 #include "app/Game.h"
 #include "engine/internal/Trace.h"
 #include "engine/scene/GameObject.h"
-#include "shell/Non_Stop_Music.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +22,11 @@ public:
     ScriptedGame() = default;
     ScriptedGame(const ScriptedGame&) = delete;
     ScriptedGame& operator=(const ScriptedGame&) = delete;
-    ~ScriptedGame() {
-        game.reset();
-        Non_Stop_Music::resetInstance();
-    }
+    ~ScriptedGame() { game.reset(); }
 
     /// Starts the game in `scene` (empty: the main menu) playing `script`; says whether it started
     /// (a failed start also fails the test).
     bool start(const std::string& script, const std::string& scene = "") {
-        Non_Stop_Music::resetInstance();
         std::ofstream(dir / "input.txt") << script;
         Options o;
         o.headless = true;

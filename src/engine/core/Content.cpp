@@ -149,8 +149,11 @@ std::vector<std::string> Content::list(std::type_index type) const {
     std::filesystem::path dir = root_ / it->second.folder;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return out;
-    for (auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file()) continue;
+    // (An entry that cannot be looked at is left out here; `checkEntries` names it.)
+    for (std::filesystem::recursive_directory_iterator i(dir, ec), end; !ec && i != end; i.increment(ec)) {
+        const std::filesystem::directory_entry& entry = *i;
+        std::error_code e;
+        if (!entry.is_regular_file(e)) continue;
         std::string rel = entry.path().lexically_relative(dir).generic_string();
         for (auto& ext : it->second.extensions)
             if (rel.size() > ext.size() && rel.compare(rel.size() - ext.size(), ext.size(), ext) == 0) {
@@ -160,6 +163,24 @@ std::vector<std::string> Content::list(std::type_index type) const {
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+Status Content::checkEntries() const {
+    namespace fs = std::filesystem;
+    std::lock_guard lock(mutex_);
+    std::error_code ec;
+    fs::recursive_directory_iterator i(root_, ec), end;
+    for (; !ec && i != end; i.increment(ec)) {
+        std::error_code e;
+        (void)i->status(e); // follows links: a loop says so here
+        if (e && e != std::errc::no_such_file_or_directory)
+            return Status::failure(i->path().string() + " cannot be read (" + e.message() +
+                                   "); remove it or make it a file");
+    }
+    if (ec)
+        return Status::failure("the content folder " + root_.string() + " cannot be read (" + ec.message() +
+                               ")");
+    return {};
 }
 
 std::vector<std::type_index> Content::kinds() const {

@@ -63,6 +63,9 @@ public:
     std::vector<std::type_index> kinds() const;
     /// Names of every asset of that kind found in its folder.
     std::vector<std::string> list(std::type_index type) const;
+    /// Fails, naming the file, for an entry of the content folder that cannot even be looked at
+    /// (a symbolic link that loops, one that leads nowhere readable).
+    Status checkEntries() const;
     /// Forgets loaded assets (F5 reload reads them again).
     void clearCache();
     /// Names are plain: letters, digits, '_', '-', '.', ' ' and '/' between folders, no "..".

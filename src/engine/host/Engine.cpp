@@ -51,6 +51,7 @@ Engine::Engine(EngineConfig config)
     time_.setStep(config.step);
     trace_->setClock(&time_);
     time_.onTimeScale = [this](float s) { trace_->event("timescale", {{"value", s}}); };
+    prefs_.setLog(&log_); // a store in memory tells of odd values too
     prefs_.onWrite = [this](const std::string& key, const PreferenceStore::Value& v) {
         trace_->event("pref", {{"key", key}, {"value", prefJson(v)}});
     };

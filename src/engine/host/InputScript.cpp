@@ -19,13 +19,22 @@ bool tokenize(std::string_view line, std::vector<std::string>& out, std::string&
         if (line[i] == '#') break;
         std::string tok;
         if (line[i] == '"') {
-            size_t end = line.find('"', i + 1);
-            if (end == std::string_view::npos) {
-                err = "a quote is not closed";
-                return false;
+            // Inside quotes a backslash takes the next character as it is (\n and \r: the line
+            // breaks).
+            for (++i;; ++i) {
+                if (i >= line.size()) {
+                    err = "a quote is not closed";
+                    return false;
+                }
+                if (line[i] == '"') break;
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    char c = line[++i];
+                    tok += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+                } else {
+                    tok += line[i];
+                }
             }
-            tok = std::string(line.substr(i + 1, end - i - 1));
-            i = end + 1;
+            ++i;
         } else {
             size_t start = i;
             while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
@@ -75,13 +84,23 @@ Result<std::vector<ScriptEvent>> InputScript::parse(std::string_view text, std::
         };
         if (!tokenize(line, t, err)) return fail(err);
         if (t.empty()) continue;
-        if (t[0] == "scene" || t[0] == "seed" || t[0] == "window" || t[0] == "step") {
+        if (t[0] == "scene" || t[0] == "seed" || t[0] == "window" || t[0] == "step" || t[0] == "content" ||
+            t[0] == "end") {
             ScriptSettings ignored;
             ScriptSettings& out = settings ? *settings : ignored;
             const std::string arg = t.size() == 2 ? t[1] : std::string();
             if (t[0] == "scene") {
                 if (arg.empty()) return fail("expected \"scene <name>\"");
                 out.scene = arg;
+            } else if (t[0] == "content") {
+                if (arg.empty()) return fail("expected \"content <fingerprint>\"");
+                out.content = arg;
+            } else if (t[0] == "end") {
+                uint64_t frames = 0;
+                auto [p, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), frames);
+                if (arg.empty() || ec != std::errc{} || p != arg.data() + arg.size())
+                    return fail("expected \"end <frames>\"");
+                out.endFrame = frames;
             } else if (t[0] == "seed") {
                 uint64_t seed = 0;
                 auto [p, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), seed);

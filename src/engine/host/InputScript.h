@@ -15,9 +15,12 @@
 //   seed <N>                              the seed of the random draws
 //   window <W>x<H>                        the game's screen in pixels
 //   step <seconds>                        game seconds per frame
+//   content <fingerprint>                 the content it was made on (its files' fingerprint)
+//   end <frames>                          the frame the run ended with (the last line)
 //
 // Times are seconds of run time (frames times the step), which go on counting while the game is
-// paused, so a script can pause and resume. Fields with spaces go in double quotes. Events are
+// paused, so a script can pause and resume. Fields with spaces go in double quotes (in which a
+// backslash takes the next character as it is: \" and \\; \n and \r break lines). Events are
 // fed in the first frame whose run time has reached them, in the order of the file.
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
@@ -53,6 +56,8 @@ struct ScriptSettings {
     std::optional<uint64_t> seed;
     std::optional<std::pair<int, int>> window;
     std::optional<double> step;
+    std::optional<std::string> content; ///< the content's fingerprint
+    std::optional<uint64_t> endFrame;   ///< the frame the recorded run ended with
 };
 
 /// Parses and plays an input script.

@@ -32,5 +32,9 @@ template <class Json> bool isBoundedNumber(const Json& j) {
     return isFiniteNumber(j) && std::fabs(j.template get<double>()) <= kMaxContentNumber;
 }
 
+/// The path of the first key that an object of the JSON text holds twice ("objects[2].name"), if
+/// any: a JSON reader would keep the last one silently. Nothing for text that is not JSON.
+std::optional<std::string> duplicateKey(std::string_view text);
+
 /// "#rrggbb" or "#rrggbbaa" (alpha 1 when left out); nothing when the text is neither.
 std::optional<Color> parseHexColor(std::string_view text);

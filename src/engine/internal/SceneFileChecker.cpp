@@ -3,6 +3,7 @@
 // operations bound to buttons (the target must have one).
 #include "engine/internal/SceneFiles.h"
 
+#include "engine/platform/Device.h"
 #include "engine/scene/TypeDesc.h"
 
 #include <mutex>
@@ -93,6 +94,9 @@ struct Checker {
                     if (sceneNames && op->namesScene && scene && !files.hasScene(*scene))
                         return Status::failure(at() + ": " + v.op + " names the scene \"" + *scene +
                                                "\", which has no file scenes/" + *scene + ".json");
+                    if (sceneNames && op->namesAddress && (!scene || !Device::isWebAddress(*scene)))
+                        return Status::failure(at() + ": " + v.op + " is given \"" + (scene ? *scene : "") +
+                                               "\", which is not a web address (https://...)");
                     return {};
                 }
             return Status::failure(at() + ": nothing on \"" + v.text + "\" has an operation \"" + v.op +

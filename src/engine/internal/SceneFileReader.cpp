@@ -328,6 +328,7 @@ Result<FileDef> SceneFileReader::read(std::string_view text, const std::string& 
             }
         }
     }
+    if (auto twice = duplicateKey(text)) return R::failure(file + ": " + *twice + ": the key is given twice");
     Json j;
     try {
         j = Json::parse(text);

@@ -75,8 +75,11 @@ std::vector<std::string> jsonNames(const std::filesystem::path& dir) {
     std::vector<std::string> out;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return out;
-    for (auto& e : std::filesystem::directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    for (std::filesystem::directory_iterator i(dir, ec), end; !ec && i != end; i.increment(ec)) {
+        std::error_code e;
+        if (i->is_regular_file(e) && i->path().extension() == ".json")
+            out.push_back(i->path().stem().string());
+    }
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -171,6 +174,7 @@ Status SceneFiles::checkAll() {
     } off{checkSceneNames_};
     // Every sprite, sound and animation, also those no scene names yet, decoded in full.
     Content& content = engine_.content();
+    if (Status s = content.checkEntries(); !s) return s;
     for (std::type_index kind : content.kinds())
         for (const std::string& name : content.list(kind))
             if (Status s = content.verify(kind, name); !s) return s;

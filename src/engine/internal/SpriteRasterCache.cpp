@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <system_error>
 
 namespace {
@@ -35,7 +38,10 @@ constexpr uint32_t kOrder = 0x01020304;
 constexpr uint32_t kLargestSide = 16384;
 constexpr uint64_t kMostPixels = 4096ull * 4096ull;
 constexpr size_t kMostListed = 512;             // pictures in a first frame's list, at most
+constexpr uintmax_t kLargestList = 256u << 10;  // as large as such a list may be
 constexpr uintmax_t kLargestPicture = 8u << 20; // as large as a sprite file may be
+// What a start reads ahead, pictures and rasters together: a first frame's worth, with room.
+constexpr uint64_t kReadAheadBytes = 96ull << 20;
 
 uint64_t mix(uint64_t h) {
     h ^= h >> 33;
@@ -57,6 +63,32 @@ struct File {
         if (f) std::fclose(f);
     }
 };
+
+// Opens a regular file for reading, and nothing else: a named pipe or a device planted in the
+// cache would block the open, or the read, for ever. `size` is its size.
+std::FILE* openRegular(const std::filesystem::path& file, uintmax_t& size) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    size = static_cast<uintmax_t>(st.st_size);
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
+// The bytes of a regular file of at most `most` bytes.
+std::optional<std::string> readRegular(const std::filesystem::path& file, uintmax_t most) {
+    uintmax_t size = 0;
+    File in{openRegular(file, size)};
+    if (!in.f || size > most) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (std::fread(bytes.data(), 1, bytes.size(), in.f) != bytes.size()) return std::nullopt;
+    return bytes;
+}
 } // namespace
 
 SpriteRasterCache::SpriteRasterCache(std::filesystem::path folder, uint32_t rasteriser, Log& log)
@@ -102,8 +134,14 @@ std::filesystem::path SpriteRasterCache::fileOf(const Key& key) const {
 
 std::optional<Raster> SpriteRasterCache::read(const Key& key) const {
     if (folder_.empty() || key.width <= 0 || key.height <= 0) return std::nullopt;
-    File in{std::fopen(fileOf(key).c_str(), "rb")};
-    if (!in.f) return std::nullopt;
+    if (key.width > static_cast<int>(kLargestSide) || key.height > static_cast<int>(kLargestSide) ||
+        uint64_t(key.width) * uint64_t(key.height) > kMostPixels)
+        return std::nullopt;
+    // An entry is exactly its header and the pixels of the size it is asked for: anything else
+    // (a sparse file of any length planted under its name) is a miss before a byte is read.
+    uintmax_t size = 0;
+    File in{openRegular(fileOf(key), size)};
+    if (!in.f || size != sizeof(Header) + uint64_t(key.width) * uint64_t(key.height) * 4) return std::nullopt;
     Header h{};
     if (std::fread(&h, sizeof h, 1, in.f) != 1) return std::nullopt;
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.layout != kLayout || h.order != kOrder ||
@@ -232,14 +270,28 @@ void SpriteRasterCache::waitForReadAhead() {
     if (aheadWorker_.joinable()) aheadWorker_.join();
 }
 
-void SpriteRasterCache::readAhead(const std::string& scene) {
+void SpriteRasterCache::readAhead(const std::string& scene, const std::filesystem::path& content) {
     waitForReadAhead();
     ahead_.clear();
     aheadList_.clear();
     if (folder_.empty()) return;
-    auto work = [this, list = listOf(scene)] {
+    auto work = [this, list = listOf(scene), content] {
+        // Only pictures of the content folder are read, whatever the list names.
+        std::error_code ec;
+        const std::filesystem::path root = std::filesystem::weakly_canonical(content, ec);
+        if (ec || root.empty()) return;
+        auto inside = [&root](const std::string& file) {
+            std::error_code e;
+            std::filesystem::path real = std::filesystem::weakly_canonical(file, e);
+            if (e || real.extension() != ".svg") return false;
+            auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+            return r == root.end();
+        };
+        auto text = readRegular(list, kLargestList);
+        if (!text) return;
+        std::istringstream in(*text);
+        uint64_t budget = kReadAheadBytes;
         // One line a picture: its raster's width and height, then its file.
-        std::ifstream in(list);
         std::string line;
         while (aheadList_.size() < kMostListed && std::getline(in, line)) {
             Drawn d;
@@ -252,13 +304,21 @@ void SpriteRasterCache::readAhead(const std::string& scene) {
             d.file.assign(h.ptr + 1, end);
             if (d.file.empty() || d.width <= 0 || d.height <= 0) continue;
             aheadList_.push_back(d);
-            std::error_code ec;
-            auto size = std::filesystem::file_size(d.file, ec);
-            if (ec || size > kLargestPicture) continue;
-            std::ifstream picture(d.file, std::ios::binary);
-            std::string bytes(static_cast<size_t>(size), '\0');
-            if (!picture.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) continue;
-            Key key{hash(bytes.data(), bytes.size()), d.width, d.height};
+            if (d.width > static_cast<int>(kLargestSide) || d.height > static_cast<int>(kLargestSide) ||
+                uint64_t(d.width) * uint64_t(d.height) > kMostPixels || !inside(d.file))
+                continue;
+            // What this picture costs (its file and its raster) against what is left to read.
+            const uint64_t raster = uint64_t(d.width) * uint64_t(d.height) * 4 + sizeof(Header);
+            std::error_code e;
+            const uintmax_t size = std::filesystem::file_size(d.file, e);
+            if (e || size > kLargestPicture || size + raster > budget) continue;
+            auto bytes = readRegular(d.file, kLargestPicture);
+            if (!bytes) continue;
+            budget -= bytes->size();
+            Key key{hash(bytes->data(), bytes->size()), d.width, d.height};
+            // An entry of its size is read (whole or not); one that is not there costs nothing.
+            if (std::filesystem::file_size(fileOf(key), e) != raster || e) continue;
+            budget -= raster;
             if (auto r = read(key)) ahead_[{d.file, d.width, d.height}] = {key, std::move(*r)};
         }
     };

@@ -3,9 +3,10 @@
 // without rasterising. An entry is named by a hash of the picture file's bytes and the raster's
 // size, so an edited picture simply misses; it also carries the rasteriser's version and a
 // checksum of its pixels, and anything that does not read back whole (a truncated, damaged or
-// foreign file) counts as a miss and is written afresh. Entries are written to a temporary file
-// and renamed into place, so a game starting beside another never reads half of one. A folder
-// that cannot be written costs only speed: one log line, then the run goes on without saving.
+// foreign file, one of another length than its size makes) counts as a miss and is written
+// afresh. Only regular files are opened, never waiting on one (a named pipe planted there). Entries are
+// written to a temporary file and renamed into place, so a game starting beside another never reads half of
+// one. A folder that cannot be written costs only speed: one log line, then the run goes on without saving.
 //
 // A start also notes which pictures its first frame drew; the next start of that scene reads
 // those entries on a worker while its window opens, so its first frame only hands them over.
@@ -75,8 +76,10 @@ public:
         bool operator==(const Drawn&) const = default;
     };
     /// Starts reading, on a worker, the entries of the pictures the first frame of `scene` drew
-    /// at its last start (hashing their files as they are now).
-    void readAhead(const std::string& scene);
+    /// at its last start (hashing their files as they are now). Only SVG pictures of the
+    /// `content` folder are read, at sizes a frame draws, and no more in all than a first
+    /// frame's worth.
+    void readAhead(const std::string& scene, const std::filesystem::path& content);
     /// The raster read ahead for a picture file at a size, and its key; each is handed over once.
     std::optional<std::pair<Key, Raster>> takeReadAhead(const std::string& file, int width, int height);
     /// Notes the pictures the first frame of `scene` drew, for the next start of it; drops what

@@ -275,6 +275,7 @@ AnimatorController::parse(std::string_view text, const std::string& name, Conten
     using R = Result<std::shared_ptr<const AnimatorController>>;
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) return R::failure("is not valid JSON");
+    if (auto twice = duplicateKey(text)) return R::failure(*twice + ": the key is given twice");
     if (!j.is_object()) return R::failure("needs to be a JSON object with \"states\"");
     auto c = std::make_shared<AnimatorController>(name);
     Reader rd(content);

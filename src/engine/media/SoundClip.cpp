@@ -242,6 +242,7 @@ Result<std::shared_ptr<const SoundClip>> SoundClip::synthesize(std::string_view 
     using R = Result<std::shared_ptr<const SoundClip>>;
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) return R::failure("is not valid JSON");
+    if (auto twice = duplicateKey(text)) return R::failure(*twice + ": the key is given twice");
     if (!j.is_object()) return R::failure("needs to be a JSON object with \"parts\"");
     Reader rd;
     double volume = 1, tempo = 120;

@@ -1,5 +1,6 @@
 #include "engine/media/Sprite.h"
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -11,6 +12,37 @@ float svgLength(const std::string& head, const char* attr) {
     std::smatch m;
     if (!std::regex_search(head, m, re)) return 0;
     return std::strtof(m[1].str().c_str(), nullptr);
+}
+// The points an SVG's shapes give the rasteriser: the numbers of every path's data and every
+// polygon's points, two to a point.
+size_t svgPoints(std::string_view svg) {
+    size_t numbers = 0;
+    for (std::string_view attr : {"d", "points"}) {
+        for (size_t at = svg.find(attr); at != std::string_view::npos; at = svg.find(attr, at + 1)) {
+            // The attribute's own name: after a space, before '=' (spaces allowed) and a quote.
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(svg[at - 1]))) continue;
+            size_t p = at + attr.size();
+            while (p < svg.size() && std::isspace(static_cast<unsigned char>(svg[p])))
+                ++p;
+            if (p >= svg.size() || svg[p] != '=') continue;
+            ++p;
+            while (p < svg.size() && std::isspace(static_cast<unsigned char>(svg[p])))
+                ++p;
+            if (p >= svg.size() || (svg[p] != '"' && svg[p] != '\'')) continue;
+            size_t end = svg.find(svg[p], p + 1);
+            if (end == std::string_view::npos) end = svg.size();
+            bool inNumber = false;
+            for (size_t i = p + 1; i < end; ++i) {
+                char c = svg[i];
+                bool digit = std::isdigit(static_cast<unsigned char>(c)) || c == '.';
+                // A sign or a second point starts the next number ("1-2", "0.5.5").
+                if (digit && !inNumber) ++numbers;
+                inNumber = digit || ((c == 'e' || c == 'E') && inNumber);
+            }
+            at = end;
+        }
+    }
+    return (numbers + 1) / 2;
 }
 } // namespace
 
@@ -46,9 +78,14 @@ Result<std::shared_ptr<const Asset>> Sprite::load(const std::filesystem::path& f
         return std::shared_ptr<const Asset>(
             std::make_shared<Sprite>(name, file, static_cast<int>(w), static_cast<int>(hh)));
     }
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
+    std::string text(static_cast<size_t>(bytes), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (size_t points = svgPoints(text); points > kMaxSvgPoints)
+        return R::failure("has shapes of " + std::to_string(points) + " points, more than the " +
+                          std::to_string(kMaxSvgPoints) +
+                          " a picture may have (they would take long to draw)");
+    std::string head = text.substr(0, 4096);
     size_t open = head.find("<svg");
     if (open == std::string::npos) return R::failure("is not an SVG file (no <svg> element)");
     size_t close = head.find('>', open);

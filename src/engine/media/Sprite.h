@@ -32,6 +32,9 @@ public:
     // Pictures larger than these are refused when loaded, before anything decodes them.
     static constexpr size_t kMaxPngBytes = 32u << 20;
     static constexpr size_t kMaxSvgBytes = 8u << 20;
+    /// Points of an SVG's paths and polygons, at most: the rasteriser's time grows faster than
+    /// their number (20,000 took a minute), and the game's pictures have a few hundred.
+    static constexpr size_t kMaxSvgPoints = 4000;
     static constexpr int kMaxSide = 16384;
     static constexpr double kMaxPixels = 4096.0 * 4096.0;
 

@@ -5,6 +5,7 @@
 #include "engine/ui/ScreenInterface.h"
 
 #include <cassert>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -15,7 +16,25 @@ void Device::vibrate() {
     if (vibrator) vibrator();
 }
 
+bool Device::isWebAddress(std::string_view address) {
+    // The system's handler opens whatever it is given (a file, a program's own scheme): content
+    // names web pages only.
+    auto startsWith = [&](std::string_view scheme) {
+        if (address.size() <= scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
+        return true;
+    };
+    return startsWith("https://") || startsWith("http://");
+}
+
 void Device::openUrl(const std::string& address) {
+    if (!isWebAddress(address)) {
+        engine_.log().error(
+            "the address \"" + address +
+            "\" is not opened: only web addresses (https://...) are; fix the scene's address");
+        return;
+    }
     urls_.push_back(address);
     engine_.trace().event("url", {{"address", address}});
     if (!urlOpener) {

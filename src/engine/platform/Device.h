@@ -45,7 +45,11 @@ public:
     int vibrationCount() const { return vibrations_; }
 
     /// Asks the system to open an address with its handler (a web page in the browser, ...).
+    /// Only a web address is handed on; any other is refused with a log line.
     void openUrl(const std::string& address);
+    /// An https address (or http, for pages served while testing): what the game hands to the
+    /// system's handler.
+    static bool isWebAddress(std::string_view address);
     /// Addresses opened so far in this run.
     const std::vector<std::string>& openedUrls() const { return urls_; }
 

@@ -5,11 +5,14 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +22,14 @@
 #include <thread>
 
 namespace {
+// Revisions are drawn from one counter for every store of the process (see `revision`).
+uint64_t freshRevision() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 enum Kind { kInt = 0, kFloat = 1, kText = 2 };
+// The table as the game makes it, as SQLite keeps its text.
+constexpr const char* kTableShape = "prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
 using Clock = std::chrono::steady_clock;
 
 // The outcome of one SQL step: SQLite's code and its message, read at once (a later statement
@@ -128,16 +138,29 @@ int PreferenceStore::onBusy(void* self, int count) {
     return 1;
 }
 
-std::filesystem::path PreferenceStore::defaultDirectory() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+std::filesystem::path PreferenceStore::defaultDirectory(std::string* note) {
+    // The desktop's folder rules: a relative value is to be ignored, never taken from wherever
+    // the game was started.
+    auto absolute = [](const char* p) { return p && *p && std::filesystem::path(p).is_absolute(); };
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); absolute(xdg))
         return std::filesystem::path(xdg) / "pirate-copters";
-    if (const char* home = std::getenv("HOME"); home && *home)
+    if (const char* home = std::getenv("HOME"); absolute(home))
         return std::filesystem::path(home) / ".local" / "share" / "pirate-copters";
-    return std::filesystem::current_path() / "pirate-copters-data";
+    // No usable HOME: the account's home folder, else a folder of this user's in the system's
+    // temporary folder; either way the same one wherever the game is started, and said.
+    std::filesystem::path dir;
+    std::vector<char> buf(16384);
+    passwd pw{}, *found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && absolute(pw.pw_dir) &&
+        std::string_view(pw.pw_dir) != "/")
+        dir = std::filesystem::path(pw.pw_dir) / ".local" / "share" / "pirate-copters";
+    else
+        dir = std::filesystem::path("/tmp") / ("pirate-copters-" + std::to_string(getuid()));
+    if (note) *note = "HOME is not set to a folder; the preference store is in " + dir.string();
+    return dir;
 }
 
-PreferenceStore::Attempt PreferenceStore::openFile(const std::filesystem::path& file,
-                                                   std::map<std::string, Value, std::less<>>& loaded) {
+PreferenceStore::Attempt PreferenceStore::openFile(const std::filesystem::path& file, ValueMap& loaded) {
     closeDb();
     auto verdictOf = [](int rc) {
         switch (rc & 0xff) {
@@ -164,10 +187,7 @@ PreferenceStore::Attempt PreferenceStore::openFile(const std::filesystem::path& 
     std::string mode;
     Outcome o = firstText(db_, "PRAGMA journal_mode=WAL", mode);
     if (o.ok()) o = exec(db_, "PRAGMA synchronous=NORMAL");
-    if (o.ok())
-        o = exec(
-            db_,
-            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+    if (o.ok()) o = exec(db_, (std::string("CREATE TABLE IF NOT EXISTS ") + kTableShape).c_str());
     if (!o.ok()) return {verdictOf(o.rc), o.msg};
     std::string check;
     o = firstText(db_, "PRAGMA quick_check", check);
@@ -186,10 +206,21 @@ PreferenceStore::Attempt PreferenceStore::openFile(const std::filesystem::path& 
                            : sqlite3_errmsg(db_)};
         }
     }
+    // A table that takes the statements but not the saves (another column that must be set, a
+    // check, a trigger or a unique index that refuses them) would fail every save for ever: the
+    // table, its key's own index and nothing else on it is ours.
+    std::string shape;
+    o = firstText(db_,
+                  "SELECT group_concat(type || ':' || quote(sql), ' | ') FROM sqlite_master "
+                  "WHERE tbl_name = 'prefs' AND NOT (type = 'index' AND sql IS NULL)",
+                  shape);
+    if (!o.ok()) return {verdictOf(o.rc), o.msg};
+    if (shape != std::string("table:'CREATE TABLE ") + kTableShape + "'")
+        return {Verdict::NotOurs, "its prefs table is not ours: " + shape};
     return readValues(loaded);
 }
 
-PreferenceStore::Attempt PreferenceStore::readValues(std::map<std::string, Value, std::less<>>& loaded) {
+PreferenceStore::Attempt PreferenceStore::readValues(ValueMap& loaded) {
     sqlite3_stmt* read = nullptr;
     int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &read, nullptr);
     auto failed = [&](int code) {
@@ -226,10 +257,57 @@ PreferenceStore::Attempt PreferenceStore::readValues(std::map<std::string, Value
     return {};
 }
 
-void PreferenceStore::adopt(const std::map<std::string, Value, std::less<>>& loaded) {
-    // Values set before the file was opened win over the file's.
+void PreferenceStore::adopt(const ValueMap& loaded) {
+    // The file's values win over this run's, except that changes not saved yet are made again
+    // on them.
     for (auto& [k, v] : loaded)
-        if (!dirty_.count(k)) values_[k] = v;
+        values_[k] = v;
+    changed_.clear();
+    for (Step& step : pending_) {
+        for (auto& [k, v] : step.writes)
+            if (v)
+                values_[k] = *v;
+            else
+                values_.erase(k);
+        if (!step.change) continue;
+        step.touched.clear();
+        Values view(values_, step.touched, nullptr);
+        step.change(view);
+        changed_.insert(step.touched.begin(), step.touched.end());
+    }
+    revision_ = freshRevision();
+}
+
+bool PreferenceStore::readWithoutWriting(const std::filesystem::path& file, ValueMap& loaded) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    // As a URI, every character but letters, digits and the slash escaped.
+    std::string uri = "file:";
+    for (unsigned char c : std::filesystem::absolute(file, ec).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    if (ec) return false;
+    // Read-only first, which sees the journal's last saves if the journal can be read; else as
+    // an unchanging file (a folder where SQLite cannot make its journal's index).
+    for (const char* how : {"?mode=ro", "?immutable=1"}) {
+        closeDb();
+        int rc = sqlite3_open_v2((uri + how).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) continue;
+        loaded.clear();
+        if (readValues(loaded).verdict == Verdict::Ok) {
+            closeDb();
+            return true;
+        }
+    }
+    closeDb();
+    loaded.clear();
+    return false;
 }
 
 Result<std::filesystem::path> PreferenceStore::moveAside(const std::filesystem::path& file) {
@@ -262,7 +340,7 @@ Status PreferenceStore::open(const std::filesystem::path& file, Log* log) {
     failures_ = skip_ = 0;
     reported_ = false;
     waitUntil_ = Clock::now() + openWait;
-    std::map<std::string, Value, std::less<>> loaded;
+    ValueMap loaded;
     Attempt a = openFile(file, loaded);
     // SQLite gives up at once, without waiting, where two connections would wait for each other
     // (copies of the game making a new store together): try the whole opening again meanwhile.
@@ -312,73 +390,183 @@ Status PreferenceStore::open(const std::filesystem::path& file, Log* log) {
     if (db_) {
         loaded.clear();
         read = readValues(loaded).verdict == Verdict::Ok;
-        if (read) adopt(loaded);
     }
+    // A store that cannot be written (a read-only folder or file) is read as it stands.
+    bool readOnly = false;
+    if (!read && a.verdict == Verdict::Unusable) read = readOnly = readWithoutWriting(file, loaded);
+    if (read) adopt(loaded);
     closeDb();
     mode_ = Mode::ReadOnly;
     if (a.verdict == Verdict::Locked)
         unusableReason_ = file.string() + " is locked by another program (" + a.error + ")";
+    else if (readOnly)
+        unusableReason_ = file.string() + " cannot be written (" + a.error + ")";
     else
         unusableReason_ = file.string() + " cannot be used (" + a.error + ")" + asideNote;
+    // A store that cannot be written is told of once, here: what is not saved at the end is no
+    // news then.
+    toldUnsaved_ = readOnly;
     if (log_)
         log_->error("preferences: " + unusableReason_ +
-                    (read ? "; this run uses its settings but keeps its changes in memory"
-                          : "; this run starts with defaults and keeps its changes in memory"));
+                    (readOnly ? "; this run uses its settings, and its changes cannot be saved"
+                     : read   ? "; this run uses its settings but keeps its changes in memory"
+                              : "; this run starts with defaults and keeps its changes in memory"));
     return Status::failure(unusableReason_);
+}
+
+namespace {
+// Writing what is held already is no change; a float is the same only to the bit (-0 is not 0).
+bool sameValue(const PreferenceStore::Value& a, const PreferenceStore::Value& b) {
+    if (a.index() != b.index()) return false;
+    if (auto f = std::get_if<float>(&a))
+        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+bool sameIn(const PreferenceStore::ValueMap& a, const PreferenceStore::ValueMap& b, const std::string& key) {
+    auto i = a.find(key);
+    auto j = b.find(key);
+    if (i == a.end() || j == b.end()) return (i == a.end()) == (j == b.end());
+    return sameValue(i->second, j->second);
+}
+
+template <class T> T valueOr(const PreferenceStore::Value* v, T def) {
+    if (!v) return def;
+    if (auto p = std::get_if<T>(v)) return *p;
+    return def;
+}
+} // namespace
+
+const PreferenceStore::Value* PreferenceStore::Values::find(std::string_view key) const {
+    touched_.insert(std::string(key));
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+int PreferenceStore::Values::getInt(std::string_view key, int def) const {
+    return valueOr<int>(find(key), def);
+}
+
+float PreferenceStore::Values::getFloat(std::string_view key, float def) const {
+    return valueOr<float>(find(key), def);
+}
+
+std::string PreferenceStore::Values::getString(std::string_view key, std::string def) const {
+    return valueOr<std::string>(find(key), std::move(def));
+}
+
+void PreferenceStore::Values::set(std::string_view key, Value v) {
+    std::string k(key);
+    if (onWrite_ && *onWrite_) (*onWrite_)(k, v);
+    touched_.insert(k);
+    values_[std::move(k)] = std::move(v);
 }
 
 int PreferenceStore::getInt(std::string_view key, int def) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    if (auto p = std::get_if<int>(&it->second)) return *p;
+    return valueOr<int>(it == values_.end() ? nullptr : &it->second, def);
+}
+
+int PreferenceStore::getInt(std::string_view key, int def, int lo, int hi) const {
+    int v = getInt(key, def);
+    if (v >= lo && v <= hi) return v;
+    if (log_ && odd_.emplace(key).second)
+        log_->warning("preferences: " + std::string(key) + " holds " + std::to_string(v) + ", outside " +
+                      std::to_string(lo) + " to " + std::to_string(hi) + "; it reads as " +
+                      std::to_string(def));
     return def;
 }
 
 float PreferenceStore::getFloat(std::string_view key, float def) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    if (auto p = std::get_if<float>(&it->second)) return *p;
-    return def;
+    return valueOr<float>(it == values_.end() ? nullptr : &it->second, def);
 }
 
 std::string PreferenceStore::getString(std::string_view key, std::string def) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    if (auto p = std::get_if<std::string>(&it->second)) return *p;
-    return def;
+    return valueOr<std::string>(it == values_.end() ? nullptr : &it->second, std::move(def));
 }
 
 bool PreferenceStore::hasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
-void PreferenceStore::set(std::string_view key, Value v) {
+PreferenceStore::Step& PreferenceStore::plainStep() {
+    if (pending_.empty() || pending_.back().change) pending_.emplace_back();
+    return pending_.back();
+}
+
+void PreferenceStore::set(std::string_view key, std::optional<Value> v) {
     std::string k(key);
-    if (onWrite) onWrite(k, v);
     // Writing what the store already holds (saved, or waiting to be) changes nothing on disk, so
-    // it costs no save: the game writes some values again and again. A float is the same only
-    // to the bit (-0 is not 0).
-    auto same = [](const Value& a, const Value& b) {
-        if (a.index() != b.index()) return false;
-        if (auto f = std::get_if<float>(&a))
-            return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
-        return a == b;
-    };
+    // it costs no save: the game writes some values again and again. A key a pending change
+    // touches is written all the same: the change is made again at the save.
     auto it = values_.find(k);
-    if (it != values_.end() && same(it->second, v)) return;
-    values_[k] = std::move(v);
-    dirty_.insert(std::move(k));
+    if (!changed_.count(k)) {
+        if (!v && it == values_.end()) return;
+        if (v && it != values_.end() && sameValue(it->second, *v)) return;
+    }
+    if (v)
+        values_[k] = *v;
+    else if (it != values_.end())
+        values_.erase(it);
+    plainStep().writes[std::move(k)] = std::move(v);
+}
+
+void PreferenceStore::setInt(std::string_view key, int v) {
+    if (onWrite) onWrite(std::string(key), Value{v});
+    set(key, std::optional<Value>(Value{v}));
+}
+
+void PreferenceStore::setFloat(std::string_view key, float v) {
+    if (onWrite) onWrite(std::string(key), Value{v});
+    set(key, std::optional<Value>(Value{v}));
+}
+
+void PreferenceStore::setString(std::string_view key, std::string v) {
+    Value value{std::move(v)};
+    if (onWrite) onWrite(std::string(key), value);
+    set(key, std::optional<Value>(std::move(value)));
 }
 
 void PreferenceStore::deleteKey(std::string_view key) {
-    auto it = values_.find(key);
-    if (it == values_.end()) return;
-    values_.erase(it);
-    dirty_.insert(std::string(key));
+    set(key, std::nullopt);
+}
+
+void PreferenceStore::update(std::function<void(Values&)> change) {
+    if (!change) return;
+    Values::Touched touched;
+    Values view(values_, touched, &onWrite);
+    change(view);
+    if (pending_.empty() || pending_.back().change) pending_.emplace_back();
+    Step& step = pending_.back();
+    step.change = std::move(change);
+    step.touched = std::move(touched);
+    changed_.insert(step.touched.begin(), step.touched.end());
+}
+
+void PreferenceStore::addInt(std::string_view key, int delta, int def, int lo, int hi) {
+    // The value seen now says, once, if it is out of range; the save counts on the file's.
+    (void)getInt(key, def, lo, hi);
+    update([k = std::string(key), delta, def, lo, hi](Values& v) {
+        int64_t now = v.getInt(k, def);
+        if (now < lo || now > hi) now = def;
+        v.setInt(k, static_cast<int>(std::clamp<int64_t>(now + delta, lo, hi)));
+    });
+}
+
+size_t PreferenceStore::pendingKeys() const {
+    std::set<std::string_view> keys;
+    for (const Step& step : pending_) {
+        for (auto& [k, v] : step.writes)
+            keys.insert(k);
+        keys.insert(step.touched.begin(), step.touched.end());
+    }
+    return keys.size();
 }
 
 Status PreferenceStore::save(Clock::time_point waitUntil) {
-    if (dirty_.empty()) return {};
+    if (pending_.empty()) return {};
     waitUntil_ = waitUntil;
     ++stats_.attempts;
     auto fail = [&](const Outcome& o) {
@@ -388,21 +576,18 @@ Status PreferenceStore::save(Clock::time_point waitUntil) {
         lastBusy_ = (o.rc & 0xff) == SQLITE_BUSY || (o.rc & 0xff) == SQLITE_LOCKED;
         return Status::failure(lastError_);
     };
-    if (Outcome o = exec(db_, "BEGIN IMMEDIATE"); !o.ok()) return fail(o);
-    for (const std::string& key : dirty_) {
-        auto it = values_.find(key);
-        sqlite3_stmt* s = it == values_.end() ? del_ : put_;
+    auto write = [&](const std::string& key, const Value* v) -> Outcome {
+        sqlite3_stmt* s = v ? put_ : del_;
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (it != values_.end()) {
-            const Value& v = it->second;
-            if (auto i = std::get_if<int>(&v)) {
+        if (v) {
+            if (auto i = std::get_if<int>(v)) {
                 sqlite3_bind_int(s, 2, kInt);
                 sqlite3_bind_int64(s, 3, *i);
-            } else if (auto f = std::get_if<float>(&v)) {
+            } else if (auto f = std::get_if<float>(v)) {
                 sqlite3_bind_int(s, 2, kFloat);
                 sqlite3_bind_double(s, 3, *f);
             } else {
-                const std::string& t = std::get<std::string>(v);
+                const std::string& t = std::get<std::string>(*v);
                 sqlite3_bind_int(s, 2, kText);
                 sqlite3_bind_text(s, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
             }
@@ -411,18 +596,70 @@ Status PreferenceStore::save(Clock::time_point waitUntil) {
         Outcome o{rc, rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_)};
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
-        if (rc != SQLITE_DONE) return fail(o);
+        return o;
+    };
+    if (Outcome o = exec(db_, "BEGIN IMMEDIATE"); !o.ok()) return fail(o);
+    const bool merging = !changed_.empty() || pending_.size() > 1 || pending_.front().change;
+    ValueMap merged;
+    if (!merging) {
+        // Plain writes only: the last writer's, as they stand.
+        for (auto& [key, v] : pending_.front().writes)
+            if (Outcome o = write(key, v ? &*v : nullptr); !o.ok()) return fail(o);
+    } else {
+        // The writes and changes again, in their order, on what the file holds now; what
+        // differs from it is written.
+        ValueMap stored;
+        if (Attempt a = readValues(stored); a.verdict != Verdict::Ok)
+            return fail({a.verdict == Verdict::Locked ? SQLITE_BUSY : SQLITE_ERROR, a.error});
+        merged = stored;
+        Values::Touched ignored;
+        for (Step& step : pending_) {
+            for (auto& [k, v] : step.writes)
+                if (v)
+                    merged[k] = *v;
+                else
+                    merged.erase(k);
+            if (!step.change) continue;
+            Values file(merged, ignored, nullptr);
+            step.change(file);
+        }
+        std::set<std::string, std::less<>> keys;
+        for (auto& [k, v] : stored)
+            keys.insert(k);
+        for (auto& [k, v] : merged)
+            keys.insert(k);
+        for (const std::string& key : keys) {
+            if (sameIn(stored, merged, key)) continue;
+            auto it = merged.find(key);
+            if (Outcome o = write(key, it == merged.end() ? nullptr : &it->second); !o.ok()) return fail(o);
+        }
     }
     if (Outcome o = exec(db_, "COMMIT"); !o.ok()) return fail(o);
-    dirty_.clear();
+    if (merging) {
+        // The keys the changes went by now hold what the file holds, another copy's saves
+        // included.
+        bool news = false;
+        for (const std::string& key : changed_) {
+            if (sameIn(values_, merged, key)) continue;
+            news = true;
+            if (auto it = merged.find(key); it != merged.end())
+                values_[key] = it->second;
+            else
+                values_.erase(key);
+        }
+        if (news) revision_ = freshRevision();
+    }
+    pending_.clear();
+    changed_.clear();
     return {};
 }
 
 Status PreferenceStore::commit() {
-    if (dirty_.empty() || batches_ > 0) return {};
+    if (pending_.empty() || batches_ > 0) return {};
     switch (mode_) {
     case Mode::Memory:
-        dirty_.clear();
+        pending_.clear();
+        changed_.clear();
         return {}; // nothing to write to, by design
     case Mode::ReadOnly:
         return Status::failure(unusableReason_); // told once, when it was opened
@@ -454,18 +691,21 @@ Status PreferenceStore::commit() {
 
 Status PreferenceStore::close() {
     Status result;
-    if (!dirty_.empty()) {
+    if (!pending_.empty()) {
         if (mode_ == Mode::Memory) {
-            dirty_.clear();
+            pending_.clear();
+            changed_.clear();
         } else {
             Status s =
                 mode_ == Mode::File ? save(Clock::now() + closeWait) : Status::failure(unusableReason_);
             if (!s) {
-                lost_ += static_cast<int>(dirty_.size());
-                if (log_)
+                size_t lost = pendingKeys();
+                lost_ += static_cast<int>(lost);
+                if (log_ && !toldUnsaved_)
                     log_->error("preferences: the last save to " + file_.string() + " failed (" + s.error() +
-                                "): " + lostText(dirty_.size()));
-                dirty_.clear();
+                                "): " + lostText(lost));
+                pending_.clear();
+                changed_.clear();
                 result = s;
             }
         }

@@ -3,12 +3,19 @@
 // view; writes change the view at once and go to disk (SQLite, WAL mode) in one transaction at
 // the end of the frame, and at exit.
 //
+// Two copies of the game may share one file (two windows on one data folder). A plain write is
+// the last writer's; a change that depends on what is stored (`update`: a result merged into a
+// table, a tally counted up) is made again, inside the save's transaction, on what the file
+// holds at that moment, so that nothing the other copy saved meanwhile is lost.
+//
 // What the store promises when the file is not well:
 // - Only a file that is really not a store of ours (not SQLite, damaged, or a table of another
 //   shape) is moved aside, under a name never used before, with one log line; the run goes on
 //   with defaults in a fresh file.
 // - A file another program has locked is waited for a moment, then read if it can be and left
 //   alone for the rest of the run: changes stay in memory, with one log line. It is never moved.
+// - A file that can be read but not written (a read-only folder) is read; changes stay in
+//   memory, with one log line.
 // - A frame never waits for a lock: a save that fails is tried again after a growing number of
 //   frames, with one line once it has failed for a while (at once for anything but a lock).
 // - The last save, at exit, waits for a lock a little; changes it cannot write are reported in
@@ -20,10 +27,12 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,6 +42,34 @@ class Log;
 class PreferenceStore {
 public:
     using Value = std::variant<int, float, std::string>;
+    using ValueMap = std::map<std::string, Value, std::less<>>;
+
+    /// The values an `update` reads and changes: this run's view when it is made, the file's
+    /// inside a save. Reads follow the store's rule (absent or of another kind: the default).
+    class Values {
+    public:
+        int getInt(std::string_view key, int def = 0) const;
+        /// An integer that makes sense only from `lo` to `hi`: a stored value outside reads as
+        /// `def`, said once in the log.
+        int getInt(std::string_view key, int def, int lo, int hi) const;
+        float getFloat(std::string_view key, float def = 0) const;
+        std::string getString(std::string_view key, std::string def = "") const;
+        void setInt(std::string_view key, int v) { set(key, Value{v}); }
+        void setFloat(std::string_view key, float v) { set(key, Value{v}); }
+        void setString(std::string_view key, std::string v) { set(key, Value{std::move(v)}); }
+
+    private:
+        friend class PreferenceStore;
+        using Touched = std::set<std::string, std::less<>>;
+        using OnWrite = std::function<void(const std::string&, const Value&)>;
+        Values(ValueMap& values, Touched& touched, const OnWrite* onWrite)
+            : values_(values), touched_(touched), onWrite_(onWrite) {}
+        const Value* find(std::string_view key) const;
+        void set(std::string_view key, Value v);
+        ValueMap& values_;
+        Touched& touched_;
+        const OnWrite* onWrite_; ///< told of writes to this run's view, not of a save's
+    };
 
     /// Where the values go.
     enum class Mode {
@@ -56,20 +93,38 @@ public:
     /// what happens to a file that cannot be used. Either way the game can go on; the returned
     /// status says whether the file is in use for writing.
     Status open(const std::filesystem::path& file, Log* log);
-    /// The default location: the user's data folder (XDG data home).
-    static std::filesystem::path defaultDirectory();
+    /// The default location: the user's data folder (XDG data home; a relative value is ignored).
+    /// Without a usable HOME, `note` says where it is.
+    static std::filesystem::path defaultDirectory(std::string* note = nullptr);
     const std::filesystem::path& file() const { return file_; }
+    /// Where the store tells what it cannot do (`open` sets it too).
+    void setLog(Log* log) { log_ = log; }
     Mode mode() const { return mode_; }
 
     int getInt(std::string_view key, int def = 0) const;
+    /// An integer that makes sense only from `lo` to `hi`: a stored value outside reads as
+    /// `def`, said once in the log.
+    int getInt(std::string_view key, int def, int lo, int hi) const;
     float getFloat(std::string_view key, float def = 0) const;
     std::string getString(std::string_view key, std::string def = "") const;
     bool hasKey(std::string_view key) const;
 
-    void setInt(std::string_view key, int v) { set(key, Value{v}); }
-    void setFloat(std::string_view key, float v) { set(key, Value{v}); }
-    void setString(std::string_view key, std::string v) { set(key, Value{std::move(v)}); }
+    void setInt(std::string_view key, int v);
+    void setFloat(std::string_view key, float v);
+    void setString(std::string_view key, std::string v);
     void deleteKey(std::string_view key);
+
+    /// A change that depends on what is stored: made on this run's view at once, and made again
+    /// at the save, in its transaction, on what the file holds then (another copy of the game
+    /// may have saved meanwhile). The keys it reads or writes take the file's values afterwards.
+    void update(std::function<void(Values&)> change);
+    /// Counts an integer up (or down) by `delta`, staying from `lo` to `hi`; a stored value
+    /// outside them counts from `def`. Added to the value the file holds at the save.
+    void addInt(std::string_view key, int delta, int def, int lo, int hi);
+    /// Changes whenever the store's view was read from its file: at the opening, and at a save
+    /// that brought in values another copy of the game had saved. Unique in the process, so a
+    /// value worked out from one store's view (the score table) is never taken for another's.
+    uint64_t revision() const { return revision_; }
 
     /// The frame's save: every change since the last successful one, in one transaction. It
     /// never waits for a lock; changes that could not be written stay pending, and after a
@@ -87,7 +142,7 @@ public:
     private:
         PreferenceStore& s_;
     };
-    bool hasPendingWrites() const { return !dirty_.empty(); }
+    bool hasPendingWrites() const { return !pending_.empty(); }
     /// The last save: waits up to `closeWait` for a lock, then reports what could not be written
     /// in one log line and counts it as lost. The store can still be read afterwards.
     Status close();
@@ -112,10 +167,21 @@ private:
         std::string error;
     };
 
-    void set(std::string_view key, Value v);
-    Attempt openFile(const std::filesystem::path& file, std::map<std::string, Value, std::less<>>& loaded);
-    Attempt readValues(std::map<std::string, Value, std::less<>>& loaded);
-    void adopt(const std::map<std::string, Value, std::less<>>& loaded);
+    // The changes not saved yet, in order: plain writes (a delete as no value), then the change
+    // that followed them, if any.
+    struct Step {
+        std::map<std::string, std::optional<Value>, std::less<>> writes;
+        std::function<void(Values&)> change;
+        Values::Touched touched; ///< the keys `change` read or wrote, in the view
+    };
+
+    void set(std::string_view key, std::optional<Value> v);
+    Step& plainStep();
+    size_t pendingKeys() const;
+    Attempt openFile(const std::filesystem::path& file, ValueMap& loaded);
+    Attempt readValues(ValueMap& loaded);
+    bool readWithoutWriting(const std::filesystem::path& file, ValueMap& loaded);
+    void adopt(const ValueMap& loaded);
     Result<std::filesystem::path> moveAside(const std::filesystem::path& file);
     Status save(std::chrono::steady_clock::time_point waitUntil);
     void closeDb();
@@ -128,8 +194,12 @@ private:
     Log* log_ = nullptr;
     Mode mode_ = Mode::Memory;
     std::string unusableReason_; ///< why a file asked for is not written (ReadOnly)
-    std::map<std::string, Value, std::less<>> values_;
-    std::set<std::string, std::less<>> dirty_;
+    ValueMap values_;
+    std::vector<Step> pending_;
+    Values::Touched changed_;                        ///< keys of the pending changes
+    mutable std::set<std::string, std::less<>> odd_; ///< keys told of as out of range
+    uint64_t revision_ = 0;
+    bool toldUnsaved_ = false; ///< the file can be read but not written, and that was said
     std::chrono::steady_clock::time_point waitUntil_{}; ///< how long a lock may be waited for now
     int failures_ = 0;                                  ///< saves failed in a row
     int skip_ = 0;                                      ///< commits to let pass before the next try

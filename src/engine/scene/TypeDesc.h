@@ -70,7 +70,8 @@ struct OpDesc {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const OpArg&)> invoke;
-    bool namesScene = false; ///< its text argument is a scene's name (content checks look it up)
+    bool namesScene = false;   ///< its text argument is a scene's name (content checks look it up)
+    bool namesAddress = false; ///< its text argument is a web address (content checks look at it)
 };
 
 /// Converts a text (from a script or a file) to the argument an operation wants.
@@ -235,6 +236,11 @@ public:
     /// Marks the operation described last as taking a scene's name, which content checks look up.
     Describe& takesSceneName() {
         d_.ops.back().namesScene = true;
+        return *this;
+    }
+    /// Marks the operation described last as taking a web address, which content checks look at.
+    Describe& takesWebAddress() {
+        d_.ops.back().namesAddress = true;
         return *this;
     }
 

@@ -312,7 +312,8 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create(Engine& engine, SdlPlat
         uint32_t rasteriser = uint32_t{v->major} << 16 | uint32_t{v->minor} << 8 | v->patch;
         spriteCache = std::make_unique<SpriteRasterCache>(settings.spriteCache, rasteriser, engine.log());
         // The first frame's pictures are read while the window opens.
-        if (settings.window && !settings.firstScene.empty()) spriteCache->readAhead(settings.firstScene);
+        if (settings.window && !settings.firstScene.empty())
+            spriteCache->readAhead(settings.firstScene, engine.content().root());
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return R::failure(std::string("no window can be opened (") + SDL_GetError() +
