@@ -145,12 +145,12 @@ Vec2 SdlPlatform::State::fromWindow(int x, int y) const {
     return toScreen(static_cast<float>(x) * sx, static_cast<float>(y) * sy);
 }
 
-// Inside the game's screen: a press in the letterbox bars is not the game's.
+// Inside the game's screen (the window's output, in case a point lies outside it).
 bool SdlPlatform::State::onScreen(Vec2 p) const {
     return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(view.w) && p.y < static_cast<float>(view.h);
 }
 
-// A held finger dragged into the bars stays on the screen's edge, so that its release still lands.
+// A held finger dragged out of the window stays on the screen's edge, so that its release still lands.
 Vec2 SdlPlatform::State::clampToScreen(Vec2 p) const {
     float right = static_cast<float>(std::max(0, view.w - 1)),
           top = static_cast<float>(std::max(0, view.h - 1));
