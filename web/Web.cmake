@@ -7,10 +7,14 @@ if(NOT EXISTS "${GAME_WEB_PREFIX}/lib/libSDL2.a")
 endif()
 
 # The browser's standard library is libc++ 13: web/compat fills in <coroutine> and floating
-# from_chars and std::bit_cast. nlohmann-json reports errors by exceptions, so they are on.
+# from_chars and std::bit_cast. nlohmann-json reports errors by exceptions, so they are on, as
+# the browser's own exceptions (much smaller code than emscripten's JavaScript ones). The whole
+# build is optimised for size: the page's download is mostly this code.
+set(GAME_WEB_EXCEPTIONS "-fwasm-exceptions" CACHE STRING "How the web build's C++ exceptions work (scripts/web builds the libraries the same way)")
+set(GAME_WEB_OPT "-Oz" CACHE STRING "The web build's optimisation")
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+add_compile_options(${GAME_WEB_EXCEPTIONS} ${GAME_WEB_OPT} -Wno-deprecated-experimental-coroutine)
+add_link_options(${GAME_WEB_EXCEPTIONS} ${GAME_WEB_OPT})
 
 function(game_web_library target)
   cmake_parse_arguments(W "" "" "INCLUDES;LIBS" ${ARGN})

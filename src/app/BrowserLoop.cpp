@@ -1,26 +1,37 @@
 // The game in a browser page: the page's animation frames drive the frames (the page must not be
 // blocked by a loop of our own), and the page hears of the moments it cares about through the
 // functions it puts on its Module object (web/page.js):
-//   gameFrame(drawn, gameFrames)  after every drawn frame (the first one hides the loading bar)
+//   gameFrame(drawn, gameFrames, playing, ms, steps, stepMs)  after every drawn frame (the first
+//                                 one hides the loading bar): whether a game runs (a mode's scene,
+//                                 not paused: the page keeps the screen awake then), how many
+//                                 milliseconds the frame's work took, and of that the game frames
+//                                 run for it and their milliseconds (without the drawing)
 //   gameStoreWritten()            after a frame whose store commit wrote to the store's file,
 //                                 so the page copies the file into the browser's storage
-// and the page (its tests, a curious player in the console) may ask the running game a few things
-// through the functions at the end.
+//   gameVibrate(ms)               a vibration (the browser's vibration call)
+// The page tells the game of the phone's safe area and of a phone turned upright through
+// gameSetSafeArea and gameLookAway, and (its tests, a curious player in the console) may ask the
+// running game a few things through the functions at the end.
 #ifdef __EMSCRIPTEN__
 #include "app/Game.h"
 #include "copters/Shot_Action.h"
+#include "engine/platform/Device.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/ui/ScreenInterface.h"
 #include "engine/ui/Text.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
 // clang-format off
-EM_JS(void, tellPageFrame, (double drawn, double gameFrames), {
-    if (Module.gameFrame) Module.gameFrame(drawn, gameFrames);
+EM_JS(void, tellPageFrame, (double drawn, double gameFrames, int playing, double ms, int steps, double stepMs), {
+    if (Module.gameFrame) Module.gameFrame(drawn, gameFrames, playing, ms, steps, stepMs);
+});
+EM_JS(void, tellPageVibrate, (int ms), {
+    if (Module.gameVibrate) Module.gameVibrate(ms);
 });
 EM_JS(void, tellPageStoreWritten, (), {
     if (Module.gameStoreWritten) Module.gameStoreWritten();
@@ -37,6 +48,15 @@ BrowserRun g_run; // the page's run lives as long as the page
 void browserFrame() {
     if (!g_run.frame()) emscripten_cancel_main_loop();
 }
+
+// The two modes' scenes: while one runs unpaused, a game is on.
+bool playing(Engine& e) {
+    const std::string& scene = e.scene().name();
+    return (scene == "Pirate_Survival" || scene == "Cannon_Copters") && e.time().timeScale() > 0;
+}
+
+// As long as a phone's vibration for a hit (the browser's call takes milliseconds).
+constexpr int kVibrationMs = 250;
 } // namespace
 
 int Game::runInBrowser() {
@@ -49,11 +69,18 @@ int Game::runInBrowser() {
         if (traceWrite) traceWrite(key, v);
         *wrote = true;
     };
+    // A vibration reaches the phone through the page (a pad, where one is plugged in, rumbles too).
+    auto pad = e.device().vibrator;
+    e.device().vibrator = [pad] {
+        if (pad) pad();
+        tellPageVibrate(kVibrationMs);
+    };
     auto clock = std::make_shared<WindowClock>();
     clock->owed = options_.step;
     clock->last = SdlPlatform::seconds();
     g_run.game = this;
     g_run.frame = [this, clock, wrote, drawn = uint64_t(0)]() mutable {
+        double started = emscripten_get_now();
         if (!windowFrame(*clock, nullptr, std::nullopt)) {
             finish();
             return false;
@@ -63,7 +90,8 @@ int Game::runInBrowser() {
             *wrote = false;
             tellPageStoreWritten();
         }
-        tellPageFrame(static_cast<double>(drawn), static_cast<double>(clock->done));
+        tellPageFrame(static_cast<double>(drawn), static_cast<double>(clock->done), playing(*engine_) ? 1 : 0,
+                      emscripten_get_now() - started, clock->steps, 1000.0 * clock->stepSeconds);
         return true;
     };
     // 0 frames a second: the browser's animation frames; the call does not return.
@@ -103,6 +131,52 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gameActive(const char* path) {
     if (!g_run.game || !path) return g_answer.c_str();
     if (GameObject* g = g_run.game->engine().scene().findPath(path))
         g_answer = g->activeInHierarchy() ? "1" : "0";
+    return g_answer.c_str();
+}
+
+/// The phone's safe area from the page: its insets from the left, top, right and bottom edges and
+/// the page's size, in page pixels (the screen's pixels may be more of them). Answers the area
+/// the game now uses, as "x y w h" in screen pixels from the bottom-left ("" for the whole screen).
+extern "C" EMSCRIPTEN_KEEPALIVE const char*
+gameSetSafeArea(double left, double top, double right, double bottom, double pageWidth, double pageHeight) {
+    g_answer.clear();
+    if (!g_run.game || pageWidth <= 0 || pageHeight <= 0) return g_answer.c_str();
+    Device& device = g_run.game->engine().device();
+    if (left <= 0 && top <= 0 && right <= 0 && bottom <= 0) {
+        device.setSafeArea(std::nullopt);
+        return g_answer.c_str();
+    }
+    Vec2 screen = device.screenSize();
+    double sx = screen.x / pageWidth, sy = screen.y / pageHeight;
+    Rect area{static_cast<float>(left * sx), static_cast<float>(bottom * sy),
+              static_cast<float>(std::max(0.0, screen.x - (left + right) * sx)),
+              static_cast<float>(std::max(0.0, screen.y - (top + bottom) * sy))};
+    device.setSafeArea(area);
+    char text[96];
+    std::snprintf(text, sizeof text, "%.0f %.0f %.0f %.0f", static_cast<double>(area.x),
+                  static_cast<double>(area.y), static_cast<double>(area.width),
+                  static_cast<double>(area.height));
+    g_answer = text;
+    return g_answer.c_str();
+}
+
+/// The player looks away (the phone was turned upright): a running game pauses, as when the
+/// page loses the focus. Coming back resumes nothing by itself.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameLookAway() {
+    g_answer.clear();
+    if (g_run.game) {
+        g_run.game->engine().input().action("pause", true);
+        g_run.game->engine().input().action("pause", false);
+    }
+    return g_answer.c_str();
+}
+
+/// The time scale: 0 while the game is paused.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameTimeScale() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g",
+                  g_run.game ? static_cast<double>(g_run.game->engine().time().timeScale()) : 1.0);
+    g_answer = text;
     return g_answer.c_str();
 }
 

@@ -295,11 +295,14 @@ bool Game::windowFrame(WindowClock& clock, const std::atomic<bool>* stop, std::o
     clock.owed += std::min(now - clock.last, 0.25);
     clock.last = now;
     int steps = 0;
+    double stepsFrom = now;
     for (; clock.owed >= step && steps < kMostStepsPerDraw && (!frames || clock.done < *frames);
          ++steps, ++clock.done) {
         e.frame();
         clock.owed -= step;
     }
+    clock.steps = steps;
+    clock.stepSeconds = steps ? SdlPlatform::seconds() - stepsFrom : 0;
     if (steps == kMostStepsPerDraw) clock.owed = std::min(clock.owed, step);
     platform_->present();
     if (!shown_) {

@@ -45,7 +45,9 @@ private:
     /// Real time owed to the fixed step between drawn frames.
     struct WindowClock {
         double owed = 0, last = 0;
-        uint64_t done = 0; ///< game frames run
+        uint64_t done = 0;      ///< game frames run
+        int steps = 0;          ///< game frames run for the last drawn frame
+        double stepSeconds = 0; ///< the real time they took (the game's own work, without drawing)
     };
     int runWindowed(const std::atomic<bool>* stop, std::optional<uint64_t> frames);
     int finish();

@@ -9,118 +9,29 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { spawn } = require('child_process');
+const { needs, sleep, check, serve, launch, waitFor, touch, tap, locate, tapElement, scene, openGame, finish } = require('./driver');
 
-const SKIP = 77;
 const [siteArg, outArg] = process.argv.slice(2);
 const site = path.resolve(siteArg || 'build/web/site');
 const out = path.resolve(outArg || 'build/web/screenshots');
-const chromium = process.env.GAME_CHROMIUM || '/usr/bin/chromium';
-
-function skip(why) {
-  console.log(`web browser test: skipped: ${why}`);
-  process.exit(SKIP);
-}
-if (!fs.existsSync(chromium)) skip(`no chromium at ${chromium} (scripts/web installs it)`);
-if (!fs.existsSync('/usr/bin/emcc')) skip('no emscripten (scripts/web installs it)');
-if (!fs.existsSync(path.join(site, 'index.html')) || !fs.existsSync(path.join(site, 'game.wasm')))
-  skip(`no web build in ${site} (run scripts/web)`);
-let puppeteer;
-try {
-  puppeteer = require('puppeteer-core');
-} catch (e) {
-  skip('puppeteer-core is not installed in web/test (scripts/web installs it)');
-}
+needs('web browser test', site);
 fs.mkdirSync(out, { recursive: true });
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-let passed = 0;
-let failed = 0;
 const figures = {};
-function check(ok, what) {
-  if (ok) {
-    passed++;
-    console.log(`ok - ${what}`);
-  } else {
-    failed++;
-    console.log(`not ok - ${what}`);
-  }
-  return ok;
-}
 
-// Serves the site as scripts/web --serve does, on a free port.
-function serve() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(__dirname, '..', 'serve.py'), site, '0', '--quiet'],
-                         { stdio: ['ignore', 'pipe', 'inherit'] });
-    server.once('error', reject);
-    server.stdout.once('data', (d) => resolve({ server, url: String(d).trim() }));
-  });
-}
-
-async function waitFor(page, expression, timeoutMs, what, arg) {
-  try {
-    await page.waitForFunction(expression, { timeout: timeoutMs, polling: 50 }, arg);
-    return true;
-  } catch (e) {
-    return check(false, `${what} (waited ${timeoutMs / 1000} s for ${expression})`);
-  }
-}
-
-// Finger presses through the browser's own touch input (Input.dispatchTouchEvent): the page sees
-// touchstart / touchend, exactly as from a phone's screen.
-async function touch(client, type, points) {
-  await client.send('Input.dispatchTouchEvent', {
-    type,
-    touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id || 0, radiusX: 4, radiusY: 4, force: 1 })),
-  });
-}
-async function tap(page, client, at) {
-  await touch(client, 'touchStart', [at]);
-  await sleep(60);
-  await touch(client, 'touchEnd', []);
-}
-async function locate(page, element) {
-  return page.evaluate((p) => window.game.locate(p), element);
-}
-async function tapElement(page, client, element) {
-  const at = await locate(page, element);
-  if (!check(at !== null, `${element} is on the screen`)) return false;
-  await tap(page, client, at);
-  return true;
-}
-async function scene(page) {
-  return page.evaluate(() => window.game.scene());
-}
 async function shot(page, name) {
   const file = path.join(out, name);
   await page.screenshot({ path: file });
   console.log(`screenshot: ${file}`);
 }
 
-async function openGame(browser, url, width, height) {
-  const page = await browser.newPage();
-  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
-  page.on('console', (m) => {
-    if (m.type() === 'error' || /error/i.test(m.text())) console.log(`page console: ${m.text()}`);
-  });
-  await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: true, isMobile: false, isLandscape: true });
-  const client = await page.createCDPSession();
-  return { page, client };
-}
-
 async function main() {
-  const { server, url } = await serve();
+  const { server, url } = await serve(site);
   process.on('exit', () => server.kill());
-  // WebGL through SwiftShader (no GPU here); the browser's own rule for sound (none before a touch).
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required',
-                '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // chromium refuses root otherwise
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+  const browser = await launch(needs('web browser test', site));
   try {
     // The page's loading bar, on a slow line so that it is seen.
     {
-      const { page, client } = await openGame(browser, url, 1280, 720);
+      const { page, client } = await openGame(browser, 1280, 720);
       await client.send('Network.enable');
       await client.send('Network.emulateNetworkConditions',
                         { offline: false, latency: 40, downloadThroughput: 400 * 1024, uploadThroughput: 100 * 1024 });
@@ -137,7 +48,7 @@ async function main() {
     }
 
     // A phone held sideways: touch, 1280x720.
-    const { page, client } = await openGame(browser, url, 1280, 720);
+    const { page, client } = await openGame(browser, 1280, 720);
     await page.goto(url);
     if (!(await waitFor(page, () => window.gameStats.firstFrameMs !== null, 60000, 'the first frame is drawn'))) return;
     figures.firstMenuFrameMs = Math.round(await page.evaluate(() => window.gameStats.firstFrameMs));
@@ -273,11 +184,4 @@ async function main() {
   }
 }
 
-main().then(() => {
-  for (const [k, v] of Object.entries(figures)) console.log(`figure: ${k} ${v}`);
-  console.log(`web browser test: ${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
-}, (e) => {
-  console.log(`web browser test: failed: ${e.stack || e}`);
-  process.exit(1);
-});
+finish('web browser test', main, figures);

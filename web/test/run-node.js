@@ -16,6 +16,11 @@ if (!site) {
   process.exit(2);
 }
 const siteDir = path.resolve(site);
+// The site names its files after their content (files.json has the plain names' new ones); the
+// game's build folder has the plain names.
+const listed = path.join(siteDir, 'files.json');
+const names = fs.existsSync(listed) ? JSON.parse(fs.readFileSync(listed, 'utf8')).names : {};
+const named = (file) => path.join(siteDir, names[file] || file);
 const inputs = [];
 const outputs = [];
 const args = ['--content', '/content', '--data-dir', '/data'];
@@ -48,7 +53,7 @@ function finish(code) {
 
 globalThis.Module = {
   arguments: args,
-  locateFile: (name) => path.join(siteDir, name),
+  locateFile: (name) => named(name),
   print: (line) => process.stdout.write(line + '\n'),
   printErr: (line) => process.stderr.write(line + '\n'),
   preRun: [() => {
@@ -67,6 +72,6 @@ globalThis.require = require;
 globalThis.__dirname = siteDir;
 globalThis.__filename = path.join(siteDir, 'game.js');
 for (const script of ['game-data.js', 'game.js']) {
-  const file = path.join(siteDir, script);
+  const file = named(script);
   vm.runInThisContext(fs.readFileSync(file, 'utf8'), { filename: file });
 }

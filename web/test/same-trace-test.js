@@ -16,7 +16,7 @@ function skip(why) {
   process.exit(77);
 }
 if (!fs.existsSync('/usr/bin/emcc')) skip('no emscripten (scripts/web installs it)');
-if (!fs.existsSync(path.join(site, 'game.wasm'))) skip(`no web build in ${site} (run scripts/web)`);
+if (!fs.existsSync(path.join(site, 'files.json'))) skip(`no web build in ${site} (run scripts/web)`);
 fs.mkdirSync(work, { recursive: true });
 
 // Each script with its seed, its length and the scene loads it must make: a pirate game, a duel.

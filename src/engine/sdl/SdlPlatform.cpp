@@ -38,6 +38,7 @@ struct SdlPlatform::State {
     std::unique_ptr<SdlGamepads> pads;
     SDL_Rect view{0, 0, 0, 0}; // the game's screen inside the window, in output pixels
     bool quit = false;
+    bool away = false; ///< the window lost the focus, was minimised or hidden, and is not back yet
     bool ttf = false;
     FingerIds fingers; // SDL's touches and the held mouse, as the game's finger ids
     double drawSeconds = 0;
@@ -177,11 +178,19 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout();
         // A game that goes to the background pauses, as a phone game does: a window that loses
-        // the focus or is minimised presses "pause" once (whatever control the scene binds to it;
-        // in menus, nothing). Coming back resumes nothing by itself.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-            in.action("pause", true);
-            in.action("pause", false);
+        // the focus, is minimised or hidden (a browser page in another tab, a locked phone)
+        // presses "pause" once (whatever control the scene binds to it; in menus, nothing), however
+        // many of these come together. Coming back resumes nothing by itself.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            if (!away) {
+                in.action("pause", true);
+                in.action("pause", false);
+            }
+            away = true;
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                   e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+            away = false;
         }
         break;
     case SDL_KEYDOWN:

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kChannels = SdlAudioBackend::kChannels;
 
 int mixerVolume(float volume) {
     return static_cast<int>(

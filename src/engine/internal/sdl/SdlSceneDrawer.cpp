@@ -75,12 +75,24 @@ void drawCells(SDL_Renderer* r, SDL_Texture* tex, SDL_Color color, const Mapping
     tiling.x = std::clamp(tiling.x, -64.0f, 64.0f);
     tiling.y = std::clamp(tiling.y, -64.0f, 64.0f);
     std::vector<float> ss = breakpoints(grid, offset.x, tiling.x), ts = breakpoints(grid, offset.y, tiling.y);
+    // Each corner of the grid is mapped once (neighbouring cells share theirs): on a tiled quad
+    // seen in perspective the mapping is most of the drawing's work.
+    std::vector<std::optional<SDL_FPoint>> corners(ss.size() * ts.size());
+    for (size_t i = 0; i < ss.size(); ++i)
+        for (size_t j = 0; j < ts.size(); ++j)
+            corners[i * ts.size() + j] = map(ss[i], ts[j]);
+    auto at = [&](size_t i, size_t j) -> const std::optional<SDL_FPoint>& {
+        return corners[i * ts.size() + j];
+    };
     std::vector<SDL_Vertex> v;
     std::vector<int> idx;
+    size_t cells = ss.empty() || ts.empty() ? 0 : (ss.size() - 1) * (ts.size() - 1);
+    v.reserve(4 * cells);
+    idx.reserve(6 * cells);
     for (size_t i = 0; i + 1 < ss.size(); ++i)
         for (size_t j = 0; j + 1 < ts.size(); ++j) {
             float s0 = ss[i], s1 = ss[i + 1], t0 = ts[j], t1 = ts[j + 1];
-            auto p00 = map(s0, t0), p10 = map(s1, t0), p11 = map(s1, t1), p01 = map(s0, t1);
+            const auto &p00 = at(i, j), &p10 = at(i + 1, j), &p11 = at(i + 1, j + 1), &p01 = at(i, j + 1);
             if (!p00 || !p10 || !p11 || !p01) continue;
             // Texture coordinates inside the repeat this cell falls in (v up, the picture's rows down).
             float um = offset.x + 0.5f * (s0 + s1) * tiling.x, vm = offset.y + 0.5f * (t0 + t1) * tiling.y;
