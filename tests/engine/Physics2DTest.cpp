@@ -108,6 +108,34 @@ TEST(Physics2D, ProjectileBodyEntersBodylessColliderOnceForBothSides) {
     EXPECT_NEAR(s.find("Bullet_Ruvo")->getComponent<Rigidbody2D>()->velocity().x, 30, 1e-3f);
 }
 
+// A fixed shape that stands still is left as it is from frame to frame; one whose size, outline
+// or trigger flag changes without it moving is built again at once. A shot parked in front of
+// a target meets it in the frame the target grows to reach it, and a bubble whose outline is
+// moved onto a parked shot meets it too.
+TEST(Physics2D, AStillShapeThatChangesIsBuiltAgainAtOnce) {
+    auto e = physicsEngine();
+    std::vector<Entry2D> log;
+    CircleCollider2D* target = nullptr;
+    PolygonCollider2D* wall = nullptr;
+    loadScene(*e, [&](Scene& s) {
+        target = add<CircleCollider2D>(object(s, "Tasi_Body", {0, 0}, &log),
+                                       [](CircleCollider2D& c) { c.radius = 1; });
+        wall = square(object(s, "Wall", {20, 0}, &log), 2);
+        projectile(s, "Bullet_Ruvo", {3, 0}, {0, 0}, &log);
+        projectile(s, "Bullet_Tasi", {24, 0}, {0, 0}, &log);
+    });
+    e->runFrames(5);
+    EXPECT_TRUE(log.empty());
+    target->radius = 3;
+    e->runFrames(1);
+    EXPECT_EQ(log, (std::vector<Entry2D>{{6, "Tasi_Body", "Bullet_Ruvo"}, {6, "Bullet_Ruvo", "Tasi_Body"}}));
+    log.clear();
+    e->runFrames(2);
+    wall->offset = {4, 0};
+    e->runFrames(1);
+    EXPECT_EQ(log, (std::vector<Entry2D>{{9, "Wall", "Bullet_Tasi"}, {9, "Bullet_Tasi", "Wall"}}));
+}
+
 TEST(Physics2D, TwoProjectilesMeetingEachHearOnceAndSolidPairsReportNothing) {
     auto e = physicsEngine();
     std::vector<Entry2D> log;

@@ -43,6 +43,14 @@ struct SdlPlatform::State {
     FingerIds fingers; // SDL's touches and the held mouse, as the game's finger ids
     double drawSeconds = 0;
     uint64_t drawn = 0;
+    // Gaps between shown frames, for --verbose: the first second (the window opening) aside.
+    double firstShown = -1, lastShown = -1, longestGap = 0;
+    int gapsOver100ms = 0;
+    // A new scene's pictures are made on workers while the last frame (the loading screen) stays.
+    int loadsSeen = 0;
+    bool preparing = false;
+    double preparingSince = 0;
+    bool framed = false; // the last frame is in `frame`, to be shown again
 
     explicit State(Engine& e, SdlPlatformSettings s) : engine(e), settings(std::move(s)) {}
     ~State();
@@ -56,6 +64,8 @@ struct SdlPlatform::State {
     Vec2 fromWindow(int x, int y) const;
     bool onScreen(Vec2 p) const;
     Vec2 clampToScreen(Vec2 p) const;
+    SDL_Texture* frame = nullptr; // the frame drawn aside, shown again while pictures are made
+    bool ensureFrameTexture();
     void handle(const SDL_Event& e);
     void screenshot(const std::string& file);
 };
@@ -66,6 +76,7 @@ SdlPlatform::State::~State() {
     if (shotSurface) SDL_FreeSurface(shotSurface);
     drawer.reset();
     pads.reset();
+    if (frame) SDL_DestroyTexture(frame);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (ttf) TTF_Quit();
@@ -144,6 +155,15 @@ Vec2 SdlPlatform::State::fromWindow(int x, int y) const {
     float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1;
     float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1;
     return toScreen(static_cast<float>(x) * sx, static_cast<float>(y) * sy);
+}
+
+bool SdlPlatform::State::ensureFrameTexture() {
+    int w = 0, h = 0;
+    if (frame && SDL_QueryTexture(frame, nullptr, nullptr, &w, &h) == 0 && w == view.w && h == view.h)
+        return true;
+    if (frame) SDL_DestroyTexture(frame);
+    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, view.w, view.h);
+    return frame != nullptr;
 }
 
 // Inside the game's screen (the window's output, in case a point lies outside it).
@@ -231,7 +251,7 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        // A hovering mouse moves the primary pointer, unless a finger holds that; over the bars
+        // A hovering mouse moves the primary pointer, unless a finger holds that; outside the window
         // it is not the game's.
         Vec2 p = fromWindow(e.motion.x, e.motion.y);
         auto held = fingers.of(FingerIds::kMouse);
@@ -296,7 +316,12 @@ SdlPlatform::~SdlPlatform() {
         s_->engine.log().info("drew " + std::to_string(s_->drawn) + " frames in the window, " +
                               std::to_string(meanDrawMilliseconds()) + " ms each on average; " +
                               std::to_string(spritesRasterised()) + " pictures rasterised, " +
-                              std::to_string(spritesFromCache()) + " read from the sprite cache");
+                              std::to_string(spritesFromCache()) + " read from the sprite cache (" +
+                              std::to_string(s_->drawer->textures().madeAhead()) +
+                              " of them made ahead, on workers); " +
+                              "the longest gap between two frames after the first second " +
+                              std::to_string(std::lround(1000 * s_->longestGap)) + " ms, " +
+                              std::to_string(s_->gapsOver100ms) + " gaps over 100 ms");
     if (s_ && !s_->settings.screenshots.empty())
         for (auto& shot : s_->settings.screenshots)
             s_->engine.log().warning("the screenshot " + shot.file + " at " + std::to_string(shot.seconds) +
@@ -405,8 +430,44 @@ void SdlPlatform::present() {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(st.renderer, &ow, &oh);
     if (ow != st.view.w || oh != st.view.h) st.layout();
-    SDL_RenderSetViewport(st.renderer, &st.view);
-    st.drawer->draw(st.engine.scene(), st.view.w, st.view.h);
+    SDL_RenderSetViewport(st.renderer, nullptr);
+    const Camera* camera = Camera::main(st.engine.scene());
+    Color bg = camera ? camera->backgroundColor : Color::black();
+    auto u8 = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    SDL_SetRenderDrawColor(st.renderer, u8(bg.r), u8(bg.g), u8(bg.b), 255);
+    SDL_RenderClear(st.renderer);
+    // After a scene switch the new scene's pictures are made on workers first, and until they
+    // are the last frame is shown again (a second at most). The first scene's first frame needs
+    // none of it (its pictures are read while the window opens); its elements not shown yet are
+    // made on workers while it runs.
+    int loads = st.engine.scenes().loadCount();
+    if (st.drawn == 1) // the first scene's elements not shown yet, while it runs
+        st.drawer->prepare(st.engine.scene(), st.view.w, st.view.h);
+    if (loads != st.loadsSeen && st.drawn > 0 && st.framed)
+        if (st.drawer->prepare(st.engine.scene(), st.view.w, st.view.h)) {
+            st.preparing = true;
+            st.preparingSince = t0;
+        }
+    st.loadsSeen = loads;
+    bool making = st.drawer->preparing(); // takes over what is made, even past the second
+    if (st.preparing) st.preparing = making && t0 - st.preparingSince < 1.0;
+    // The frame is drawn aside, then shown over the whole window.
+    st.framed = st.ensureFrameTexture();
+    if (st.framed) {
+        if (!st.preparing) {
+            SDL_SetRenderTarget(st.renderer, st.frame);
+            SDL_RenderSetViewport(st.renderer, nullptr);
+            st.drawer->draw(st.engine.scene(), st.view.w, st.view.h);
+            SDL_SetRenderTarget(st.renderer, nullptr);
+        }
+        SDL_RenderSetViewport(st.renderer, nullptr);
+        SDL_RenderSetClipRect(st.renderer, nullptr);
+        SDL_RenderCopy(st.renderer, st.frame, nullptr, &st.view);
+    } else {
+        st.preparing = false;
+        SDL_RenderSetViewport(st.renderer, &st.view);
+        st.drawer->draw(st.engine.scene(), st.view.w, st.view.h);
+    }
     double t1 = seconds();
     SDL_RenderPresent(st.renderer);
     if (st.drawn == 0 && !st.fittedWithBorders) {
@@ -424,6 +485,13 @@ void SdlPlatform::present() {
     }
     st.drawSeconds += t1 - t0;
     ++st.drawn;
+    double shown = seconds();
+    if (st.firstShown < 0) st.firstShown = shown;
+    if (st.lastShown >= 0 && shown - st.firstShown > 1) {
+        st.longestGap = std::max(st.longestGap, shown - st.lastShown);
+        if (shown - st.lastShown > 0.1) ++st.gapsOver100ms;
+    }
+    st.lastShown = shown;
 }
 
 std::filesystem::path SdlPlatform::defaultSpriteCache() {
@@ -442,6 +510,10 @@ int SdlPlatform::spritesFromCache() const {
 
 double SdlPlatform::meanDrawMilliseconds() const {
     return s_->drawn ? 1000.0 * s_->drawSeconds / static_cast<double>(s_->drawn) : 0;
+}
+
+bool SdlPlatform::preparingScene() const {
+    return s_->preparing;
 }
 
 bool SdlPlatform::quitRequested() const {

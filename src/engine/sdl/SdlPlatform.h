@@ -47,6 +47,9 @@ public:
 
     /// Draws the running scene in the window and shows it (waits for the display's refresh).
     void present();
+    /// A new scene's pictures are being made while the window still shows the last frame: the
+    /// game's clock waits for them (a second at most), as it waits for a scene being read.
+    bool preparingScene() const;
     /// The player closed the window.
     bool quitRequested() const;
     /// Screenshots not written yet.

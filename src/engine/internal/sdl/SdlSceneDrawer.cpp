@@ -1,5 +1,6 @@
 #include "engine/internal/sdl/SdlSceneDrawer.h"
 
+#include "engine/media/Animator.h"
 #include "engine/media/SpriteRenderer.h"
 #include "engine/platform/AdService.h"
 #include "engine/scene/Camera.h"
@@ -137,6 +138,16 @@ std::optional<SDL_Rect> maskClip(const GameObject& g, int height) {
     int y0 = static_cast<int>(std::floor(clip->yMin())), y1 = static_cast<int>(std::ceil(clip->yMax()));
     return SDL_Rect{x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
+// How much larger than now the animations playing on an object or its ancestors will draw it:
+// a growing picture is rasterised once, for its largest pose, and drawn smaller until then.
+float growthAhead(const GameObject& g) {
+    float growth = 1;
+    for (const GameObject* o = &g; o; o = o->parent())
+        if (const Animator* a = o->getComponent<Animator>(); a && a->isActiveAndEnabled())
+            growth *= a->growthAhead(g);
+    return std::min(growth, 1e4f);
+}
+
 // The button holding a graphic (the graphic's own object or an ancestor) while it looks pressed.
 const Button* pressedButton(const GameObject& g) {
     for (const GameObject* o = &g; o; o = o->parent())
@@ -151,6 +162,7 @@ SdlSceneDrawer::SdlSceneDrawer(SDL_Renderer* renderer, Log& log, SpriteRasterCac
 void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
     width_ = width;
     height_ = height;
+    textures_.setScreen(width, height);
     if (height > width) { // held upright: the engine runs no game frames then
         drawTurnSideways();
         textures_.endFrame();
@@ -170,6 +182,32 @@ void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (scene.ads().showing()) drawAdvertisement(scene);
     textures_.endFrame();
+}
+
+bool SdlSceneDrawer::prepare(const Scene& scene, int width, int height) {
+    width_ = width;
+    height_ = height;
+    // Drawn on a pixel nobody sees: only what the frame asks of the pictures counts.
+    SDL_Texture* aside =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    if (!aside) return false;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, aside);
+    textures_.note(true);
+    draw(scene, width, height);
+    // And the screen's pictures that are not up yet, at the size they would show: the loading
+    // screen, the pause menu and the panels a button opens.
+    for (Image* img : scene.findObjectsOfType<Image>(true))
+        if (img->sprite && !img->gameObject().activeInHierarchy())
+            if (RectTransform* rt = img->rectTransform()) {
+                Rect sr = rt->screenRect();
+                textures_.sprite(*img->sprite,
+                                 std::max(sr.width, sr.height) * growthAhead(img->gameObject()));
+            }
+    textures_.note(false);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_DestroyTexture(aside);
+    return textures_.makeNoted();
 }
 
 // A shown advertisement covers the whole screen, on a dark ground where its picture does not
@@ -299,7 +337,8 @@ void SdlSceneDrawer::drawSprite(const Camera& camera, const SpriteRenderer& sr) 
             if (a.z > near && b.z > near) pixels = std::max(pixels, std::hypot(a.x - b.x, a.y - b.y));
         }
         float tiles = std::max(std::fabs(sr.tiling.x), std::fabs(sr.tiling.y));
-        SDL_Texture* tex = textures_.sprite(sprite, std::max(pixels / std::max(1.0f, tiles), 16.0f));
+        SDL_Texture* tex =
+            textures_.sprite(sprite, std::max(pixels * growthAhead(g) / std::max(1.0f, tiles), 16.0f));
         if (!tex) return;
         Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> {
             Vec3 p = camera.worldToScreenPoint(world(s, t));
@@ -320,7 +359,7 @@ void SdlSceneDrawer::drawSprite(const Camera& camera, const SpriteRenderer& sr) 
     Vec3 right = camera.gameObject().rotation().inverse() * (g.rotation() * Vec3{1, 0, 0});
     float angle = std::atan2(right.y, right.x);
     float ca = std::cos(angle), sa = std::sin(angle);
-    SDL_Texture* tex = textures_.sprite(sprite, std::max(pw, ph));
+    SDL_Texture* tex = textures_.sprite(sprite, std::max(pw, ph) * growthAhead(g));
     if (!tex) return;
     Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> {
         float x = (s - pivot.x) * pw, y = (t - pivot.y) * ph;
@@ -404,7 +443,7 @@ void SdlSceneDrawer::drawGraphic(Graphic& graphic) {
     SDL_Texture* tex = nullptr;
     if (img->sprite) {
         Rect sr = rt->screenRect();
-        tex = textures_.sprite(*img->sprite, std::max(sr.width, sr.height));
+        tex = textures_.sprite(*img->sprite, std::max(sr.width, sr.height) * growthAhead(img->gameObject()));
         if (!tex) return;
         if (img->preserveAspect && img->sprite->height() > 0 && r.height > 0) {
             float aspect =

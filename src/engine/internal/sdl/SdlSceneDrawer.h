@@ -27,6 +27,12 @@ public:
 
     /// Draws the scene over the whole viewport.
     void draw(const Scene& scene, int width, int height);
+    /// Notes the pictures a frame of `scene` would rasterise (a dry draw that shows nothing), and
+    /// those of its screen elements not shown yet, and starts making them on workers; false
+    /// when there is nothing to make.
+    bool prepare(const Scene& scene, int width, int height);
+    /// True while pictures started by `prepare` are being made; false once they are taken over.
+    bool preparing() { return textures_.making(); }
     /// Its pictures and labels.
     const SdlTextureCache& textures() const { return textures_; }
 
