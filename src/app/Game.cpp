@@ -175,6 +175,7 @@ Status Game::init() {
     e.input().bindAction("fire_left", "left shift");
     e.input().bindAction("fire_right", "right shift");
     e.input().bindAction("pause", "escape");
+    e.input().bindAction("resume", "escape"); // the key that paused the game resumes it
     // Keys a player finds at once, next to the shifts.
     e.input().bindAction("fire_left", "a");
     e.input().bindAction("fire_right", "l");

@@ -16,7 +16,7 @@ namespace {
 // a mine needs a moment to come up.
 constexpr float kMarkGrace = 0.95f; // from a mark's first sight to its ball's arrival, less a margin
 constexpr float kBallGrace = 0.4f;  // from a ball's first sight to its landing, less a margin
-constexpr float kMineGrace = 0.65f; // from a mine's first sight until it can be touched
+constexpr float kMineGrace = 0;     // a mine can be touched from its first sight
 constexpr float kMarkRadius = 12;   // ball, pirate and a margin
 constexpr float kMineRadius = 13;
 constexpr float kWoodRadius = 16; // floating wood stuns, and a stunned pirate cannot dodge

@@ -195,8 +195,8 @@ TEST(Screenshot, TheBigWaveIsRasterisedOnceAndNoLargerThanTheScreen) {
     o.dataDir = dir.path().string();
     o.windowWidth = 640;
     o.windowHeight = 360;
-    // The seeded bot takes its first token at 20.6 s; the wave sweeps for 1.8 s.
-    for (double t : {20.7, 20.9, 21.2, 21.6, 22.1})
+    // The seeded bot takes a token at 39.1 s (in its third game); the wave sweeps for 1.8 s.
+    for (double t : {39.2, 39.4, 39.7, 40.1, 40.6})
         o.screenshots.push_back({(dir / ("wave-" + std::to_string(t) + ".png")).string(), t});
     {
         Game game(o);
@@ -229,6 +229,34 @@ TEST(Screenshot, SandboxButtonGrowsTheTokenWhenClicked) {
     EXPECT_EQ(token->sizeDelta, (Vec2{96, 96}));
     game.run();
     EXPECT_EQ(token->sizeDelta, (Vec2{256, 256})) << "the token takes its sprite's own size";
+}
+
+// The stand-in advertisement over the main menu: its picture with the close mark, and the word
+// "Advertisement" on a plate in its top-left corner (a picture can draw no text of its own).
+TEST(Screenshot, TheStandInAdvertisementSaysWhatItIsAndShowsItsCloseMark) {
+    const std::string reference = std::string(GAME_SOURCE_DIR) + "/tests/app/pictures/house_ad_640x360.png";
+    TempDir dir;
+    std::ofstream(dir / "input.txt") << "0.2 call Ads ShowInterstitial\n";
+    Options o;
+    o.headless = true;
+    o.scene = "Principal_Menu";
+    o.dataDir = dir.path().string();
+    o.inputFile = (dir / "input.txt").string();
+    o.windowWidth = 640;
+    o.windowHeight = 360;
+    std::string shot = (dir / "ad.png").string();
+    o.screenshots = {{shot, 1.2}};
+    {
+        Game game(o);
+        ASSERT_TRUE(game.init());
+        game.engine().log().toStderr = false;
+        EXPECT_EQ(game.run(), 0);
+    }
+    if (std::getenv("GAME_UPDATE_PICTURES"))
+        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+    auto diff = SdlPlatform::pictureDifference(shot, reference);
+    ASSERT_TRUE(diff) << diff.error();
+    EXPECT_LE(*diff, 8) << "compare " << shot << " with " << reference;
 }
 
 TEST(Screenshot, CommandLineTakesRepeatedScreenshotsAndRefusesBadOnes) {

@@ -324,6 +324,39 @@ TEST(Physics2D, EntriesOfOneStepAllArriveEvenWhenAnEarlierOneSwitchesCollidersOf
     EXPECT_EQ(log[1], (Entry2D{log[0].frame, "Tasi_Body", "Bullet_Ruvo"}));
 }
 
+TEST(Physics2D, CollidersOfOneGroupNeverMeetAlsoWhenTheyOverlapAlready) {
+    auto e = physicsEngine();
+    std::vector<Entry2D> log;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        square(object(s, "Ruvo_Body", {0, 0}, &log), 4);
+        square(object(s, "Tasi_Body", {10, 0}, &log), 2);
+    });
+    // A shot fired from inside its own hero, sharing the hero's group: it leaves without a word
+    // and meets the other hero.
+    s.find("Ruvo_Body")->getComponent<Collider2D>()->group = 7;
+    GameObject* shot = projectile(s, "Missile_Ruvo", {1, 0}, {30, 0}, &log);
+    shot->getComponent<Collider2D>()->group = 7;
+    e->runFrames(20);
+    EXPECT_EQ(log,
+              (std::vector<Entry2D>{{15, "Tasi_Body", "Missile_Ruvo"}, {15, "Missile_Ruvo", "Tasi_Body"}}));
+
+    // A shot lying on a hero meets it at the next step once it leaves the hero's group, and a
+    // pair that touches stops touching when it joins one: a later return is a new entry.
+    log.clear();
+    GameObject* still = projectile(s, "Bullet_Tasi", {0, 0}, {0, 0}, &log);
+    still->getComponent<Collider2D>()->group = 7;
+    e->runFrames(2);
+    EXPECT_TRUE(log.empty());
+    still->getComponent<Collider2D>()->group = 0;
+    e->runFrames(1);
+    EXPECT_EQ(log.size(), 2u);
+    still->getComponent<Collider2D>()->group = 7;
+    e->runFrames(2);
+    still->getComponent<Collider2D>()->group = 3;
+    e->runFrames(1);
+    EXPECT_EQ(log.size(), 4u) << "other groups meet as ever";
+}
+
 TEST(Physics2D, DisabledColliderLetsShotsThroughUntilEnabledAgain) {
     auto e = physicsEngine();
     std::vector<Entry2D> log;

@@ -70,7 +70,7 @@ uint64_t pairKey(uint64_t a, uint64_t b) {
 
 // ---- the world -------------------------------------------------------------------------------------
 
-struct Physics2D::Impl : b2ContactListener {
+struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
     struct BodyRec {
         Rigidbody2D* rb = nullptr;
         GameObject* obj = nullptr;
@@ -88,6 +88,7 @@ struct Physics2D::Impl : b2ContactListener {
         Pose2 fixedPose;
         std::vector<float> geometry; // what the fixtures were built from (body space, metres)
         bool trigger = false;
+        uint64_t group = 0;
         bool reported = false; // a bad outline was logged for this geometry
         // What the last sync saw: while the object (and those above it) stays put, the shape
         // and the bodies stay as they were, there is nothing to do.
@@ -114,9 +115,18 @@ struct Physics2D::Impl : b2ContactListener {
     std::vector<std::pair<b2Body*, b2Vec2>> held;
     Log* log = nullptr;
 
-    Impl() { world.SetContactListener(this); }
+    Impl() {
+        world.SetContactListener(this);
+        world.SetContactFilter(this);
+    }
 
     static ColRec* recOf(b2Fixture* f) { return reinterpret_cast<ColRec*>(f->GetUserData().pointer); }
+
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        uint64_t ga = recOf(fa)->group;
+        if (ga != 0 && ga == recOf(fb)->group) return false; // a shot and its own shooter
+        return b2ContactFilter::ShouldCollide(fa, fb);
+    }
 
     void BeginContact(b2Contact* c) override {
         b2Fixture* fa = c->GetFixtureA();
@@ -307,7 +317,7 @@ struct Physics2D::Impl : b2ContactListener {
         for (auto& cp : colliders) {
             ColRec& c = *cp;
             Collider2DShape shape = c.col->shape();
-            if (c.synced && c.epoch == epoch && c.col->isTrigger == c.trigger &&
+            if (c.synced && c.epoch == epoch && c.col->isTrigger == c.trigger && c.col->group == c.group &&
                 !c.obj->movedSince(c.syncedAt) && sameShape(c, shape))
                 continue;
             c.synced = true;
@@ -340,9 +350,12 @@ struct Physics2D::Impl : b2ContactListener {
             }
             bool trigger = c.col->isTrigger;
             geometryOf(c, frame, scratch);
-            if (c.attached == target && trigger == c.trigger && sameGeometry(scratch, c.geometry)) continue;
+            if (c.attached == target && trigger == c.trigger && c.group == c.col->group &&
+                sameGeometry(scratch, c.geometry))
+                continue;
             if (c.attached) dropFixtures(c);
             c.trigger = trigger;
+            c.group = c.col->group;
             buildFixtures(c, target, scratch);
         }
     }

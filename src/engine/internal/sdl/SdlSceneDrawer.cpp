@@ -163,6 +163,11 @@ void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
     width_ = width;
     height_ = height;
     textures_.setScreen(width, height);
+    if (height > width) { // held upright: the engine runs no game frames then
+        drawTurnSideways();
+        textures_.endFrame();
+        return;
+    }
     Camera* camera = Camera::main(scene);
     SDL_Color bg = toSdl(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -206,7 +211,7 @@ bool SdlSceneDrawer::prepare(const Scene& scene, int width, int height) {
 }
 
 // A shown advertisement covers the whole screen, on a dark ground where its picture does not
-// reach (the picture keeps its proportions).
+// reach (the picture keeps its proportions), and says what it is in its top-left corner.
 void SdlSceneDrawer::drawAdvertisement(const Scene& scene) {
     SDL_SetRenderDrawColor(renderer_, 10, 20, 30, 255);
     SDL_Rect all{0, 0, width_, height_};
@@ -224,6 +229,58 @@ void SdlSceneDrawer::drawAdvertisement(const Scene& scene) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+
+    int px = std::max(12, static_cast<int>(std::lround(h * 0.045f)));
+    auto label = textures_.text("DejaVuSans-Bold", "Advertisement", px);
+    if (!label.texture) return;
+    float pad = static_cast<float>(px) * 0.5f;
+    SDL_FRect plate{dst.x + pad, dst.y + pad, static_cast<float>(label.width) + 2 * pad,
+                    static_cast<float>(label.height) + pad};
+    SDL_SetRenderDrawColor(renderer_, 35, 48, 58, 200);
+    SDL_RenderFillRectF(renderer_, &plate);
+    SDL_FRect at{plate.x + pad, plate.y + pad / 2, static_cast<float>(label.width),
+                 static_cast<float>(label.height)};
+    SDL_SetTextureColorMod(label.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(label.texture, 255);
+    SDL_RenderCopyF(renderer_, label.texture, nullptr, &at);
+}
+
+// A screen taller than wide shows only this, over the held game: a phone turned on its side and
+// the words.
+void SdlSceneDrawer::drawTurnSideways() {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 14, 60, 72, 255);
+    SDL_Rect all{0, 0, width_, height_};
+    SDL_RenderFillRect(renderer_, &all);
+    float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    float unit = std::min(w, h * 0.6f);
+    auto outline = [&](SDL_FRect r, float thick, SDL_Color c) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_FRect sides[4] = {{r.x, r.y, r.w, thick},
+                              {r.x, r.y + r.h - thick, r.w, thick},
+                              {r.x, r.y + thick, thick, r.h - 2 * thick},
+                              {r.x + r.w - thick, r.y + thick, thick, r.h - 2 * thick}};
+        SDL_RenderFillRectsF(renderer_, sides, 4);
+    };
+    float thick = std::max(2.0f, unit * 0.025f);
+    // The phone as it is held now, faint, and as it should be, bright.
+    float pw = unit * 0.28f, ph = unit * 0.5f, cy = h * 0.38f;
+    outline({w / 2 - pw / 2, cy - ph / 2, pw, ph}, thick, {255, 255, 255, 70});
+    SDL_FRect wide{w / 2 - ph / 2, cy - pw / 2, ph, pw};
+    outline(wide, thick, {255, 255, 255, 255});
+    SDL_SetRenderDrawColor(renderer_, 63, 208, 201, 255);
+    SDL_FRect glass{wide.x + thick * 2, wide.y + thick * 2, wide.w - thick * 4, wide.h - thick * 4};
+    SDL_RenderFillRectF(renderer_, &glass);
+
+    int px = std::max(12, static_cast<int>(std::lround(unit * 0.075f)));
+    auto label = textures_.text("DejaVuSans-Bold", "Turn your device\nsideways", px, 1);
+    if (!label.texture) return;
+    float lw = std::min(static_cast<float>(label.width), w * 0.9f);
+    float lh = static_cast<float>(label.height) * lw / static_cast<float>(std::max(label.width, 1));
+    SDL_FRect at{(w - lw) / 2, cy + ph / 2 + unit * 0.12f, lw, lh};
+    SDL_SetTextureColorMod(label.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(label.texture, 255);
+    SDL_RenderCopyF(renderer_, label.texture, nullptr, &at);
 }
 
 void SdlSceneDrawer::drawWorld(const Scene& scene, const Camera& camera) {

@@ -37,6 +37,7 @@ public:
     const SdlTextureCache& textures() const { return textures_; }
 
 private:
+    void drawTurnSideways();
     void drawAdvertisement(const Scene& scene);
     void drawWorld(const Scene& scene, const Camera& camera);
     void drawSprite(const Camera& camera, const SpriteRenderer& sprite);
