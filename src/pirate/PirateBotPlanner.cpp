@@ -18,12 +18,13 @@ constexpr float kSharkLook = 2;  // seconds ahead a swimming shark's course is f
 constexpr float kTokenClear = 4; // the clearance a way to a token needs
 constexpr float kTokenWish = 30; // how much a clear way to a token is worth
 constexpr float kWallMargin = 10;
-constexpr float kCornerReach = 45;   // keep out of the corners' reach
+constexpr float kCornerReach = 65; // keep out of the corners' reach
+constexpr float kCornerPull = 1.2f;
 constexpr double kTapGap = 0.1;      // a quick thumb, not a machine gun
 constexpr double kNoProgress = 0.25; // a course the pirate does not take was refused
 constexpr float kClearanceCap = 20;
-constexpr float kRetarget = 22; // how far ahead the tapped point stays
-constexpr float kCourse = 60;   // the length of course the bot likes
+constexpr float kRetarget = 40; // how far ahead the tapped point stays
+constexpr float kCourse = 75;   // the length of course the bot likes
 // A replan's search is spread over frames, so that no frame carries all of it: each frame takes
 // this much of it, counted in hazards looked at and course points sampled (a candidate set up
 // counts two). Most searches end within two frames.
@@ -161,9 +162,10 @@ PirateBotPlanner::Terms PirateBotPlanner::terms(Vec2 from, Vec2 to) const {
     t.wall = 0.5f * std::min(wall, 25.0f);
     int k = 0;
     for (Vec2 c : {Vec2{s.left, s.near}, Vec2{s.left, s.far}, Vec2{s.right, s.near}, Vec2{s.right, s.far}}) {
-        float sq = squared(to, c); // out of a corner's reach, its pull is nothing
-        t.corners[k++] =
-            sq >= kCornerReach * kCornerReach ? 0.0f : 0.8f * std::max(0.0f, kCornerReach - std::sqrt(sq));
+        // A corner's hiding place is a square by the walls, and a mine near one comes up at the
+        // pirate itself wherever it is: out of the square's reach, its pull is nothing.
+        float off = std::max(std::fabs(to.x - c.x), std::fabs(to.y - c.y));
+        t.corners[k++] = off >= kCornerReach ? 0.0f : kCornerPull * (kCornerReach - off);
     }
     t.course =
         0.15f * std::fabs(distance(from, to) - kCourse); // a good stretch, neither a hop nor a crossing
@@ -259,7 +261,7 @@ std::optional<Vec2> PirateBotPlanner::startSearch(Vec2 me, const ToScreen& toScr
     // The best scores highest; of equal scores the first in this order wins.
     candidates_.clear();
     int index = 0;
-    for (float reach : {18.0f, 32.0f, 45.0f, 60.0f, 80.0f, 105.0f}) {
+    for (float reach : {50.0f, 60.0f, 70.0f, 80.0f, 95.0f, 110.0f}) {
         for (const Vec2& direction : directions()) {
             Vec2 to = me + direction * reach;
             ++index;

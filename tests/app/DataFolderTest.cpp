@@ -117,11 +117,11 @@ TEST(DataFolder, TwoGamesOnOneFolderKeepEveryResultOfBoth) {
     TempDir dir;
     const std::string d = dir.path().string();
     // Two bots play pirate games at once on one store; each trace says which results it recorded.
-    GameRun r = shell("for s in 1 2; do \"$GAME\" --headless --bot --seed $s --seconds 400 --data-dir " + d +
+    GameRun r = shell("for s in 3 11; do \"$GAME\" --headless --bot --seed $s --seconds 400 --data-dir " + d +
                       " --trace " + d + "/trace-$s.jsonl >/dev/null & done; wait");
     EXPECT_EQ(r.status, 0) << r.out;
     std::set<std::string> recorded;
-    for (int s = 1; s <= 2; ++s) {
+    for (int s : {3, 11}) {
         std::ifstream in(dir / ("trace-" + std::to_string(s) + ".jsonl"));
         std::stringstream text;
         text << in.rdbuf();

@@ -195,8 +195,8 @@ TEST(Screenshot, TheBigWaveIsRasterisedOnceAndNoLargerThanTheScreen) {
     o.dataDir = dir.path().string();
     o.windowWidth = 640;
     o.windowHeight = 360;
-    // The seeded bot takes a token at 39.1 s (in its third game); the wave sweeps for 1.8 s.
-    for (double t : {39.2, 39.4, 39.7, 40.1, 40.6})
+    // The seeded bot takes a token at 17.1 s (in its first game); the wave sweeps for 1.8 s.
+    for (double t : {17.2, 17.4, 17.7, 18.1, 18.6})
         o.screenshots.push_back({(dir / ("wave-" + std::to_string(t) + ".png")).string(), t});
     {
         Game game(o);

@@ -138,6 +138,19 @@ TEST(PirateBotPlanner, NoStopOnALaneASharkIsAboutToCross) {
     }
 }
 
+// The corners hold the hiding places, and a mine near one comes up under the pirate wherever it
+// is: a pirate by a corner sails out of the corner's square, never to another.
+TEST(PirateBotPlanner, NoStopByACornersHidingPlace) {
+    for (Vec2 from : {Vec2{-70, -70}, Vec2{70, -40}, Vec2{-40, 75}, Vec2{0, 0}}) {
+        Planner planner;
+        auto to = firstTap(planner, water(from));
+        ASSERT_TRUE(to) << "from " << from.x << ", " << from.y;
+        EXPECT_GT(distance(*to, from), 40) << "a long stretch, not a hop";
+        EXPECT_TRUE(std::fabs(to->x) < 35 || std::fabs(to->y) < 35)
+            << "out of the corners' squares, to " << to->x << ", " << to->y;
+    }
+}
+
 // A search is spread over frames: with many hazards it takes several, and ends in the same tap
 // whatever happens on the water meanwhile (it judges what it saw when it began).
 TEST(PirateBotPlanner, ASearchSpreadOverFramesJudgesWhatItSawWhenItBegan) {
