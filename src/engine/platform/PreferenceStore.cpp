@@ -567,6 +567,7 @@ size_t PreferenceStore::pendingKeys() const {
 
 Status PreferenceStore::save(Clock::time_point waitUntil) {
     if (pending_.empty()) return {};
+    if (!db_) return Status::failure(file_.string() + " is let go for the moment");
     waitUntil_ = waitUntil;
     ++stats_.attempts;
     auto fail = [&](const Outcome& o) {
@@ -652,6 +653,20 @@ Status PreferenceStore::save(Clock::time_point waitUntil) {
     pending_.clear();
     changed_.clear();
     return {};
+}
+
+void PreferenceStore::letGo() {
+    if (mode_ == Mode::File) closeDb();
+}
+
+Status PreferenceStore::takeUp() {
+    if (mode_ != Mode::File || db_) return {};
+    // What the file holds now is read by the save itself, in its transaction.
+    ValueMap loaded;
+    Attempt a = openFile(file_, loaded);
+    if (a.verdict == Verdict::Ok) return {};
+    closeDb();
+    return Status::failure(file_.string() + " cannot be opened again (" + a.error + ")");
 }
 
 Status PreferenceStore::commit() {
