@@ -50,7 +50,8 @@ async function play(page, name, base, pauseMs) {
 }
 
 async function main() {
-  const { url } = await serve(site);
+  const { server, url } = await serve(site);
+  process.on('exit', () => server.kill());
   const browser = await launch(puppeteer);
   try {
     // A store with wins in it already, saved by a tab that is closed again.
