@@ -23,7 +23,7 @@ inline double percentile(std::vector<double> v, double p) {
 /// What one play of a seeded game measured, in µs a frame: each engine frame, and the physics
 /// work its benchmark times beside it; the most objects (and colliders) at once, games over.
 struct Play {
-    std::vector<double> frame, physics;
+    std::vector<double> frame, physics, raw; // raw: a baseline's work per frame, where there is one
     size_t objects = 0, colliders = 0, games = 0;
     static double sum(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
 };

@@ -175,6 +175,7 @@ Status Game::init() {
     e.input().bindAction("fire_left", "left shift");
     e.input().bindAction("fire_right", "right shift");
     e.input().bindAction("pause", "escape");
+    e.input().bindAction("resume", "escape"); // the key that paused the game resumes it
     // Keys a player finds at once, next to the shifts.
     e.input().bindAction("fire_left", "a");
     e.input().bindAction("fire_right", "l");
@@ -291,11 +292,13 @@ bool Game::windowFrame(WindowClock& clock, const std::atomic<bool>* stop, std::o
     constexpr int kMostStepsPerDraw = 4;
     const double step = options_.step;
     double now = SdlPlatform::seconds();
-    clock.owed += std::min(now - clock.last, 0.25);
+    // While a new scene's pictures are made the game waits, as it waits for a scene being read.
+    if (!platform_->preparingScene()) clock.owed += std::min(now - clock.last, 0.25);
     clock.last = now;
     int steps = 0;
     double stepsFrom = now;
-    for (; clock.owed >= step && steps < kMostStepsPerDraw && (!frames || clock.done < *frames);
+    for (; !platform_->preparingScene() && clock.owed >= step && steps < kMostStepsPerDraw &&
+           (!frames || clock.done < *frames);
          ++steps, ++clock.done) {
         e.frame();
         clock.owed -= step;

@@ -6,6 +6,7 @@
 #include "engine/media/Animator.h"
 #include "engine/media/AudioSource.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -20,6 +21,14 @@ constexpr Vec3 kShotScale{0.8f, 0.8f, 1};
 
 void switchOn(Component* c, bool on) {
     if (c) c->setEnabled(on);
+}
+
+// Every 2D collider of `g` and its children, active or not, joins `group`.
+void joinGroup(GameObject& g, uint64_t group) {
+    for (Collider2D* c : g.getComponents<Collider2D>())
+        c->group = group;
+    for (size_t i = 0; i < g.childCount(); ++i)
+        joinGroup(*g.child(i), group);
 }
 } // namespace
 
@@ -55,6 +64,12 @@ void Bullet_Instance::shootBullet() {
     }
     if (gamePanel) shot->setParent(gamePanel.get(), true);
     shot->setLocalScale(kShotScale);
+    // The shot leaves from inside its own hero's outline (a missile reaches back past the
+    // cannon's front): it and the whole hero, cannon and shield with it, share a collision group
+    // so a shot never meets the one who fired it.
+    GameObject& shooter = gameObject().parent() ? *gameObject().parent() : gameObject();
+    joinGroup(shooter, shooter.id());
+    joinGroup(*shot, shooter.id());
     if (sound) sound->play();
     scene().remove(shot, kShotLifetime);
 }

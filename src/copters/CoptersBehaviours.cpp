@@ -8,6 +8,7 @@
 #include "copters/Health.h"
 #include "copters/Instance_Mobs.h"
 #include "copters/Load_Slow_Things.h"
+#include "copters/Mirror_Flight.h"
 #include "copters/Pause.h"
 #include "copters/Pirate_Hit.h"
 #include "copters/Player.h"
@@ -29,6 +30,7 @@
 void registerCoptersBehaviours(Registry& r) {
     // The sky: projectiles, mobs, the heroes' figure in the menus.
     r.add<Bullet_Action>().add<Instance_Mobs>().add<Pirate_Hit>().add<RuvoTasiRandomAnim>();
+    r.add<Mirror_Flight>();
     // Match setup and the win tally.
     r.add<ShowCoptersDifficult>().add<SetDifficult>().add<Delete_Copters_Score>().add<Score>();
     r.add<Win_Screen_Script>().add<Win_Script>().add<Points_Panel_Anim>();

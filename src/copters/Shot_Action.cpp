@@ -39,7 +39,23 @@ void Shot_Action::playOnButton(const char* state) {
     if (auto* anim = gameObject().getComponent<Animator>()) anim->play(state);
 }
 
+bool Shot_Action::paused() const {
+    return scene().time().timeScale() == 0;
+}
+
+void Shot_Action::stopAiming() {
+    buttonTouched = false;
+    if (sweepSpeed() > 0)
+        if (auto* aiming = gameObject().getComponent<AudioSource>()) aiming->stop();
+}
+
 void Shot_Action::update() {
+    if (paused()) {
+        // A hold that the pause came over ends here, without a shot.
+        if (pressCounts_) stopAiming();
+        pressCounts_ = false;
+        return;
+    }
     if (!buttonTouched || !playerCannon) return;
     GameObject& cannon = *playerCannon;
     Quat now = cannon.rotation();
@@ -58,15 +74,17 @@ void Shot_Action::update() {
 }
 
 void Shot_Action::onPress() {
+    pressCounts_ = !paused();
+    if (!pressCounts_) return;
     buttonTouched = true;
     if (sweepSpeed() > 0)
         if (auto* aiming = gameObject().getComponent<AudioSource>()) aiming->play();
 }
 
 void Shot_Action::onRelease() {
-    buttonTouched = false;
-    if (sweepSpeed() > 0)
-        if (auto* aiming = gameObject().getComponent<AudioSource>()) aiming->stop();
+    if (!pressCounts_ || paused()) return; // pressed under a pause, or held into one
+    pressCounts_ = false;
+    stopAiming();
     setTrigger(false);
     playOnButton("Button_Bullet");
     if (missileLoaded()) playOnButton("Button_Missile_Hit");

@@ -4,6 +4,8 @@
 // in the direction it points at that moment, and locks the button for 1.2 seconds. The swing
 // keeps its direction between presses. The button's trigger (the Button on the same object)
 // hands touch-down and touch-up to `onPress` and `onRelease`; it is switched off while reloading.
+// Under a pause (game time stopped) the button is let go without a shot, and a press made then
+// (or its release later) does nothing: only a new press after the pause aims and fires.
 #include "engine/scene/Behaviour.h"
 
 class Bullet_Instance;
@@ -36,4 +38,7 @@ private:
     bool missileLoaded() const;
     void setTrigger(bool on);
     void playOnButton(const char* state);
+    bool paused() const;
+    void stopAiming();
+    bool pressCounts_ = false; // the press under way began outside a pause
 };

@@ -113,8 +113,24 @@ bool Click_Position_Manager::blocked(const Vec3& from, const Vec3& to) const {
     float radius = capsule->radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
     Vec3 centre = body->transformPoint(capsule->center);
     // Looking ahead from the middle of the boat and from both its flanks, triggers aside; the
-    // boat's own shape does not stop a look that starts inside it.
-    for (float across : {0.0f, 0.7f, -0.7f}) {
+    // boat's own shape does not stop a look that starts inside it. Far from the walls and the
+    // rocks (most of the way) a quick look at what is near the three lines says that none of
+    // them can meet one, and they are not followed.
+    constexpr float kAcross[] = {0.0f, 0.7f, -0.7f};
+    Vec3 lo = centre, hi = centre;
+    for (float across : kAcross) {
+        Vec3 origin = centre + side * (across * radius);
+        Vec3 end = origin + ahead * (radius * std::sqrt(1 - across * across) + length);
+        for (const Vec3& p : {origin, end}) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+    }
+    const Vec3 margin{0.05f, 0.05f, 0.05f};
+    scene().physics3D().collidersAround(lo - margin, hi + margin, near_, Physics3D::kAllLayers, false);
+    if (std::none_of(near_.begin(), near_.end(), [](const Collider* c) { return holds(c->gameObject()); }))
+        return false;
+    for (float across : kAcross) {
         Vec3 origin = centre + side * (across * radius);
         float reach = radius * std::sqrt(1 - across * across) + length;
         auto hit = scene().physics3D().raycast(origin, ahead, reach, Physics3D::kAllLayers, false);

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class Collider;
 class Animator;
 class Camera;
 
@@ -43,4 +44,6 @@ private:
     Animator* outer() const;
     Animator* body() const;
     void setWake(bool on);
+
+    mutable std::vector<Collider*> near_; // what lies near the look-ahead (kept for its room)
 };

@@ -4,6 +4,7 @@
 #include "engine/media/AudioSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "scores/EndGame_HighScores.h"
 
 namespace {
@@ -40,6 +41,12 @@ void Pause_Pirate::unpauseGame() {
     setActive(clickDetector.get(), true);
     scene().time().setTimeScale(1);
     if (supportObject) scene().instantiate(*supportObject);
+}
+
+void Pause_Pirate::update() {
+    // The game is over (the pirate's death flight, the end menu): the button goes quiet.
+    if (!clickDetector)
+        if (auto* button = gameObject().getComponent<Button>()) button->interactable = false;
 }
 
 void Pause_Pirate::describe(Describe<Pause_Pirate>& d) {

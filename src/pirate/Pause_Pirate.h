@@ -4,7 +4,8 @@
 // is hidden, and taps on the water no longer steer. Paused means game time stopped (time scale
 // 0) and every sound held at the listener. Each resume copies `supportObject` into the scene.
 // A game that has ended (its tap input gone with the pirate) has nothing left to pause: the
-// end menu is up then, and showing it paused would take the initials away.
+// end menu is up then, and showing it paused would take the initials away; from then on the
+// pause button does nothing at all, not even its click.
 #include "engine/scene/Behaviour.h"
 
 class Pause_Pirate : public Behaviour {
@@ -19,6 +20,7 @@ public:
     void pauseGame();
     /// The continue control: hides the menu and lets the game run again.
     void unpauseGame();
+    void update() override;
 
     static void describe(Describe<Pause_Pirate>& d);
 };

@@ -197,14 +197,7 @@ SpawnObjects::Search SpawnObjects::placeMine(const GameObject& mine) {
             }
         }
         if (rejected) continue;
-        GameObject* placed =
-            scene().instantiate(mine, at, Quat::euler({0, scene().random().range(0.0f, 360.0f), 0}));
-        // Balls and searches meet the mine at once, the pirate only once it has come up.
-        GameObject* pirate = clickManager ? clickManager->pirate.get() : nullptr;
-        GameObject* body = pirate && pirate->child(0) ? pirate->child(0)->child(0) : nullptr;
-        Collider* hull = placed->getComponentInChildren<Collider>();
-        Collider* capsule = body ? body->getComponent<CapsuleCollider>() : nullptr;
-        if (hull && capsule) startRoutine(surfaceMine(Ref<Collider>(hull), Ref<Collider>(capsule)));
+        scene().instantiate(mine, at, Quat::euler({0, scene().random().range(0.0f, 360.0f), 0}));
         return Search::Placed;
     }
     return Search::Failed;
@@ -225,13 +218,6 @@ bool SpawnObjects::placeWood(const GameObject& wood) {
         return true;
     }
     return false;
-}
-
-Routine SpawnObjects::surfaceMine(Ref<Collider> mine, Ref<Collider> pirate) {
-    scene().physics3D().ignoreCollision(*mine, *pirate);
-    co_await seconds(mineSurfacing);
-    // A pirate still over it now meets it.
-    if (mine && pirate) scene().physics3D().ignoreCollision(*mine, *pirate, false);
 }
 
 Routine SpawnObjects::testNewMineSpawn(Ref<GameObject> objToSpawn) {
@@ -350,11 +336,7 @@ void SpawnObjects::describe(Describe<SpawnObjects>& d) {
         .GAME_FIELD(sharkSpeeds)
         .GAME_FIELD(mineBox)
         .GAME_FIELD(woodBox);
-    d.GAME_FIELD(searchTries)
-        .GAME_FIELD(mineSurfacing)
-        .GAME_FIELD(pairsFrom)
-        .GAME_FIELD(burstBAfter)
-        .GAME_FIELD(burstAAfter);
+    d.GAME_FIELD(searchTries).GAME_FIELD(pairsFrom).GAME_FIELD(burstBAfter).GAME_FIELD(burstAAfter);
     d.GAME_FIELD(sharkSpacing)
         .GAME_FIELD(sharkRest)
         .GAME_FIELD(tokenWaits)

@@ -43,7 +43,6 @@ public:
     Vec3 mineBox{17, 150, 18};                   ///< half extents of the free space a mine needs
     Vec3 woodBox{30, 150, 30};                   ///< and a piece of wood
     int searchTries = 10;                        ///< spots tried for one mine, wood or token before giving up
-    float mineSurfacing = 0.8f; ///< seconds a new mine takes to come up, harmless to the pirate
 
     // The shark schedule: a single shark until pairsFrom, bursts B (lanes 1, 4, 3, 2) above
     // burstBAfter, bursts A (1, 3, 2, 4) above burstAAfter; sharkRest after each release.
@@ -97,7 +96,6 @@ private:
     bool placeWood(const GameObject& wood);
     void dropBall(Ref<GameObject> warning);
     Routine fireEffect(Ref<GameObject> ship);
-    Routine surfaceMine(Ref<Collider> mine, Ref<Collider> pirate);
     void releaseLane(int lane);
     bool placeToken(const GameObject& bonus);
     Vec3 lastTarget_; // the target point as last seen, for mines once the steering is gone

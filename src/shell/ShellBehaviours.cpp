@@ -9,6 +9,8 @@
 #include "shell/Enable_Audio.h"
 #include "shell/Face_Camera.h"
 #include "shell/Ipad_Camera_Configuration.h"
+#include "shell/Keep_Width_Camera.h"
+#include "shell/Key_Hint.h"
 #include "shell/LoadSceneScript.h"
 #include "shell/Non_Stop_Music.h"
 #include "shell/RestartLevel.h"
@@ -31,5 +33,6 @@ void registerShellBehaviours(Registry& r) {
     r.add<CanvasCamera>().add<CameraShake>().add<Face_Camera>();
     r.add<initializeAdMob>().add<AddAd>().add<ShowAd>().add<adMobScript>();
     r.add<Vibration>().add<Vibrate_Event>().add<SafeArea>().add<Ipad_Camera_Configuration>().add<UrlOpen>();
+    r.add<Keep_Width_Camera>().add<Key_Hint>();
     r.add<Sound_Switch>();
 }

@@ -15,12 +15,11 @@ void adMobScript::ShowInterstitial() {
 void adMobScript::RequesInterstitial() {
     interstitialId = scene().ads().settings.interstitialUnitId;
     interstitial = scene().ads().createInterstitial(interstitialId);
-    // The handlers live only as long as this behaviour: an advertisement that settles after the
-    // scene is gone notifies nobody.
-    interstitial->onAdLoaded(*this,
-                             [this](InterstitialAd& s, const AdEventArgs& a) { HandleOnAdLoaded(s, a); });
-    interstitial->onAdClosed(*this,
-                             [this](InterstitialAd& s, const AdEventArgs& a) { HandleOnAdClosed(s, a); });
+    // The handlers only call the service back, so they outlive this behaviour: a request made
+    // just before the player leaves the scene still shows its advertisement in the next one
+    // (the counter was reset for it), and that advertisement is still released when closed.
+    interstitial->onAdLoaded(&adMobScript::HandleOnAdLoaded);
+    interstitial->onAdClosed(&adMobScript::HandleOnAdClosed);
     interstitial->loadAd(createNewRequest());
 }
 

@@ -67,11 +67,14 @@ TEST_F(Pads, EachPlayersFaceButtonsFireAndStartPauses) {
     EXPECT_TRUE(input.getAction("fire_left"));
     set(first, SDL_CONTROLLER_BUTTON_B, false);
     EXPECT_TRUE(input.getActionUp("fire_left"));
-    // Start on either pad presses "pause" (the visible pause button); other buttons do nothing.
+    // Start on either pad presses "pause" and "resume" (the pause button of a running game, the
+    // resume control of a paused one); other buttons do nothing.
     set(second, SDL_CONTROLLER_BUTTON_START, true);
     EXPECT_TRUE(input.getActionDown("pause"));
+    EXPECT_TRUE(input.getActionDown("resume"));
     set(second, SDL_CONTROLLER_BUTTON_START, false);
     EXPECT_TRUE(input.getActionUp("pause"));
+    EXPECT_TRUE(input.getActionUp("resume"));
     set(first, SDL_CONTROLLER_BUTTON_DPAD_UP, true);
     EXPECT_FALSE(input.getAction("pause"));
     EXPECT_FALSE(input.getAction("fire_left"));

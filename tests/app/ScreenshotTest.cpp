@@ -2,6 +2,7 @@
 // renderer and the picture matches the reference kept beside this test.
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "engine/internal/SpriteRasterCache.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/ui/RectTransform.h"
 
@@ -9,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 namespace {
 const std::string kReference = std::string(GAME_SOURCE_DIR) + "/tests/app/pictures/sandbox_320x180.png";
@@ -178,6 +182,40 @@ TEST(Screenshot, AHeadlessRunWithoutADataFolderKeepsNoSpriteCache) {
     EXPECT_FALSE(std::filesystem::exists(dir / ".cache"));
 }
 
+// The big wave's ring grows from a twenty-fifth of its size to more than the screen: it is
+// rasterised once, for its largest pose and no larger than the screen, however many of its sizes
+// are drawn (it was rasterised again at each size step, up to 4096 pixels square).
+TEST(Screenshot, TheBigWaveIsRasterisedOnceAndNoLargerThanTheScreen) {
+    TempDir dir;
+    Options o;
+    o.headless = true;
+    o.scene = "Pirate_Survival";
+    o.bot = true;
+    o.seed = 7;
+    o.dataDir = dir.path().string();
+    o.windowWidth = 640;
+    o.windowHeight = 360;
+    // The seeded bot takes a token at 39.1 s (in its third game); the wave sweeps for 1.8 s.
+    for (double t : {39.2, 39.4, 39.7, 40.1, 40.6})
+        o.screenshots.push_back({(dir / ("wave-" + std::to_string(t) + ".png")).string(), t});
+    {
+        Game game(o);
+        ASSERT_TRUE(game.init());
+        game.engine().log().toStderr = false;
+        EXPECT_EQ(game.run(), 0);
+    }
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/content/sprites/wave_ring.svg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "%016llx-",
+                  static_cast<unsigned long long>(SpriteRasterCache::hash(bytes.data(), bytes.size())));
+    std::vector<std::string> rings;
+    for (auto& entry : std::filesystem::directory_iterator(dir / "sprite-cache"))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) rings.push_back(entry.path().filename());
+    ASSERT_EQ(rings.size(), 1u) << "one raster of the ring, for its largest pose";
+    EXPECT_EQ(rings[0], std::string(prefix) + "640x640.raster") << "as large as the screen is wide";
+}
+
 TEST(Screenshot, SandboxButtonGrowsTheTokenWhenClicked) {
     TempDir dir;
     std::ofstream(dir / "input.txt") << "0.2 click \"Canvas/Grow Button\"\n";
@@ -191,6 +229,34 @@ TEST(Screenshot, SandboxButtonGrowsTheTokenWhenClicked) {
     EXPECT_EQ(token->sizeDelta, (Vec2{96, 96}));
     game.run();
     EXPECT_EQ(token->sizeDelta, (Vec2{256, 256})) << "the token takes its sprite's own size";
+}
+
+// The stand-in advertisement over the main menu: its picture with the close mark, and the word
+// "Advertisement" on a plate in its top-left corner (a picture can draw no text of its own).
+TEST(Screenshot, TheStandInAdvertisementSaysWhatItIsAndShowsItsCloseMark) {
+    const std::string reference = std::string(GAME_SOURCE_DIR) + "/tests/app/pictures/house_ad_640x360.png";
+    TempDir dir;
+    std::ofstream(dir / "input.txt") << "0.2 call Ads ShowInterstitial\n";
+    Options o;
+    o.headless = true;
+    o.scene = "Principal_Menu";
+    o.dataDir = dir.path().string();
+    o.inputFile = (dir / "input.txt").string();
+    o.windowWidth = 640;
+    o.windowHeight = 360;
+    std::string shot = (dir / "ad.png").string();
+    o.screenshots = {{shot, 1.2}};
+    {
+        Game game(o);
+        ASSERT_TRUE(game.init());
+        game.engine().log().toStderr = false;
+        EXPECT_EQ(game.run(), 0);
+    }
+    if (std::getenv("GAME_UPDATE_PICTURES"))
+        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+    auto diff = SdlPlatform::pictureDifference(shot, reference);
+    ASSERT_TRUE(diff) << diff.error();
+    EXPECT_LE(*diff, 8) << "compare " << shot << " with " << reference;
 }
 
 TEST(Screenshot, CommandLineTakesRepeatedScreenshotsAndRefusesBadOnes) {

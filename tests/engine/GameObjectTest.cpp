@@ -28,6 +28,44 @@ struct Marker : Behaviour {
     }
 };
 
+// The scene's lists by tag follow objects made, retagged and removed, in the order they came in;
+// its count of structure changes moves with each such change and with names and parents.
+TEST(SceneTags, ListsFollowObjectsMadeRetaggedAndRemoved) {
+    auto e = makeEngine();
+    Scene& s = loadScene(*e, [](Scene&) {});
+    auto list = [&](const std::string& tag) {
+        std::vector<std::string> out;
+        if (auto it = s.tagLists().find(tag); it != s.tagLists().end())
+            for (GameObject* g : it->second)
+                out.push_back(g->name());
+        return out;
+    };
+    uint64_t changes = s.structureChanges();
+    GameObject* a = s.createObject("A");
+    GameObject* b = s.createObject("B");
+    GameObject* c = s.createObject("C");
+    EXPECT_GT(s.structureChanges(), changes);
+    a->setTag("Obj Mine");
+    c->setTag("Obj Mine");
+    b->setTag("Shark");
+    EXPECT_EQ(list("Obj Mine"), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(list("Shark"), (std::vector<std::string>{"B"}));
+    EXPECT_TRUE(list("Untagged").empty()) << "the untagged are listed nowhere";
+    c->setTag("Shark");
+    EXPECT_EQ(list("Obj Mine"), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(list("Shark"), (std::vector<std::string>{"B", "C"}));
+    changes = s.structureChanges();
+    c->setParent(a);
+    EXPECT_GT(s.structureChanges(), changes);
+    changes = s.structureChanges();
+    b->setName("Bee");
+    EXPECT_GT(s.structureChanges(), changes);
+    s.remove(a); // and with it C, its child now
+    e->runFrames(1);
+    EXPECT_TRUE(list("Obj Mine").empty());
+    EXPECT_EQ(list("Shark"), (std::vector<std::string>{"Bee"}));
+}
+
 TEST(Euler, AnglesComeBackInRange) {
     struct Case {
         Vec3 in, out;

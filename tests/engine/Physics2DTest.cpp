@@ -108,6 +108,34 @@ TEST(Physics2D, ProjectileBodyEntersBodylessColliderOnceForBothSides) {
     EXPECT_NEAR(s.find("Bullet_Ruvo")->getComponent<Rigidbody2D>()->velocity().x, 30, 1e-3f);
 }
 
+// A fixed shape that stands still is left as it is from frame to frame; one whose size, outline
+// or trigger flag changes without it moving is built again at once. A shot parked in front of
+// a target meets it in the frame the target grows to reach it, and a bubble whose outline is
+// moved onto a parked shot meets it too.
+TEST(Physics2D, AStillShapeThatChangesIsBuiltAgainAtOnce) {
+    auto e = physicsEngine();
+    std::vector<Entry2D> log;
+    CircleCollider2D* target = nullptr;
+    PolygonCollider2D* wall = nullptr;
+    loadScene(*e, [&](Scene& s) {
+        target = add<CircleCollider2D>(object(s, "Tasi_Body", {0, 0}, &log),
+                                       [](CircleCollider2D& c) { c.radius = 1; });
+        wall = square(object(s, "Wall", {20, 0}, &log), 2);
+        projectile(s, "Bullet_Ruvo", {3, 0}, {0, 0}, &log);
+        projectile(s, "Bullet_Tasi", {24, 0}, {0, 0}, &log);
+    });
+    e->runFrames(5);
+    EXPECT_TRUE(log.empty());
+    target->radius = 3;
+    e->runFrames(1);
+    EXPECT_EQ(log, (std::vector<Entry2D>{{6, "Tasi_Body", "Bullet_Ruvo"}, {6, "Bullet_Ruvo", "Tasi_Body"}}));
+    log.clear();
+    e->runFrames(2);
+    wall->offset = {4, 0};
+    e->runFrames(1);
+    EXPECT_EQ(log, (std::vector<Entry2D>{{9, "Wall", "Bullet_Tasi"}, {9, "Bullet_Tasi", "Wall"}}));
+}
+
 TEST(Physics2D, TwoProjectilesMeetingEachHearOnceAndSolidPairsReportNothing) {
     auto e = physicsEngine();
     std::vector<Entry2D> log;
@@ -294,6 +322,39 @@ TEST(Physics2D, EntriesOfOneStepAllArriveEvenWhenAnEarlierOneSwitchesCollidersOf
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], (Entry2D{log[0].frame, "Ruvo_Body", "Bullet_Tasi"}));
     EXPECT_EQ(log[1], (Entry2D{log[0].frame, "Tasi_Body", "Bullet_Ruvo"}));
+}
+
+TEST(Physics2D, CollidersOfOneGroupNeverMeetAlsoWhenTheyOverlapAlready) {
+    auto e = physicsEngine();
+    std::vector<Entry2D> log;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        square(object(s, "Ruvo_Body", {0, 0}, &log), 4);
+        square(object(s, "Tasi_Body", {10, 0}, &log), 2);
+    });
+    // A shot fired from inside its own hero, sharing the hero's group: it leaves without a word
+    // and meets the other hero.
+    s.find("Ruvo_Body")->getComponent<Collider2D>()->group = 7;
+    GameObject* shot = projectile(s, "Missile_Ruvo", {1, 0}, {30, 0}, &log);
+    shot->getComponent<Collider2D>()->group = 7;
+    e->runFrames(20);
+    EXPECT_EQ(log,
+              (std::vector<Entry2D>{{15, "Tasi_Body", "Missile_Ruvo"}, {15, "Missile_Ruvo", "Tasi_Body"}}));
+
+    // A shot lying on a hero meets it at the next step once it leaves the hero's group, and a
+    // pair that touches stops touching when it joins one: a later return is a new entry.
+    log.clear();
+    GameObject* still = projectile(s, "Bullet_Tasi", {0, 0}, {0, 0}, &log);
+    still->getComponent<Collider2D>()->group = 7;
+    e->runFrames(2);
+    EXPECT_TRUE(log.empty());
+    still->getComponent<Collider2D>()->group = 0;
+    e->runFrames(1);
+    EXPECT_EQ(log.size(), 2u);
+    still->getComponent<Collider2D>()->group = 7;
+    e->runFrames(2);
+    still->getComponent<Collider2D>()->group = 3;
+    e->runFrames(1);
+    EXPECT_EQ(log.size(), 4u) << "other groups meet as ever";
 }
 
 TEST(Physics2D, DisabledColliderLetsShotsThroughUntilEnabledAgain) {

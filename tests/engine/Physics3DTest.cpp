@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -202,6 +204,40 @@ TEST(Physics3D, QueryOnlyColliderIsMetByQueriesAndTouchesNothing) {
                                       {4, "collision", "Pirate", "Water", {}},
                                       {4, "trigger", "Water", "Warning", {}},
                                       {4, "trigger", "Warning", "Water", {}}}));
+}
+
+// The loose look round a box: what may lie in it (never less than an exact query would meet),
+// solid or trigger as asked, and nothing far away.
+TEST(Physics3D, CollidersAroundABoxIncludeWhatMayLieInItAndNothingFar) {
+    auto e = physicsEngine();
+    loadScene(*e, [&](Scene& s) {
+        box(object(s, "Wall", {10, 0, 0}, nullptr), {2, 10, 40});
+        box(object(s, "Mark", {0, 0, 4}, nullptr), {2, 2, 2}, true);
+        sphere(object(s, "Far Rock", {100, 0, 100}, nullptr), 3);
+    });
+    e->runFrames(1);
+    Physics3D& p = physics(*e);
+    std::vector<Collider*> near;
+    auto around = [&](Vec3 lo, Vec3 hi, bool triggers) {
+        p.collidersAround(lo, hi, near, Physics3D::kAllLayers, triggers);
+        std::vector<std::string> out = names(near);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(around({-1, -1, -1}, {9.5f, 1, 5}, true), (std::vector<std::string>{"Mark", "Wall"}));
+    EXPECT_EQ(around({-1, -1, -1}, {9.5f, 1, 5}, false), (std::vector<std::string>{"Wall"}));
+    EXPECT_TRUE(around({-5, -1, -30}, {5, 1, -25}, true).empty());
+    // Wherever a ray meets something, the box round the ray holds it.
+    for (Vec3 from : {Vec3{0, 0, 0}, Vec3{0, 0, 8}, Vec3{20, 0, 0}})
+        for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, -1}}) {
+            auto hit = p.raycast(from, dir, 30);
+            if (!hit) continue;
+            Vec3 to = from + dir * 30;
+            Vec3 lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
+            Vec3 hi{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
+            auto found = around(lo, hi, true);
+            EXPECT_NE(std::find(found.begin(), found.end(), hit->gameObject->name()), found.end());
+        }
 }
 
 TEST(Physics3D, StillPairsKeepWhatTheyHadUntilOneMoves) {

@@ -1,6 +1,6 @@
 // Mines of the real template placed by the spawner on a small water scene: in the way of balls
-// and searches from the moment they appear, harmless to the pirate while they visibly come up,
-// and still placed around the last target point once the game is over.
+// and searches and deadly to the pirate from the moment they appear, and still placed around
+// the last target point once the game is over.
 #include "app/Game.h"
 #include "engine/internal/SceneFiles.h"
 #include "engine/physics/Collider.h"
@@ -56,14 +56,13 @@ struct Mines : GameScene {
     }
 };
 
-// A pirate over a mine that comes up under it has 0.8 seconds to sail off; one that stays is hit.
-TEST_F(Mines, AMineComesUpHarmlessToThePirateAndThenBites) {
+// A mine is deadly from its first frame: a pirate it comes up under is hit at once (the mine
+// still shows itself surfacing).
+TEST_F(Mines, AMineComingUpUnderThePirateBitesInItsFirstFrame) {
     mineSequence();
-    s().findPath("Pirate")->setPosition(mine()->position()); // right over it
-    e->runSeconds(0.75);
-    EXPECT_NE(s().findPath("Pirate"), nullptr);
-    e->runSeconds(0.1);
-    EXPECT_EQ(s().findPath("Pirate"), nullptr);
+    s().findPath("Pirate")->setPosition(mine()->position()); // right over it as it appears
+    e->runFrames(2);
+    EXPECT_EQ(s().findPath("Pirate"), nullptr) << "hit at once, while it still comes up";
 }
 
 // From the moment it shows, a mine is a hazard to balls and to the searches for free spots.

@@ -1,4 +1,4 @@
-// The best time in sight during a pirate game on the real content: "Best 0002" beside the timer,
+// The best time in sight during a pirate game on the real content: "Best 0001" beside the timer,
 // the flourish and its sound once, at the moment the timer passes it, and nothing stored by it.
 // With an empty table there is nothing to show.
 #include "engine/scene/GameObject.h"
@@ -16,7 +16,7 @@ const std::string kFlourish = "Canvas/Best Time/New Best";
 
 struct BestTime : testing::Test, ScriptedGame {
     void play(int best) {
-        // The pirate is left alone: the first volley ends the game a few seconds in.
+        // The pirate is left alone: the first mine (2 s into the game) ends it.
         ASSERT_TRUE(start("0.3 click Canvas/Start\n", "Pirate_Survival"));
         if (best > 0) LeaderBoard::Record(e().prefs(), "ABC", best, "1");
     }
@@ -36,17 +36,17 @@ struct BestTime : testing::Test, ScriptedGame {
 };
 
 TEST_F(BestTime, TheBestStandsBesideTheTimerAndItsPassingIsMarkedOnce) {
-    play(2);
+    play(1);
     until(0.2);
     ASSERT_TRUE(shown(kPlate));
-    EXPECT_EQ(find(kPlate + "/Label")->getComponent<Text>()->text, "Best 0002");
+    EXPECT_EQ(find(kPlate + "/Label")->getComponent<Text>()->text, "Best 0001");
     EXPECT_FALSE(shown(kFlourish));
 
-    until(2.75); // the timer shows 0002 up to 2.5 s of play, started at 0.3
-    EXPECT_EQ(find("Canvas/Timer")->getComponent<Text>()->text, "0002");
+    until(1.75); // the timer shows 0001 up to 1.5 s of play, started at 0.3
+    EXPECT_EQ(find("Canvas/Timer")->getComponent<Text>()->text, "0001");
     EXPECT_FALSE(shown(kFlourish)) << "equal is not past";
-    until(2.85);
-    EXPECT_EQ(find("Canvas/Timer")->getComponent<Text>()->text, "0003");
+    until(1.85);
+    EXPECT_EQ(find("Canvas/Timer")->getComponent<Text>()->text, "0002");
     EXPECT_TRUE(shown(kFlourish)) << "passed: the plate says so";
     EXPECT_EQ(count("sound", "clip", "best_time"), 1);
     EXPECT_DOUBLE_EQ(timeOf("sound", "clip", "best_time"), timeOf("active", "path", kFlourish));
@@ -60,7 +60,7 @@ TEST_F(BestTime, TheBestStandsBesideTheTimerAndItsPassingIsMarkedOnce) {
         if (j["ev"] == "pref") {
             EXPECT_FALSE(std::fabs(j["t"].get<double>() - passed) < 0.1) << j.dump();
         }
-    EXPECT_EQ(LeaderBoard::GetEntry(e().prefs(), 0), LeaderBoard::ScoreEntry("ABC", 2, "1"))
+    EXPECT_EQ(LeaderBoard::GetEntry(e().prefs(), 0), LeaderBoard::ScoreEntry("ABC", 1, "1"))
         << "nothing stored by it";
     EXPECT_EQ(e().log().errorCount(), 0);
 }

@@ -2,17 +2,24 @@
 // studio link, the panels that keep to a notched screen's safe area, the pirate end menu on
 // screens of other shapes, and the camera set-ups of both modes for "iPad" devices.
 #include "app/Game.h"
+#include "engine/core/Time.h"
+#include "engine/media/AudioSystem.h"
 #include "engine/media/Sprite.h"
+#include "engine/media/SpriteRenderer.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenInterface.h"
+#include "engine/ui/Text.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 struct DeviceContent : testing::Test {
@@ -146,6 +153,83 @@ TEST_F(DeviceContent, IPadsGetTheirOwnCameraInBothModes) {
         Camera* main = Camera::main(e().scene());
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(main->gameObject().name(), c.ipad ? "iPad Camera" : "Main Camera") << c.model;
+    }
+}
+// Whatever the device's name, on every landscape shape from 5:4 to 21:9 both copters (with their
+// tails and cannons) lie inside the picture and both fire buttons inside the screen; an "iPad"
+// keeps its own camera.
+TEST_F(DeviceContent, BothCoptersAndBothFireButtonsStayWholeOnEveryLandscapeShape) {
+    struct Case {
+        int w, h;
+    } cases[] = {{1280, 1024}, {1024, 768}, {1280, 720}, {1560, 720}, {2520, 1080}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        start("Cannon_Copters", "Pixel Tablet", "", c.w, c.h);
+        Camera* camera = Camera::main(e().scene());
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->gameObject().name(), "Main Camera");
+        for (const char* hero : {"Ruvo", "Tasi"}) {
+            std::string body = std::string("GamePanel/") + hero + "/" + hero + "_Copter";
+            for (const std::string& part : {body, body + "/" + hero + "_Cannon/Barrel"}) {
+                GameObject* g = find(part);
+                Vec2 half = g->getComponent<SpriteRenderer>()->worldSize() * 0.5f;
+                Vec3 scale = g->lossyScale();
+                for (float sx : {-1.0f, 1.0f}) {
+                    Vec3 edge = g->position() + Vec3{sx * half.x * std::fabs(scale.x), 0, 0};
+                    Vec3 v = camera->worldToViewportPoint(edge);
+                    EXPECT_GE(v.x, 0.0f) << part;
+                    EXPECT_LE(v.x, 1.0f) << part;
+                    EXPECT_GE(v.y, 0.0f) << part;
+                    EXPECT_LE(v.y, 1.0f) << part;
+                }
+            }
+            Rect button =
+                find(std::string("Canvas/GUI/Fire ") + hero)->getComponent<RectTransform>()->screenRect();
+            EXPECT_GE(button.xMin(), 0.0f) << hero;
+            EXPECT_LE(button.xMax(), static_cast<float>(c.w)) << hero;
+            EXPECT_GE(button.yMin(), 0.0f) << hero;
+            EXPECT_LE(button.yMax(), static_cast<float>(c.h)) << hero;
+        }
+        Vec3 seaLevel = camera->worldToViewportPoint({0, -18, 0});
+        EXPECT_NEAR(seaLevel.y, 0, 1e-4f) << "the picture's bottom stays on the sea";
+    }
+}
+TEST_F(DeviceContent, AMenuOnAnUprightScreenWaitsUnderTheTurnSidewaysScreenAndThenGoesOn) {
+    start("Principal_Menu", "", "", 720, 1560);
+    EXPECT_TRUE(e().heldUpright());
+    EXPECT_TRUE(e().audio().paused()) << "the menu music is held";
+    e().screen().setWindowSize(1560, 720);
+    e().runFrames(3);
+    EXPECT_FALSE(e().heldUpright());
+    EXPECT_FALSE(e().audio().paused()) << "and goes on";
+    EXPECT_EQ(e().time().timeScale(), 1) << "nothing in a menu pauses";
+}
+// The duel's level panel on every landscape shape, down to a phone's 844x390 CSS pixels: below the
+// "Choose a game" banner (its ribbon may rest on the panel's top), the reset note on the parchment
+// (inside the wooden frame), and the captions at least 12 pixels tall.
+TEST_F(DeviceContent, TheLevelPanelSitsBelowTheBannerWithItsTextReadable) {
+    struct Case {
+        int w, h;
+    } cases[] = {{1280, 1024}, {1024, 768}, {1280, 720}, {1560, 720}, {844, 390}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        start("Play_Menu", "", "", c.w, c.h);
+        click("Canvas/Copters");
+        click("Canvas/Difficulty/Board/Reset Wins");
+        auto rect = [&](const std::string& path) {
+            return find(path)->getComponent<RectTransform>()->screenRect();
+        };
+        Rect banner = rect("Canvas/Title"), board = rect("Canvas/Difficulty/Board");
+        EXPECT_LE(board.yMax(), banner.yMin() + banner.height * 0.25f) << "the banner's text stays clear";
+        Rect note = rect("Canvas/Difficulty/Board/Wins Cleared");
+        ASSERT_TRUE(find("Canvas/Difficulty/Board/Wins Cleared")->activeInHierarchy());
+        EXPECT_GE(note.yMin(), board.yMin() + board.height * 0.08f) << "on the parchment, not the wood";
+        for (const char* level : {"Easy", "Hard"}) {
+            GameObject* caption = find(std::string("Canvas/Difficulty/Board/") + level + "/Caption");
+            float px = caption->getComponent<Text>()->fontSize *
+                       caption->getComponent<RectTransform>()->canvas()->scaleFactor();
+            EXPECT_GE(px, 12.0f) << level;
+        }
     }
 }
 } // namespace

@@ -32,8 +32,8 @@ TEST(PirateFlow, FromTheMenuToTheWaterAndBack) {
                   "1.2 click Canvas/Pirate\n"
                   "2.4 click Canvas/Start\n"
                   "3.0 tap 900 300\n"
-                  "6.0 click Canvas/HUD/Replay\n"
-                  "7.5 click Canvas/HUD/Back\n");
+                  "4.35 click Canvas/HUD/Replay\n" // before the first mine comes up by the target
+                  "5.9 click Canvas/HUD/Back\n");
     EXPECT_EQ(run.e().scenes().activeSceneName(), "Principal_Menu");
     Ref<Non_Stop_Music> music(Non_Stop_Music::Instance());
     ASSERT_TRUE(music);
@@ -47,17 +47,17 @@ TEST(PirateFlow, FromTheMenuToTheWaterAndBack) {
     run.until(2.9); // started: the start control is gone and the timer runs
     EXPECT_FALSE(s.findPath("Canvas/Start")->activeSelf());
     Vec3 before = s.findPath("Pirate")->position();
-    run.until(5.0); // before the first mine surfaces by the target or a ball lands
+    run.until(4.3); // before the first mine comes up by the target or a ball lands
     auto* steer = s.findPath("Click_Detector")->getComponent<Click_Position_Manager>();
     EXPECT_GT(Vec3::distance(s.findPath("Pirate")->position(), before), 10.0f); // it sailed to the tap
     EXPECT_NEAR(s.findPath("Pirate")->position().x, steer->clickPosition.x, 60.0f);
-    EXPECT_EQ(s.findPath("Canvas/Timer")->getComponent<Text>()->text, "0003");
+    EXPECT_EQ(s.findPath("Canvas/Timer")->getComponent<Text>()->text, "0002");
 
-    run.until(7.0); // the replay control reloaded the scene: a fresh, idle game
+    run.until(5.4); // the replay control reloaded the scene: a fresh, idle game
     EXPECT_EQ(run.e().scene().findPath("Canvas/Timer")->getComponent<Text>()->text, "0000");
     EXPECT_TRUE(run.e().scene().findPath("Canvas/Start")->activeSelf());
 
-    run.until(9.0);
+    run.until(7.4);
     EXPECT_EQ(run.e().scenes().activeSceneName(), "Play_Menu");
     EXPECT_NE(Non_Stop_Music::Instance(), nullptr); // the music starts anew
     EXPECT_EQ(run.scenes(),

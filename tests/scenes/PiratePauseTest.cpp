@@ -38,9 +38,8 @@ TEST_F(PiratePause, ThePauseShowsTheBestSixHoldsTheGameAndContinueResumesIt) {
           "1 click Canvas/HUD/Pause\n"
           "16 click \"Canvas/End Menu/Paused/Continue\"\n"
           "16.3 key escape down\n16.35 key escape up\n"
-          "16.6 key escape down\n16.65 key escape up\n" // pausing twice repeats the same settings
-          "17 click \"Canvas/End Menu/Paused/Continue\"\n"
-          "17.1 tap 300 500\n");
+          "16.6 key escape down\n16.65 key escape up\n" // the key that paused resumes
+          "17 tap 300 500\n");
     until(1.0);
     ASSERT_FALSE(paused());
     until(1.2);
@@ -88,15 +87,17 @@ TEST_F(PiratePause, ThePauseShowsTheBestSixHoldsTheGameAndContinueResumesIt) {
     EXPECT_EQ(created("ResumeCue"), 1);
     EXPECT_NE(find("Pirate/Outer")->getComponent<Animator>()->stateTime(), outer);
 
-    until(16.9);
+    until(16.5);
     EXPECT_TRUE(paused()) << "Escape pressed the pause button";
     EXPECT_TRUE(shown(kContinue));
     EXPECT_FALSE(shown("Click_Detector"));
-    until(17.05);
-    EXPECT_FALSE(paused());
+    until(16.9);
+    EXPECT_FALSE(paused()) << "Escape pressed Continue, not the pause button under the menu";
+    EXPECT_TRUE(shown("Click_Detector"));
     EXPECT_EQ(created("ResumeCue"), 2) << "one copy per resume";
     Vec3 before = find("Pirate")->position();
-    until(17.8);
+    until(17.5); // before the first mine (2 game seconds in) comes up
+    ASSERT_NE(find("Pirate"), nullptr);
     EXPECT_GT(Vec3::distance(find("Pirate")->position(), before), 5.0f) << "taps steer again";
     EXPECT_NE(text("Canvas/Timer"), timer) << "the timer counts again";
 }
@@ -109,8 +110,25 @@ TEST_F(PiratePause, AGameThatHasEndedHasNothingToPauseAndItsMenuShowsNoTraceOfAn
     ASSERT_TRUE(paused());
     std::string atPause = text(kEnd + "Time");
     EXPECT_EQ(atPause, text("Canvas/Timer"));
-    for (int i = 0; i < 60 * 90 && !shown(kEnd + "Initials"); ++i)
+    auto died = [&] {
+        for (auto& j : trace)
+            if (j["ev"] == "anim" && j["state"] == "Vuzivirir_Death") return true;
+        return false;
+    };
+    for (int i = 0; i < 60 * 90 && !died(); ++i)
         e().frame(); // sitting still: the ships find the pirate
+    ASSERT_TRUE(died());
+    // Escape in the death flight: no pause, and not a sound.
+    size_t seen = trace.size();
+    e().input().key("escape", true);
+    e().frame();
+    e().input().key("escape", false);
+    e().frame();
+    EXPECT_FALSE(paused());
+    for (size_t i = seen; i < trace.size(); ++i)
+        EXPECT_NE(trace[i]["ev"], "sound") << trace[i].dump();
+    for (int i = 0; i < 60 * 10 && !shown(kEnd + "Initials"); ++i)
+        e().frame();
     ASSERT_TRUE(shown(kEnd + "Initials"));
     EXPECT_FALSE(shown(kEnd + "Paused")) << "neither the paused banner nor Continue";
     EXPECT_TRUE(shown(kEnd + "Time Caption"));

@@ -140,6 +140,30 @@ TEST_F(AdPacing, TheClosedAdvertisementIsReleased) {
     EXPECT_EQ(ad->interstitial->phase(), InterstitialAd::Phase::Destroyed);
 }
 
+// A player who leaves the scene before the advertisement has loaded still gets it (the counter
+// was reset for it) in the next scene, and it is released when closed there.
+TEST_F(AdPacing, AnAdvertisementRequestedJustBeforeTheSceneIsLeftShowsInTheNextAndIsReleased) {
+    int destroyed = 0;
+    e->trace().listener = [&](const Trace::Json& j) {
+        if (j.value("ev", "") != "ad") return;
+        if (j.value("what", "") == "show") ++shown;
+        if (j.value("what", "") == "destroy") ++destroyed;
+    };
+    e->prefs().setInt("ShowAd", 3);
+    visit("Check");
+    std::weak_ptr<InterstitialAd> ad = e->scene().findPath("Ad")->getComponent<adMobScript>()->interstitial;
+    e->runFrames(5);
+    visit("Visit"); // left well within the load's half second
+    e->runFrames(40);
+    EXPECT_EQ(shown, 1) << "shown at once, whatever the game is doing";
+    EXPECT_EQ(stored(), 1) << "the counter started again, and the new scene counted";
+    e->input().pointerDown({10, 10});
+    e->runFrames(1);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(e->ads().showing(), nullptr);
+    EXPECT_TRUE(ad.expired()) << "nothing holds it any more";
+}
+
 TEST_F(AdPacing, WhileTheAdvertisementShowsTapsClicksAndKeysReachOnlyIt) {
     e->prefs().setInt("ShowAd", 3);
     visit("Button");

@@ -36,7 +36,9 @@ TEST_F(DuelBotSoak, HalfAnHourOfDuelsStaysCleanAndBounded) {
         static_cast<unsigned long long>(game->duelBot()->shots(1)), most, errors.size());
 
     EXPECT_TRUE(errors.empty()) << errors.front();
-    EXPECT_GE(matches.size(), 4u) << "match after match";
+    // A match between the bots lasts several minutes (shots no longer hurt their own shooter),
+    // so half an hour holds three or four: a replay and a trip through the menus among them.
+    EXPECT_GE(matches.size(), 3u) << "match after match";
     EXPECT_GE(levels["Easy"], 1);
     EXPECT_GE(levels["Hard"], 1);
     // The duel scene holds about a hundred objects; shots, mobs, bubbles and the defeated

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # A game played in a real window under Xvfb, driven by real X mouse and key events, is recorded
 # with --record; the recording replayed headless must give the same trace (log lines aside: the
-# window's run says that its sound is off). Also checks the window's class and that clicks in the
-# letterbox bars are not the game's.
+# window's run says that its sound is off). Also checks the window's class.
 #   record-replay.sh GAME WORK
 set -euo pipefail
 game=$1 work=$2

@@ -37,6 +37,12 @@ public:
         time_ += delta_;
         unscaled_ += step_;
     }
+    /// A frame in which the game is held: run time goes on, game time stands still.
+    void hold() {
+        ++frame_;
+        delta_ = 0;
+        unscaled_ += step_;
+    }
 
 private:
     float step_ = 1.0f / 60.0f;

@@ -158,6 +158,16 @@ void Engine::reloadScene() {
 }
 
 void Engine::frame() {
+    if (screen_->height() > screen_->width()) {
+        heldFrame();
+        return;
+    }
+    if (upright_) {
+        upright_ = false;
+        audio_->setPaused(soundWasHeld_);
+        input_.action("pause", true); // let go in the next frame
+        input_.action("pause", false);
+    }
     time_.advance();
     SceneAccess::scheduler(*scene_).setClock(time_.timeAsDouble(), time_.frameCount());
     scenes_->poll();
@@ -181,6 +191,22 @@ void Engine::frame() {
     for (auto& s : systems_)
         s->endFrame(*scene_);
     if (prefs_.hasPendingWrites()) prefs_.commit(); // a failure is logged once by the store
+    for (auto& s : systems_)
+        s->draw(*scene_);
+    trace_->endFrame();
+}
+
+void Engine::heldFrame() {
+    if (!upright_) {
+        upright_ = true;
+        soundWasHeld_ = audio_->paused();
+        audio_->setPaused(true);
+    }
+    time_.hold();
+    for (auto& s : systems_)
+        s->input(*scene_); // the window's events still come (the turn back to landscape)
+    input_.beginFrame();
+    input_.setCovered(true);
     for (auto& s : systems_)
         s->draw(*scene_);
     trace_->endFrame();

@@ -88,8 +88,14 @@ public:
         return ref;
     }
 
-    /// Runs one frame of the fixed step, in the engine's frame order.
+    /// Runs one frame of the fixed step, in the engine's frame order. While the screen is taller
+    /// than wide the game is held instead: no game time passes, nothing the player does reaches
+    /// it, its sound is held, and the screen shows only "Turn your device sideways". When the
+    /// screen is landscape again the sound goes on and "pause" is pressed once, so that a game
+    /// comes back paused (a menu simply goes on).
     void frame();
+    /// The screen is upright and the game held.
+    bool heldUpright() const { return upright_; }
     /// Runs frames until `frames` have run.
     void runFrames(uint64_t frames);
     /// Runs until game time has advanced by `seconds` at time scale 1 (frames of the fixed step).
@@ -99,6 +105,9 @@ public:
     Status shutdown();
 
 private:
+    void heldFrame();
+    bool upright_ = false;      // the last frame was held
+    bool soundWasHeld_ = false; // the listener's pause before the hold
     // Members go in reverse: the store's last save logs, and the log writes to the trace, so the
     // trace comes before the log and both before the store.
     EngineConfig config_;

@@ -294,6 +294,30 @@ void Animator::writePose() {
     }
 }
 
+float Animator::growthAhead(const GameObject& target) const {
+    const auto* st = current();
+    if (!st) return 1;
+    float most = 1;
+    for (size_t i = 0; i < st->tracks.size() && i < rt_.targets.size(); ++i) {
+        const auto& tr = st->tracks[i];
+        if (tr.property != Ctrl::Property::Scale) continue;
+        const GameObject* g = rt_.targets[i].get();
+        if (!g) continue;
+        bool holds = false;
+        for (const GameObject* o = &target; o && !holds; o = o->parent())
+            holds = o == g;
+        if (!holds) continue;
+        Vec3 now = g->localScale();
+        for (const auto& key : tr.keys)
+            for (int a = tr.axis >= 0 ? tr.axis : 0; a <= (tr.axis >= 0 ? tr.axis : 2); ++a) {
+                float was = std::fabs(axisOf(now, a)),
+                      will = std::fabs(key.v[static_cast<size_t>(tr.axis >= 0 ? 0 : a)]);
+                if (was > 1e-6f) most = std::max(most, will / was);
+            }
+    }
+    return std::min(most, 1e4f);
+}
+
 void Animator::describe(Describe<Animator>& d) {
     d.name("Animator")
         .field("controller", &Animator::controller)

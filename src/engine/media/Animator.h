@@ -51,6 +51,11 @@ public:
     /// True once a non-looping clip without a next state has reached its end.
     bool stateFinished() const { return rt_.finished; }
 
+    /// How many times larger than now the current state's scale tracks make `target` (the
+    /// player's object or a descendant) or any object between it and the player, at most; 1
+    /// when they do not grow it. The drawer sizes a growing picture's raster for its largest pose.
+    float growthAhead(const GameObject& target) const;
+
     void onEnable() override;
 
     /// Advances by `dt` game seconds, fires the events passed and writes the pose (the animation

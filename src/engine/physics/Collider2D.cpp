@@ -4,7 +4,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
 
-Collider2D::Collider2D(const Collider2D& o) : PhysicsPart(o), isTrigger(o.isTrigger), offset(o.offset) {}
+Collider2D::Collider2D(const Collider2D& o)
+    : PhysicsPart(o), isTrigger(o.isTrigger), offset(o.offset), group(o.group) {}
 
 Collider2D::~Collider2D() {
     if (Physics2D* w = world()) w->remove(*this);

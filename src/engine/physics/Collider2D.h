@@ -8,7 +8,7 @@
 // When two 2D colliders begin to overlap and at least one of them is a trigger, both objects'
 // behaviours get `onTriggerEnter2D` in that frame's physics phase (at least one side must
 // belong to a body: two fixed shapes never meet). Two solid colliders push each other apart
-// and report nothing.
+// and report nothing. Colliders of one `group` never meet.
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsPart.h"
 
@@ -36,6 +36,10 @@ public:
 
     bool isTrigger = false; ///< a trigger area: reports entries, pushes nothing
     Vec2 offset;            ///< shift of the shape from the object's origin, in local units
+    /// Colliders that share a group other than 0 never touch each other (no entry, no push): a
+    /// shot and the one who fired it. A change takes effect at the next step, also for a pair
+    /// that touches now.
+    uint64_t group = 0;
 
     /// The shape to build, in local space.
     virtual Collider2DShape shape() const = 0;

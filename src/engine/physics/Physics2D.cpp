@@ -1,6 +1,7 @@
 #include "engine/physics/Physics2D.h"
 
 #include "engine/internal/ContactDelivery.h"
+#include "engine/internal/ConvexPieces.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -65,82 +66,11 @@ uint64_t pairKey(uint64_t a, uint64_t b) {
     return (a << 32) | (b & 0xFFFFFFFFu);
 }
 
-float cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
-    return b2Cross(a - o, b - o);
-}
-
-float signedArea(const std::vector<b2Vec2>& p) {
-    float a = 0;
-    for (size_t i = 0; i < p.size(); ++i)
-        a += b2Cross(p[i], p[(i + 1) % p.size()]);
-    return a * 0.5f;
-}
-
-bool inTriangle(const b2Vec2& p, const b2Vec2& a, const b2Vec2& b, const b2Vec2& c) {
-    return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
-}
-
-/// Cuts a simple polygon (metres) into convex pieces the solver accepts: welded corners, at most
-/// eight corners each, some area. Returns false when the outline could not be cut cleanly.
-bool convexPieces(std::vector<b2Vec2> pts, std::vector<std::vector<b2Vec2>>& out) {
-    constexpr float kMinArea = 1e-6f;
-    const float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
-    std::vector<b2Vec2> p;
-    for (const b2Vec2& v : pts) {
-        bool unique = true;
-        for (const b2Vec2& q : p)
-            if (b2DistanceSquared(v, q) < weld * 4) unique = false;
-        if (unique) p.push_back(v);
-    }
-    if (p.size() < 3 || std::fabs(signedArea(p)) < kMinArea) return false;
-    if (signedArea(p) < 0) std::reverse(p.begin(), p.end());
-    bool convex = true;
-    for (size_t i = 0; i < p.size() && convex; ++i)
-        if (cross(p[i], p[(i + 1) % p.size()], p[(i + 2) % p.size()]) < 0) convex = false;
-    if (convex && p.size() <= b2_maxPolygonVertices) {
-        out.push_back(std::move(p));
-        return true;
-    }
-    // Ear clipping.
-    bool clean = true;
-    while (p.size() > 3) {
-        bool cut = false;
-        size_t n = p.size();
-        for (size_t i = 0; i < n && !cut; ++i) {
-            const b2Vec2& a = p[(i + n - 1) % n];
-            const b2Vec2& b = p[i];
-            const b2Vec2& c = p[(i + 1) % n];
-            float turn = cross(a, b, c);
-            if (std::fabs(turn) < 2 * kMinArea) { // a corner on a straight edge: drop it
-                p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
-                cut = true;
-                break;
-            }
-            if (turn < 0) continue; // reflex corner
-            bool empty = true;
-            for (size_t j = 0; j < n && empty; ++j) {
-                if (j == i || j == (i + 1) % n || j == (i + n - 1) % n) continue;
-                if (inTriangle(p[j], a, b, c)) empty = false;
-            }
-            if (!empty) continue;
-            out.push_back({a, b, c});
-            p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
-            cut = true;
-        }
-        if (!cut) { // not a simple polygon: keep what was cut so far
-            clean = false;
-            break;
-        }
-    }
-    if (p.size() == 3 && std::fabs(signedArea(p)) >= kMinArea) out.push_back(p);
-    std::erase_if(out, [](const std::vector<b2Vec2>& t) { return std::fabs(signedArea(t)) < kMinArea; });
-    return clean && !out.empty();
-}
 } // namespace
 
 // ---- the world -------------------------------------------------------------------------------------
 
-struct Physics2D::Impl : b2ContactListener {
+struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
     struct BodyRec {
         Rigidbody2D* rb = nullptr;
         GameObject* obj = nullptr;
@@ -158,7 +88,17 @@ struct Physics2D::Impl : b2ContactListener {
         Pose2 fixedPose;
         std::vector<float> geometry; // what the fixtures were built from (body space, metres)
         bool trigger = false;
+        uint64_t group = 0;
         bool reported = false; // a bad outline was logged for this geometry
+        // What the last sync saw: while the object (and those above it) stays put, the shape
+        // and the bodies stay as they were, there is nothing to do.
+        bool synced = false;
+        uint64_t syncedAt = 0; // the scene's count of transform changes then
+        uint64_t epoch = 0;    // the world's count of body changes then
+        Collider2DShape::Kind kind = Collider2DShape::Kind::Circle;
+        Vec2 offset;
+        float radius = 0;
+        std::vector<Vec2> points;
     };
 
     b2World world{b2Vec2(0, 0)};
@@ -169,12 +109,24 @@ struct Physics2D::Impl : b2ContactListener {
     std::unordered_set<uint64_t> touchingAtStart;
     std::vector<uint64_t> began;
     uint64_t nextSerial = 0;
-    float scale = 1; // metres per unit
+    uint64_t epoch = 1;         // bodies made or removed, and the scale set: each collider is placed again
+    float scale = 1;            // metres per unit
+    std::vector<float> scratch; // a collider's geometry as it is now
+    std::vector<std::pair<b2Body*, b2Vec2>> held;
     Log* log = nullptr;
 
-    Impl() { world.SetContactListener(this); }
+    Impl() {
+        world.SetContactListener(this);
+        world.SetContactFilter(this);
+    }
 
     static ColRec* recOf(b2Fixture* f) { return reinterpret_cast<ColRec*>(f->GetUserData().pointer); }
+
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        uint64_t ga = recOf(fa)->group;
+        if (ga != 0 && ga == recOf(fb)->group) return false; // a shot and its own shooter
+        return b2ContactFilter::ShouldCollide(fa, fb);
+    }
 
     void BeginContact(b2Contact* c) override {
         b2Fixture* fa = c->GetFixtureA();
@@ -215,7 +167,7 @@ struct Physics2D::Impl : b2ContactListener {
     }
 
     /// The collider's shape in the space of a body placed at `frame`, in metres.
-    std::vector<float> geometryOf(const ColRec& c, const Pose2& frame) const {
+    void geometryOf(const ColRec& c, const Pose2& frame, std::vector<float>& g) const {
         Collider2DShape s = c.col->shape();
         Pose3 p = poseOf(*c.obj);
         float cs = portable::cos(-frame.angle), sn = portable::sin(-frame.angle);
@@ -224,7 +176,7 @@ struct Physics2D::Impl : b2ContactListener {
             out.push_back((cs * w.x - sn * w.y) * scale);
             out.push_back((sn * w.x + cs * w.y) * scale);
         };
-        std::vector<float> g;
+        g.clear();
         if (s.kind == Collider2DShape::Kind::Circle) {
             g.push_back(0);
             toBody(s.offset, g);
@@ -234,7 +186,22 @@ struct Physics2D::Impl : b2ContactListener {
             for (const Vec2& v : *s.points)
                 toBody(v + s.offset, g);
         }
-        return g;
+    }
+
+    // The shape as the last sync saw it.
+    static bool sameShape(const ColRec& c, const Collider2DShape& s) {
+        if (s.kind != c.kind || !(s.offset == c.offset)) return false;
+        if (s.kind == Collider2DShape::Kind::Circle) return s.radius == c.radius;
+        return s.points && *s.points == c.points;
+    }
+    static void keepShape(ColRec& c, const Collider2DShape& s) {
+        c.kind = s.kind;
+        c.offset = s.offset;
+        c.radius = s.radius;
+        if (s.kind == Collider2DShape::Kind::Polygon && s.points)
+            c.points = *s.points;
+        else
+            c.points.clear();
     }
 
     static bool sameGeometry(const std::vector<float>& a, const std::vector<float>& b) {
@@ -299,6 +266,7 @@ struct Physics2D::Impl : b2ContactListener {
 
     void makeBody(BodyRec& b) {
         assert(!world.IsLocked());
+        ++epoch;
         b.pose = poseOf(*b.obj).flat();
         b2BodyDef bd;
         bd.type = b2_dynamicBody;
@@ -315,6 +283,7 @@ struct Physics2D::Impl : b2ContactListener {
     void destroyBody(BodyRec& b) {
         if (!b.body) return;
         assert(!world.IsLocked());
+        ++epoch;
         // Colliders riding on it go back to being placed at the next step.
         for (auto& c : colliders)
             if (c->attached == b.body) dropFixtures(*c);
@@ -344,9 +313,17 @@ struct Physics2D::Impl : b2ContactListener {
         }
     }
 
-    void syncColliders() {
+    void syncColliders(uint64_t transformChanges) {
         for (auto& cp : colliders) {
             ColRec& c = *cp;
+            Collider2DShape shape = c.col->shape();
+            if (c.synced && c.epoch == epoch && c.col->isTrigger == c.trigger && c.col->group == c.group &&
+                !c.obj->movedSince(c.syncedAt) && sameShape(c, shape))
+                continue;
+            c.synced = true;
+            c.syncedAt = transformChanges;
+            c.epoch = epoch;
+            keepShape(c, shape);
             BodyRec* owner = bodyAbove(*c.obj);
             b2Body* target;
             Pose2 frame;
@@ -372,11 +349,14 @@ struct Physics2D::Impl : b2ContactListener {
                 frame = c.fixedPose;
             }
             bool trigger = c.col->isTrigger;
-            std::vector<float> g = geometryOf(c, frame);
-            if (c.attached == target && trigger == c.trigger && sameGeometry(g, c.geometry)) continue;
+            geometryOf(c, frame, scratch);
+            if (c.attached == target && trigger == c.trigger && c.group == c.col->group &&
+                sameGeometry(scratch, c.geometry))
+                continue;
             if (c.attached) dropFixtures(c);
             c.trigger = trigger;
-            buildFixtures(c, target, std::move(g));
+            c.group = c.col->group;
+            buildFixtures(c, target, scratch);
         }
     }
 
@@ -401,7 +381,6 @@ struct Physics2D::Impl : b2ContactListener {
         world.SetGravity(metres(gravity));
         int n = std::clamp(static_cast<int>(std::ceil(dt / kMaxStep - 1e-3f)), 1, kMaxSubsteps);
         float h = dt / static_cast<float>(n);
-        std::vector<std::pair<b2Body*, b2Vec2>> held;
         for (int i = 0; i < n; ++i) {
             held.clear();
             for (auto& bp : bodies) {
@@ -427,10 +406,12 @@ struct Physics2D::Impl : b2ContactListener {
                 body->SetLinearVelocity(v);
             }
         }
-        // A step finds overlaps where bodies stood before it moved them; a step of no time
-        // brings the contacts up to where they stand now, so an entry comes in the frame the
-        // shapes begin to overlap.
-        world.Step(0, 8, 3);
+        // A step finds overlaps where bodies stood before it moved them; the contacts are brought
+        // up to where they stand now, so an entry comes in the frame the shapes begin to overlap.
+        // (That is what a step of no time does, without the rest of a step's work and its timers.)
+        auto& contacts = const_cast<b2ContactManager&>(world.GetContactManager());
+        contacts.FindNewContacts();
+        contacts.Collide();
     }
 
     Rigidbody2D* bodyOwner(b2Body* body) const {
@@ -552,8 +533,10 @@ void Physics2D::physics(Scene& scene) {
     float dt = scene.time().deltaTime();
     if (dt <= 0) return; // paused
     if (w.bodies.empty() && w.colliders.empty()) return;
-    if (w.world.GetBodyCount() == 0 && metresPerUnit > 0)
+    if (w.world.GetBodyCount() == 0 && metresPerUnit > 0 && w.scale != metresPerUnit) {
         w.scale = metresPerUnit; // fixed from the first body on
+        ++w.epoch;
+    }
 
     // Pairs that overlap now; rebuilding fixtures below must not make them begin again.
     w.touchingAtStart.clear();
@@ -562,7 +545,7 @@ void Physics2D::physics(Scene& scene) {
     w.began.clear();
 
     w.syncBodies();
-    w.syncColliders();
+    w.syncColliders(scene.transformChanges());
     w.step(dt, gravity);
     w.writeBack();
 

@@ -254,6 +254,24 @@ std::optional<RaycastHit> Physics3D::raycast(const Vec3& origin, const Vec3& dir
     return hit;
 }
 
+void Physics3D::collidersAround(const Vec3& min, const Vec3& max, std::vector<Collider*>& out,
+                                uint32_t layerMask, bool hitTriggers) {
+    out.clear();
+    impl_->syncAll(false);
+    struct Callback : btBroadphaseAabbCallback {
+        std::vector<Collider*>& out;
+        uint32_t mask;
+        bool triggers;
+        Callback(std::vector<Collider*>& o, uint32_t m, bool t) : out(o), mask(m), triggers(t) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* e = Impl::entryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            if (e && (triggers || !e->trigger) && Impl::onLayers(*e, mask)) out.push_back(e->collider);
+            return true;
+        }
+    } cb(out, layerMask, hitTriggers);
+    impl_->world.getBroadphase()->aabbTest(bt(min), bt(max), cb);
+}
+
 std::vector<Collider*> Physics3D::overlapBox(const Vec3& center, const Vec3& halfExtents, uint32_t layerMask,
                                              bool hitTriggers) {
     impl_->syncAll(false);

@@ -60,6 +60,11 @@ public:
                                       bool hitTriggers = true) {
         return raycast(ray.origin, ray.direction, maxDistance, layerMask, hitTriggers);
     }
+    /// Puts into `out` (emptied first) the colliders whose bounds reach into the axis-aligned box
+    /// from `min` to `max`, among objects on `layerMask`'s layers: a quick, loose look (bounds are
+    /// a little larger than shapes) that tells where an exact query cannot hit anything.
+    void collidersAround(const Vec3& min, const Vec3& max, std::vector<Collider*>& out,
+                         uint32_t layerMask = kAllLayers, bool hitTriggers = true);
     /// Every collider whose shape overlaps (or touches) the axis-aligned box at `center` with
     /// `halfExtents`, by object id. Exact for spheres, capsules, boxes and meshes.
     std::vector<Collider*> overlapBox(const Vec3& center, const Vec3& halfExtents,

@@ -77,6 +77,11 @@ public:
     /// Calls `watcher` with every event a device feeds, as it is fed.
     void watch(std::function<void(const FedInput&)> watcher) { watchers_.push_back(std::move(watcher)); }
 
+    /// The player's last press came from a touch screen (set by the window: a finger, or a key
+    /// or the mouse); it lasts across scenes. Hints about keys show only while it is false.
+    bool touchInUse() const { return touchInUse_; }
+    void setTouchInUse(bool touch) { touchInUse_ = touch; }
+
     // ---- a full-screen advertisement over the game ----
     /// While covered, the game reads no pointer, touch, key or action at all: what the player
     /// does is aimed at the advertisement on top.
@@ -116,5 +121,6 @@ private:
     Vec2 fedPointer_; // where the devices last put the primary pointer
     bool held_ = false, pressedThisFrame_ = false, releasedThisFrame_ = false;
     bool covered_ = false;
+    bool touchInUse_ = false;
     static inline const std::vector<Touch> noTouches_{};
 };

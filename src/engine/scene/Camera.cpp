@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -62,6 +63,7 @@ const Camera::View& Camera::view() const {
         k.orthographicSize == orthographicSize && k.view.pixels == pixels && !g.movedSince(k.stamp))
         return k.view;
     View& v = k.view;
+    const View was = v;
     v.position = g.position();
     v.rotation = g.rotation();
     v.inverse = v.rotation.inverse();
@@ -70,6 +72,8 @@ const Camera::View& Camera::view() const {
     float h = orthographic ? orthographicSize : portable::tan(fieldOfView * 0.5f * kDeg2Rad);
     v.half = {h * aspect, h};
     k.stamp = now;
+    // (Set again to the same place, a camera keeps its view.)
+    if (!k.valid || std::memcmp(&was, &v, sizeof v) != 0) ++k.count;
     k.orthographic = orthographic;
     k.fieldOfView = fieldOfView;
     k.orthographicSize = orthographicSize;

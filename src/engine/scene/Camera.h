@@ -50,6 +50,13 @@ public:
     Vec2 screenToViewportPoint(Vec2 screen) const;
     Vec2 viewportToScreenPoint(Vec2 viewport) const;
 
+    /// Changes whenever the view (the camera's place, turn, lens or screen) changes: points
+    /// converted while it stays the same convert the same way.
+    uint64_t viewCount() const {
+        view();
+        return kept_.count;
+    }
+
     void onEnable() override;
     void onDisable() override;
 
@@ -70,6 +77,7 @@ private:
     struct Kept {
         View view;
         uint64_t stamp = 0; // the scene's count of transform changes then
+        uint64_t count = 0; // views worked out
         bool orthographic = false;
         float fieldOfView = 0, orthographicSize = 0;
         bool valid = false;

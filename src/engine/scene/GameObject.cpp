@@ -140,6 +140,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     Vec3 ws = lossyScale();
     parent_ = newParent;
     moved();
+    if (scene_) ++scene_->structureChanges_;
     if (newParent)
         newParent->children_.push_back(std::move(self));
     else
@@ -168,6 +169,19 @@ Vec3 GameObject::position() const {
 void GameObject::setPosition(const Vec3& p) {
     localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
     moved();
+}
+
+void GameObject::setName(std::string n) {
+    name_ = std::move(n);
+    if (scene_) ++scene_->structureChanges_;
+}
+
+void GameObject::setTag(std::string t) {
+    if (t == tag_) return;
+    if (scene_) ++scene_->structureChanges_;
+    if (scene_) scene_->untag(*this);
+    tag_ = std::move(t);
+    if (scene_) scene_->tagged(*this);
 }
 
 void GameObject::moved() {

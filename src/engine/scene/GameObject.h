@@ -25,9 +25,9 @@ public:
     /// Unique within a run; given when the object enters the scene (0 for templates).
     uint64_t id() const { return id_; }
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     int layer() const { return layer_; }
     void setLayer(int l) { layer_ = l; }
 

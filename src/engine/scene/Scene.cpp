@@ -111,6 +111,7 @@ GameObject* Scene::adopt(std::unique_ptr<GameObject> tree, GameObject* parent) {
     else
         roots_.push_back(std::move(tree));
 
+    ++structureChanges_;
     std::vector<GameObject*> all;
     g->collect(all);
     // Work out the active flags of the whole tree without lifecycle calls.
@@ -121,6 +122,7 @@ GameObject* Scene::adopt(std::unique_ptr<GameObject> tree, GameObject* parent) {
         o->scene_ = this;
         o->id_ = nextId_++;
         ++objectCount_;
+        tagged(*o);
         for (auto& c : o->components_) {
             c->owner_ = o;
             if (auto b = componentCast<Behaviour>(c.get())) {
@@ -279,6 +281,7 @@ void Scene::destroy(GameObject* obj) {
         deactivated(all);
     }
     if (!self) return;
+    ++structureChanges_;
     std::vector<GameObject*> all;
     obj->collect(all);
     for (GameObject* g : all)
@@ -306,7 +309,29 @@ void Scene::forget(GameObject& g) {
     }
     for (auto& c : g.components_)
         forgetComponent(*c);
+    untag(g);
     --objectCount_;
+}
+
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}
+
+void Scene::tagged(GameObject& g) {
+    if (g.tag_ != kUntagged) tagLists_[g.tag_].push_back(&g);
+}
+
+void Scene::untag(GameObject& g) {
+    if (g.tag_ == kUntagged) return;
+    auto it = tagLists_.find(g.tag_);
+    if (it == tagLists_.end()) return;
+    // The latest are the likeliest to go: looked for from the back.
+    auto& list = it->second;
+    for (size_t i = list.size(); i-- > 0;)
+        if (list[i] == &g) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
 }
 
 void Scene::forgetComponent(Component& c) {

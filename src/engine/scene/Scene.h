@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,10 +99,17 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    /// The scene's objects by tag, each list in the order its objects came into the scene
+    /// (active or not; objects tagged "Untagged" are in none). A tag nobody carries any more may
+    /// keep an empty list.
+    const std::map<std::string, std::vector<GameObject*>, std::less<>>& tagLists() const { return tagLists_; }
     /// The cameras enabled on active objects, in the order they were enabled (see `Camera::main`).
     const std::vector<Ref<Camera>>& cameras() const { return cameras_; }
     /// Objects in the scene, children included.
     size_t objectCount() const { return objectCount_; }
+    /// Counts the changes to the scene's tree (objects made, removed or moved to another parent)
+    /// and to its objects' names and tags; what was worked out from them holds while it stands.
+    uint64_t structureChanges() const { return structureChanges_; }
     /// Counts the transform changes of the scene's objects (see `GameObject::movedAt`).
     uint64_t transformChanges() const { return transformChanges_; }
 
@@ -145,6 +153,8 @@ private:
     void destroy(GameObject* obj);
     void destroyComponent(Component* c);
     void forget(GameObject& obj);
+    void tagged(GameObject& obj); // into the list of its tag
+    void untag(GameObject& obj);  // out of it
     void forgetComponent(Component& c);
     void compact();
     void runsChanged(Component& c); // after its live_ or started_ changed
@@ -168,6 +178,8 @@ private:
     };
     std::vector<PendingRemoval> removals_;
     std::unique_ptr<Scheduler> scheduler_;
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagLists_;
+    uint64_t structureChanges_ = 0;
     uint64_t nextId_ = 1;
     size_t objectCount_ = 0;
     uint64_t transformChanges_ = 0;

@@ -43,15 +43,28 @@ struct SdlPlatform::State {
     FingerIds fingers; // SDL's touches and the held mouse, as the game's finger ids
     double drawSeconds = 0;
     uint64_t drawn = 0;
+    // Gaps between shown frames, for --verbose: the first second (the window opening) aside.
+    double firstShown = -1, lastShown = -1, longestGap = 0;
+    int gapsOver100ms = 0;
+    // A new scene's pictures are made on workers while the last frame (the loading screen) stays.
+    int loadsSeen = 0;
+    bool preparing = false;
+    double preparingSince = 0;
+    bool framed = false; // the last frame is in `frame`, to be shown again
 
     explicit State(Engine& e, SdlPlatformSettings s) : engine(e), settings(std::move(s)) {}
     ~State();
     void layout();
+    void fitToDisplay();
+    void toggleFullScreen();
+    bool fullScreen = false;
+    bool fittedWithBorders = false; // fitted again once the window manager had framed it
+    SDL_Rect windowed{};            // where the window was before full screen
     Vec2 toScreen(float outX, float outY) const;
     Vec2 fromWindow(int x, int y) const;
     bool onScreen(Vec2 p) const;
     Vec2 clampToScreen(Vec2 p) const;
-    SDL_Texture* frame = nullptr; // the frame drawn aside when the window has bars
+    SDL_Texture* frame = nullptr; // the frame drawn aside, shown again while pictures are made
     bool ensureFrameTexture();
     void handle(const SDL_Event& e);
     void screenshot(const std::string& file);
@@ -71,19 +84,62 @@ SdlPlatform::State::~State() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// The largest 16:9 part of the window's output, centred; the bars around it continue the
-// frame's edges (the sky and the sea) and take no input.
+// The game's screen is the window's whole output, whatever its shape: the scenes' cameras and
+// canvases fit themselves to it, so nothing is stretched into bars beside the picture.
 void SdlPlatform::State::layout() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     if (w <= 0 || h <= 0) return;
-    int vw = w, vh = h;
-    if (w * 9 > h * 16)
-        vw = std::max(1, static_cast<int>(std::lround(h * 16.0 / 9.0)));
-    else
-        vh = std::max(1, static_cast<int>(std::lround(w * 9.0 / 16.0)));
-    view = {(w - vw) / 2, (h - vh) / 2, vw, vh};
-    engine.screen().setWindowSize(vw, vh);
+    view = {0, 0, w, h};
+    engine.screen().setWindowSize(w, h);
+}
+
+// The window, with its frame, fits inside the display's usable area (clear of panels and
+// docks): a window asked for larger than that is made smaller, keeping its shape, and centred.
+// The frame's size is known only once the window manager has framed the window, so this runs
+// when the window opens and once more after its first frame is shown.
+void SdlPlatform::State::fitToDisplay() {
+    if (!window || fullScreen) return;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable) != 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    int maxW = usable.w - left - right, maxH = usable.h - top - bottom;
+    if (w <= 0 || h <= 0 || maxW <= 0 || maxH <= 0 || (w <= maxW && h <= maxH)) return;
+    double k = std::min(static_cast<double>(maxW) / w, static_cast<double>(maxH) / h);
+    int nw = std::max(1, static_cast<int>(w * k)), nh = std::max(1, static_cast<int>(h * k));
+    SDL_SetWindowSize(window, nw, nh);
+    SDL_SetWindowPosition(window, usable.x + left + (maxW - nw) / 2, usable.y + top + (maxH - nh) / 2);
+    layout();
+}
+
+// F11, both ways. Without a window manager the desktop full-screen request may leave the window
+// as it was, so the window is also placed over the whole display by hand, and on the way back
+// given its old place and size again.
+void SdlPlatform::State::toggleFullScreen() {
+    if (!fullScreen) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) == 0) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            if (w != display.w || h != display.h) {
+                SDL_SetWindowPosition(window, display.x, display.y);
+                SDL_SetWindowSize(window, display.w, display.h);
+            }
+        }
+        fullScreen = true;
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, windowed.w, windowed.h);
+        SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        fullScreen = false;
+    }
+    layout();
 }
 
 Vec2 SdlPlatform::State::toScreen(float outX, float outY) const {
@@ -110,12 +166,12 @@ bool SdlPlatform::State::ensureFrameTexture() {
     return frame != nullptr;
 }
 
-// Inside the game's screen: a press in the letterbox bars is not the game's.
+// Inside the game's screen (the window's output, in case a point lies outside it).
 bool SdlPlatform::State::onScreen(Vec2 p) const {
     return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(view.w) && p.y < static_cast<float>(view.h);
 }
 
-// A held finger dragged into the bars stays on the screen's edge, so that its release still lands.
+// A held finger dragged out of the window stays on the screen's edge, so that its release still lands.
 Vec2 SdlPlatform::State::clampToScreen(Vec2 p) const {
     float right = static_cast<float>(std::max(0, view.w - 1)),
           top = static_cast<float>(std::max(0, view.h - 1));
@@ -162,8 +218,7 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
         bool down = e.type == SDL_KEYDOWN;
         if (e.key.repeat) break;
         if (down && e.key.keysym.sym == SDLK_F11) {
-            bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            toggleFullScreen();
             break;
         }
         if (down && e.key.keysym.sym == SDLK_F5) {
@@ -173,6 +228,7 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
         }
         std::string name = keyName(e.key.keysym.sym);
         if (!name.empty()) in.key(name, down);
+        if (down) in.setTouchInUse(false);
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -182,6 +238,7 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
             Vec2 p = fromWindow(e.button.x, e.button.y);
             if (!fingers.of(FingerIds::kMouse) && onScreen(p))
                 in.pointerDown(p, fingers.press(FingerIds::kMouse));
+            in.setTouchInUse(false);
         } else if (auto id = fingers.lift(FingerIds::kMouse)) {
             in.pointerUp(clampToScreen(fromWindow(e.button.x, e.button.y)), *id);
         }
@@ -194,7 +251,7 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        // A hovering mouse moves the primary pointer, unless a finger holds that; over the bars
+        // A hovering mouse moves the primary pointer, unless a finger holds that; outside the window
         // it is not the game's.
         Vec2 p = fromWindow(e.motion.x, e.motion.y);
         auto held = fingers.of(FingerIds::kMouse);
@@ -214,6 +271,7 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
         if (key == FingerIds::kMouse) break;
         if (e.type == SDL_FINGERDOWN) {
             if (!fingers.of(key) && onScreen(p)) in.pointerDown(p, fingers.press(key));
+            in.setTouchInUse(true);
         } else if (e.type == SDL_FINGERMOTION) {
             if (auto id = fingers.of(key)) in.pointerMove(clampToScreen(p), *id);
         } else if (auto id = fingers.lift(key)) {
@@ -258,7 +316,12 @@ SdlPlatform::~SdlPlatform() {
         s_->engine.log().info("drew " + std::to_string(s_->drawn) + " frames in the window, " +
                               std::to_string(meanDrawMilliseconds()) + " ms each on average; " +
                               std::to_string(spritesRasterised()) + " pictures rasterised, " +
-                              std::to_string(spritesFromCache()) + " read from the sprite cache");
+                              std::to_string(spritesFromCache()) + " read from the sprite cache (" +
+                              std::to_string(s_->drawer->textures().madeAhead()) +
+                              " of them made ahead, on workers); " +
+                              "the longest gap between two frames after the first second " +
+                              std::to_string(std::lround(1000 * s_->longestGap)) + " ms, " +
+                              std::to_string(s_->gapsOver100ms) + " gaps over 100 ms");
     if (s_ && !s_->settings.screenshots.empty())
         for (auto& shot : s_->settings.screenshots)
             s_->engine.log().warning("the screenshot " + shot.file + " at " + std::to_string(shot.seconds) +
@@ -325,6 +388,7 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create(Engine& engine, SdlPlat
         }
         if (!s.renderer) return R::failure(std::string("the window cannot be drawn in: ") + SDL_GetError());
         s.drawer = std::make_unique<SdlSceneDrawer>(s.renderer, engine.log(), s.spriteCache.get());
+        s.fitToDisplay();
         s.layout();
         // The pads are looked for once the first frame is shown (present).
         engine.audio().setBackend(std::make_unique<SdlAudioBackend>(engine.log()));
@@ -362,43 +426,56 @@ void SdlPlatform::present() {
     if (!s_->renderer) return;
     double t0 = seconds();
     State& st = *s_;
+    // A size change the window system did not announce (or not yet) still reaches the game.
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(st.renderer, &ow, &oh);
+    if (ow != st.view.w || oh != st.view.h) st.layout();
     SDL_RenderSetViewport(st.renderer, nullptr);
     const Camera* camera = Camera::main(st.engine.scene());
     Color bg = camera ? camera->backgroundColor : Color::black();
     auto u8 = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     SDL_SetRenderDrawColor(st.renderer, u8(bg.r), u8(bg.g), u8(bg.b), 255);
     SDL_RenderClear(st.renderer);
-    bool bars = st.view.w < ow || st.view.h < oh;
-    if (bars && st.ensureFrameTexture()) {
-        // The frame is drawn aside, then shown in the view, and its edge columns (or rows) are
-        // stretched across the bars: the sky and the sea go on to the window's edges.
-        SDL_SetRenderTarget(st.renderer, st.frame);
-        SDL_RenderSetViewport(st.renderer, nullptr);
-        st.drawer->draw(st.engine.scene(), st.view.w, st.view.h);
-        SDL_SetRenderTarget(st.renderer, nullptr);
+    // After a scene switch the new scene's pictures are made on workers first, and until they
+    // are the last frame is shown again (a second at most). The first scene's first frame needs
+    // none of it (its pictures are read while the window opens); its elements not shown yet are
+    // made on workers while it runs.
+    int loads = st.engine.scenes().loadCount();
+    if (st.drawn == 1) // the first scene's elements not shown yet, while it runs
+        st.drawer->prepare(st.engine.scene(), st.view.w, st.view.h);
+    if (loads != st.loadsSeen && st.drawn > 0 && st.framed)
+        if (st.drawer->prepare(st.engine.scene(), st.view.w, st.view.h)) {
+            st.preparing = true;
+            st.preparingSince = t0;
+        }
+    st.loadsSeen = loads;
+    bool making = st.drawer->preparing(); // takes over what is made, even past the second
+    if (st.preparing) st.preparing = making && t0 - st.preparingSince < 1.0;
+    // The frame is drawn aside, then shown over the whole window.
+    st.framed = st.ensureFrameTexture();
+    if (st.framed) {
+        if (!st.preparing) {
+            SDL_SetRenderTarget(st.renderer, st.frame);
+            SDL_RenderSetViewport(st.renderer, nullptr);
+            st.drawer->draw(st.engine.scene(), st.view.w, st.view.h);
+            SDL_SetRenderTarget(st.renderer, nullptr);
+        }
         SDL_RenderSetViewport(st.renderer, nullptr);
         SDL_RenderSetClipRect(st.renderer, nullptr);
         SDL_RenderCopy(st.renderer, st.frame, nullptr, &st.view);
-        const SDL_Rect& v = st.view;
-        if (v.w < ow) {
-            SDL_Rect srcL{0, 0, 1, v.h}, dstL{0, v.y, v.x, v.h};
-            SDL_Rect srcR{v.w - 1, 0, 1, v.h}, dstR{v.x + v.w, v.y, ow - v.x - v.w, v.h};
-            SDL_RenderCopy(st.renderer, st.frame, &srcL, &dstL);
-            SDL_RenderCopy(st.renderer, st.frame, &srcR, &dstR);
-        } else {
-            SDL_Rect srcT{0, 0, v.w, 1}, dstT{v.x, 0, v.w, v.y};
-            SDL_Rect srcB{0, v.h - 1, v.w, 1}, dstB{v.x, v.y + v.h, v.w, oh - v.y - v.h};
-            SDL_RenderCopy(st.renderer, st.frame, &srcT, &dstT);
-            SDL_RenderCopy(st.renderer, st.frame, &srcB, &dstB);
-        }
     } else {
+        st.preparing = false;
         SDL_RenderSetViewport(st.renderer, &st.view);
         st.drawer->draw(st.engine.scene(), st.view.w, st.view.h);
     }
     double t1 = seconds();
     SDL_RenderPresent(st.renderer);
+    if (st.drawn == 0 && !st.fittedWithBorders) {
+        // Framed by now (if there is a window manager): fit once more, frame and all.
+        SDL_PumpEvents();
+        st.fittedWithBorders = true;
+        st.fitToDisplay();
+    }
     if (!st.pads) {
         // The first frame is shown. Looking for pads takes a while and nobody presses one before;
         // the next start of this scene reads ahead the pictures this frame drew.
@@ -408,6 +485,13 @@ void SdlPlatform::present() {
     }
     st.drawSeconds += t1 - t0;
     ++st.drawn;
+    double shown = seconds();
+    if (st.firstShown < 0) st.firstShown = shown;
+    if (st.lastShown >= 0 && shown - st.firstShown > 1) {
+        st.longestGap = std::max(st.longestGap, shown - st.lastShown);
+        if (shown - st.lastShown > 0.1) ++st.gapsOver100ms;
+    }
+    st.lastShown = shown;
 }
 
 std::filesystem::path SdlPlatform::defaultSpriteCache() {
@@ -426,6 +510,10 @@ int SdlPlatform::spritesFromCache() const {
 
 double SdlPlatform::meanDrawMilliseconds() const {
     return s_->drawn ? 1000.0 * s_->drawSeconds / static_cast<double>(s_->drawn) : 0;
+}
+
+bool SdlPlatform::preparingScene() const {
+    return s_->preparing;
 }
 
 bool SdlPlatform::quitRequested() const {

@@ -1,10 +1,10 @@
 #pragma once
 // The engine's SDL backend, as one frame system the app adds to an engine. In a window it opens
-// a resizable, high-DPI window with the accelerated renderer (vsync), letterboxes the game's 16:9
-// screen inside it, feeds the mouse, touch, keyboard and pads to the engine's input, plays sound
-// through SDL2_mixer and hooks the device's vibration (pad rumble) and address opening. F11
-// toggles full screen, F5 reloads the running scene from its files. Offscreen (headless with
-// screenshots) it opens nothing but a software renderer on SDL's dummy video driver.
+// a resizable, high-DPI window with the accelerated renderer (vsync), fitted to the display's usable
+// area, whose whole inside is the game's screen, feeds the mouse, touch, keyboard and pads to the
+// engine's input, plays sound through SDL2_mixer and hooks the device's vibration (pad rumble) and
+// address opening. F11 toggles full screen and back, F5 reloads the running scene from its files. Offscreen
+// (headless with screenshots) it opens nothing but a software renderer on SDL's dummy video driver.
 // Screenshots are always drawn with the software renderer, so a frame's picture is the same on
 // every machine. Given a sprite cache folder, pictures rasterised by one run are kept there for
 // the next. Game code never sees this type: only the app adds it.
@@ -47,6 +47,9 @@ public:
 
     /// Draws the running scene in the window and shows it (waits for the display's refresh).
     void present();
+    /// A new scene's pictures are being made while the window still shows the last frame: the
+    /// game's clock waits for them (a second at most), as it waits for a scene being read.
+    bool preparingScene() const;
     /// The player closed the window.
     bool quitRequested() const;
     /// Screenshots not written yet.

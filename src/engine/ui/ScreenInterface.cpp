@@ -250,9 +250,15 @@ void ScreenInterface::pointerEvents(Scene& s) {
     for (auto& r : buttons) {
         Button* b = r.get();
         if (!b || b->action.empty()) continue;
-        if (in.getActionDown(b->action))
-            b->press(-1);
-        else if (in.getActionUp(b->action))
+        if (in.getActionDown(b->action)) {
+            // A key presses only what a finger at the button's centre would: nothing off the
+            // screen or under another element (a pause's shade). A key held on meanwhile
+            // presses nothing until it is pressed again.
+            std::optional<Vec2> c = centreOf(b->gameObject());
+            bool onScreen = c && c->x >= 0 && c->y >= 0 && c->x <= static_cast<float>(width_) &&
+                            c->y <= static_cast<float>(height_);
+            if (onScreen && buttonAt(*c) == b) b->press(-1);
+        } else if (in.getActionUp(b->action))
             b->release(-1, true);
     }
 }

@@ -8,7 +8,8 @@
 // whatever else happens meanwhile; fingers are independent. A finger that moves past a scroll
 // view's threshold drags the scroll view instead and releases its button without a tap. The
 // mouse wheel scrolls the scroll view under the pointer. Named input actions press the buttons
-// bound to them. Scroll views glide, take their keys and report changes at the end of the
+// bound to them that a finger at the button's centre would press (on the screen, nothing else
+// on top), each as it becomes held. Scroll views glide, take their keys and report changes at the end of the
 // frame. The engine has one; the app gives it the window's size (default 1920 x 1080).
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"

@@ -40,6 +40,10 @@ Vec2 ScrollRect::normalizedPosition() const {
         float hidden = axisOf(cr.size(), axis) - axisOf(vr.size(), axis);
         if (hidden <= kSlack)
             out[axis] = vMin > cMin + kSlack ? 1.0f : 0.0f;
+        else if (vMin - cMin <= kSlack) // at an end: exactly 0 or 1, whatever the rounding
+            out[axis] = 0;
+        else if (vMin - cMin >= hidden - kSlack)
+            out[axis] = 1;
         else
             out[axis] = (vMin - cMin) / hidden;
     }
@@ -215,7 +219,12 @@ void ScrollRect::checkChanged() {
         hasBaseline_ = true;
         return;
     }
-    if (std::fabs(n.x - last_.x) < 1e-5f && std::fabs(n.y - last_.y) < 1e-5f) return;
+    // A step too small to tell is no change, but arriving at an end always is one.
+    auto same = [](float a, float b) {
+        bool end = a == 0 || a == 1 || b == 0 || b == 1;
+        return end ? a == b : std::fabs(a - b) < 1e-5f;
+    };
+    if (same(n.x, last_.x) && same(n.y, last_.y)) return;
     last_ = n;
     Ref<ScrollRect> self(this);
     invokeAll(onValueChanged, gameObject());

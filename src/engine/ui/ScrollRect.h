@@ -5,7 +5,8 @@
 // past its ends. With `inertia` a fling goes on gliding after the finger lets go, and a wheel
 // notch or a key glides rather than jumps, slowing down by `decelerationRate` each second. The
 // normalized position is where the view is, per axis: 0 at the bottom (left) end of the content
-// and 1 at the top (right) end; content no larger than the viewport reads 0 or 1. Every change of
+// and 1 at the top (right) end, exactly 0 or 1 at an end (within a thousandth of a pixel);
+// content no larger than the viewport reads 0 or 1. Every change of
 // the position, by a drag, by code or by the content changing size, sends the value-changed
 // notification once, in the frame it happens: bound operations first, then code listeners with
 // the new position. The position the scroll view first sees is not a change.

@@ -32,7 +32,10 @@ int SdlGamepads::count() const {
 
 void SdlGamepads::letGo(Pad& pad, int slot, Input& input) {
     if (pad.fireHeld > 0) input.action(kFire[slot], false);
-    if (pad.pauseHeld) input.action("pause", false);
+    if (pad.pauseHeld) {
+        input.action("pause", false);
+        input.action("resume", false);
+    }
     pad.fireHeld = 0;
     pad.pauseHeld = false;
 }
@@ -70,8 +73,10 @@ bool SdlGamepads::handle(const SDL_Event& e, Input& input) {
                 p.fireHeld = down ? p.fireHeld + 1 : (p.fireHeld > 0 ? p.fireHeld - 1 : 0);
                 if ((before == 0) != (p.fireHeld == 0)) input.action(kFire[i], down);
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && p.pauseHeld != down) {
+                // Start pauses a running game and resumes a paused one.
                 p.pauseHeld = down;
                 input.action("pause", down);
+                input.action("resume", down);
             }
         }
         return true;

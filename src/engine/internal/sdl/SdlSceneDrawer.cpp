@@ -1,5 +1,6 @@
 #include "engine/internal/sdl/SdlSceneDrawer.h"
 
+#include "engine/media/Animator.h"
 #include "engine/media/SpriteRenderer.h"
 #include "engine/platform/AdService.h"
 #include "engine/scene/Camera.h"
@@ -137,6 +138,16 @@ std::optional<SDL_Rect> maskClip(const GameObject& g, int height) {
     int y0 = static_cast<int>(std::floor(clip->yMin())), y1 = static_cast<int>(std::ceil(clip->yMax()));
     return SDL_Rect{x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
+// How much larger than now the animations playing on an object or its ancestors will draw it:
+// a growing picture is rasterised once, for its largest pose, and drawn smaller until then.
+float growthAhead(const GameObject& g) {
+    float growth = 1;
+    for (const GameObject* o = &g; o; o = o->parent())
+        if (const Animator* a = o->getComponent<Animator>(); a && a->isActiveAndEnabled())
+            growth *= a->growthAhead(g);
+    return std::min(growth, 1e4f);
+}
+
 // The button holding a graphic (the graphic's own object or an ancestor) while it looks pressed.
 const Button* pressedButton(const GameObject& g) {
     for (const GameObject* o = &g; o; o = o->parent())
@@ -151,6 +162,12 @@ SdlSceneDrawer::SdlSceneDrawer(SDL_Renderer* renderer, Log& log, SpriteRasterCac
 void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
     width_ = width;
     height_ = height;
+    textures_.setScreen(width, height);
+    if (height > width) { // held upright: the engine runs no game frames then
+        drawTurnSideways();
+        textures_.endFrame();
+        return;
+    }
     Camera* camera = Camera::main(scene);
     SDL_Color bg = toSdl(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -167,8 +184,34 @@ void SdlSceneDrawer::draw(const Scene& scene, int width, int height) {
     textures_.endFrame();
 }
 
+bool SdlSceneDrawer::prepare(const Scene& scene, int width, int height) {
+    width_ = width;
+    height_ = height;
+    // Drawn on a pixel nobody sees: only what the frame asks of the pictures counts.
+    SDL_Texture* aside =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    if (!aside) return false;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, aside);
+    textures_.note(true);
+    draw(scene, width, height);
+    // And the screen's pictures that are not up yet, at the size they would show: the loading
+    // screen, the pause menu and the panels a button opens.
+    for (Image* img : scene.findObjectsOfType<Image>(true))
+        if (img->sprite && !img->gameObject().activeInHierarchy())
+            if (RectTransform* rt = img->rectTransform()) {
+                Rect sr = rt->screenRect();
+                textures_.sprite(*img->sprite,
+                                 std::max(sr.width, sr.height) * growthAhead(img->gameObject()));
+            }
+    textures_.note(false);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_DestroyTexture(aside);
+    return textures_.makeNoted();
+}
+
 // A shown advertisement covers the whole screen, on a dark ground where its picture does not
-// reach (the picture keeps its proportions).
+// reach (the picture keeps its proportions), and says what it is in its top-left corner.
 void SdlSceneDrawer::drawAdvertisement(const Scene& scene) {
     SDL_SetRenderDrawColor(renderer_, 10, 20, 30, 255);
     SDL_Rect all{0, 0, width_, height_};
@@ -186,6 +229,58 @@ void SdlSceneDrawer::drawAdvertisement(const Scene& scene) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+
+    int px = std::max(12, static_cast<int>(std::lround(h * 0.045f)));
+    auto label = textures_.text("DejaVuSans-Bold", "Advertisement", px);
+    if (!label.texture) return;
+    float pad = static_cast<float>(px) * 0.5f;
+    SDL_FRect plate{dst.x + pad, dst.y + pad, static_cast<float>(label.width) + 2 * pad,
+                    static_cast<float>(label.height) + pad};
+    SDL_SetRenderDrawColor(renderer_, 35, 48, 58, 200);
+    SDL_RenderFillRectF(renderer_, &plate);
+    SDL_FRect at{plate.x + pad, plate.y + pad / 2, static_cast<float>(label.width),
+                 static_cast<float>(label.height)};
+    SDL_SetTextureColorMod(label.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(label.texture, 255);
+    SDL_RenderCopyF(renderer_, label.texture, nullptr, &at);
+}
+
+// A screen taller than wide shows only this, over the held game: a phone turned on its side and
+// the words.
+void SdlSceneDrawer::drawTurnSideways() {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 14, 60, 72, 255);
+    SDL_Rect all{0, 0, width_, height_};
+    SDL_RenderFillRect(renderer_, &all);
+    float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    float unit = std::min(w, h * 0.6f);
+    auto outline = [&](SDL_FRect r, float thick, SDL_Color c) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_FRect sides[4] = {{r.x, r.y, r.w, thick},
+                              {r.x, r.y + r.h - thick, r.w, thick},
+                              {r.x, r.y + thick, thick, r.h - 2 * thick},
+                              {r.x + r.w - thick, r.y + thick, thick, r.h - 2 * thick}};
+        SDL_RenderFillRectsF(renderer_, sides, 4);
+    };
+    float thick = std::max(2.0f, unit * 0.025f);
+    // The phone as it is held now, faint, and as it should be, bright.
+    float pw = unit * 0.28f, ph = unit * 0.5f, cy = h * 0.38f;
+    outline({w / 2 - pw / 2, cy - ph / 2, pw, ph}, thick, {255, 255, 255, 70});
+    SDL_FRect wide{w / 2 - ph / 2, cy - pw / 2, ph, pw};
+    outline(wide, thick, {255, 255, 255, 255});
+    SDL_SetRenderDrawColor(renderer_, 63, 208, 201, 255);
+    SDL_FRect glass{wide.x + thick * 2, wide.y + thick * 2, wide.w - thick * 4, wide.h - thick * 4};
+    SDL_RenderFillRectF(renderer_, &glass);
+
+    int px = std::max(12, static_cast<int>(std::lround(unit * 0.075f)));
+    auto label = textures_.text("DejaVuSans-Bold", "Turn your device\nsideways", px, 1);
+    if (!label.texture) return;
+    float lw = std::min(static_cast<float>(label.width), w * 0.9f);
+    float lh = static_cast<float>(label.height) * lw / static_cast<float>(std::max(label.width, 1));
+    SDL_FRect at{(w - lw) / 2, cy + ph / 2 + unit * 0.12f, lw, lh};
+    SDL_SetTextureColorMod(label.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(label.texture, 255);
+    SDL_RenderCopyF(renderer_, label.texture, nullptr, &at);
 }
 
 void SdlSceneDrawer::drawWorld(const Scene& scene, const Camera& camera) {
@@ -242,7 +337,8 @@ void SdlSceneDrawer::drawSprite(const Camera& camera, const SpriteRenderer& sr) 
             if (a.z > near && b.z > near) pixels = std::max(pixels, std::hypot(a.x - b.x, a.y - b.y));
         }
         float tiles = std::max(std::fabs(sr.tiling.x), std::fabs(sr.tiling.y));
-        SDL_Texture* tex = textures_.sprite(sprite, std::max(pixels / std::max(1.0f, tiles), 16.0f));
+        SDL_Texture* tex =
+            textures_.sprite(sprite, std::max(pixels * growthAhead(g) / std::max(1.0f, tiles), 16.0f));
         if (!tex) return;
         Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> {
             Vec3 p = camera.worldToScreenPoint(world(s, t));
@@ -263,7 +359,7 @@ void SdlSceneDrawer::drawSprite(const Camera& camera, const SpriteRenderer& sr) 
     Vec3 right = camera.gameObject().rotation().inverse() * (g.rotation() * Vec3{1, 0, 0});
     float angle = std::atan2(right.y, right.x);
     float ca = std::cos(angle), sa = std::sin(angle);
-    SDL_Texture* tex = textures_.sprite(sprite, std::max(pw, ph));
+    SDL_Texture* tex = textures_.sprite(sprite, std::max(pw, ph) * growthAhead(g));
     if (!tex) return;
     Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> {
         float x = (s - pivot.x) * pw, y = (t - pivot.y) * ph;
@@ -347,7 +443,7 @@ void SdlSceneDrawer::drawGraphic(Graphic& graphic) {
     SDL_Texture* tex = nullptr;
     if (img->sprite) {
         Rect sr = rt->screenRect();
-        tex = textures_.sprite(*img->sprite, std::max(sr.width, sr.height));
+        tex = textures_.sprite(*img->sprite, std::max(sr.width, sr.height) * growthAhead(img->gameObject()));
         if (!tex) return;
         if (img->preserveAspect && img->sprite->height() > 0 && r.height > 0) {
             float aspect =

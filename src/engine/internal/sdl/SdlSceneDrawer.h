@@ -27,10 +27,17 @@ public:
 
     /// Draws the scene over the whole viewport.
     void draw(const Scene& scene, int width, int height);
+    /// Notes the pictures a frame of `scene` would rasterise (a dry draw that shows nothing), and
+    /// those of its screen elements not shown yet, and starts making them on workers; false
+    /// when there is nothing to make.
+    bool prepare(const Scene& scene, int width, int height);
+    /// True while pictures started by `prepare` are being made; false once they are taken over.
+    bool preparing() { return textures_.making(); }
     /// Its pictures and labels.
     const SdlTextureCache& textures() const { return textures_; }
 
 private:
+    void drawTurnSideways();
     void drawAdvertisement(const Scene& scene);
     void drawWorld(const Scene& scene, const Camera& camera);
     void drawSprite(const Camera& camera, const SpriteRenderer& sprite);

@@ -1,0 +1,371 @@
+#include "pirate/PirateBotPlanner.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numbers>
+
+namespace {
+// What a player learns in a few games, not what the game keeps hidden: the pirate sails about
+// 50 units a second, and the corners are where mines find a pirate.
+constexpr float kSailSpeed = 50;
+constexpr float kLaneHalf = 14;  // how far from a signed lane's line the pirate keeps
+constexpr float kLaneCost = 30;  // how much a stop on a signed lane is avoided
+constexpr float kSharkLook = 2;  // seconds ahead a swimming shark's course is followed
+constexpr float kTokenClear = 4; // the clearance a way to a token needs
+constexpr float kTokenWish = 30; // how much a clear way to a token is worth
+constexpr float kWallMargin = 10;
+constexpr float kCornerReach = 45;   // keep out of the corners' reach
+constexpr double kTapGap = 0.1;      // a quick thumb, not a machine gun
+constexpr double kNoProgress = 0.25; // a course the pirate does not take was refused
+constexpr float kClearanceCap = 20;
+constexpr float kRetarget = 22; // how far ahead the tapped point stays
+constexpr float kCourse = 60;   // the length of course the bot likes
+// A replan's search is spread over frames, so that no frame carries all of it: each frame takes
+// this much of it, counted in hazards looked at and course points sampled (a candidate set up
+// counts two). Most searches end within two frames.
+constexpr int kBudget = 1500;
+constexpr int kCandidateCost = 2;
+
+float distance(Vec2 a, Vec2 b) {
+    return (a - b).length();
+}
+// The square of `distance`, the very number it takes the root of.
+float squared(Vec2 a, Vec2 b) {
+    Vec2 d = a - b;
+    return d.x * d.x + d.y * d.y;
+}
+float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+
+// The least squared distance between a point of the segment p0-p1 and one of q0-q1.
+float segmentsSquared(Vec2 p0, Vec2 p1, Vec2 q0, Vec2 q1) {
+    Vec2 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    float a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r);
+    float s = 0, t = 0;
+    if (a <= 1e-12f && e <= 1e-12f) return squared(p0, q0);
+    if (a <= 1e-12f) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        float c = dot(d1, r);
+        if (e <= 1e-12f) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            float b = dot(d1, d2), denom = a * e - b * b;
+            s = denom > 1e-12f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    return squared(p0 + d1 * s, q0 + d2 * t);
+}
+
+// The directions the bot tries, worked out once.
+constexpr int kDirections = 24;
+const std::array<Vec2, kDirections>& directions() {
+    static const std::array<Vec2, kDirections> d = [] {
+        std::array<Vec2, kDirections> out;
+        for (int i = 0; i < kDirections; ++i) {
+            float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kDirections;
+            out[static_cast<size_t>(i)] = {portable::cos(a), portable::sin(a)};
+        }
+        return out;
+    }();
+    return d;
+}
+
+// A key that sorts higher scores first, then by `at`; equal scores (0 and -0 too) tie.
+uint64_t rankKey(float score, size_t at) {
+    uint32_t bits = std::bit_cast<uint32_t>(score + 0.0f);
+    uint32_t ascending = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+    return static_cast<uint64_t>(~ascending) << 32 | static_cast<uint32_t>(at);
+}
+} // namespace
+
+void PirateBotPlanner::stop() {
+    target_.reset();
+    search_.active = false;
+}
+
+void PirateBotPlanner::restart() {
+    stop();
+    refused_.clear();
+}
+
+// The pirate sails straight to the tap and waits there: the closest it comes to each hazard
+// from the moment that hazard can hurt, less the hazard's keep-out radius. The search stops as
+// soon as `hopeless` says the course is already bad enough for its caller (what it returns then
+// is no more than the answer). The hazards may be taken in any order, the answer being the least
+// of theirs: `first` is looked at first, the likeliest to settle it quickly.
+template <class Hopeless>
+float PirateBotPlanner::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t first) const {
+    float len = distance(from, to);
+    float total = len / kSailSpeed;
+    constexpr float kDt = 0.05f;
+    // The sampled points sit on their courses up to rounding, far less than this.
+    constexpr float kRounding = 0.01f;
+    float worst = kClearanceCap;
+    auto along = [&](float t) { return t < total ? from + (to - from) * (t / total) : to; };
+    const std::vector<Hazard>& hazards = seen().hazards;
+    const size_t n = hazards.size();
+    for (size_t k = 0; k < n; ++k) {
+        ++work_;
+        const Hazard& h = hazards[first < n ? (k == 0 ? first : k <= first ? k - 1 : k) : k];
+        // Waiting at the end counts for every hazard that stays put; one that swims is followed a
+        // little beyond the arrival.
+        bool moving = h.velocity.length() > 1;
+        float start = moving ? kClearanceCap + h.radius : distance(to, h.at);
+        float until = moving ? total + kSharkLook : total;
+        if (start - h.radius >= worst && h.grace < until) {
+            // Both move along straight lines while they are sampled, so no two samples come
+            // nearer than those lines do: a hazard whose line stays far enough changes nothing.
+            Vec2 mine = along(h.grace);
+            Vec2 theirs = h.at + h.velocity * h.grace, theirsLast = h.at + h.velocity * until;
+            float far = worst + h.radius + kRounding;
+            if (far <= 0 || segmentsSquared(mine, to, theirs, theirsLast) >= far * far) continue;
+        }
+        // The nearest sample is the root of the least square (roots keep their order).
+        float leastSq = INFINITY;
+        int samples = 0;
+        for (float t = h.grace; t < until; t += kDt, ++samples)
+            leastSq = std::min(leastSq, squared(along(t), h.at + h.velocity * t));
+        work_ += samples;
+        float best = std::min(start, std::sqrt(leastSq));
+        if (best - h.radius < worst) {
+            worst = best - h.radius;
+            if (hopeless(worst)) return worst;
+        }
+    }
+    return worst;
+}
+
+float PirateBotPlanner::clearance(Vec2 from, Vec2 to) const {
+    return clearance(from, to, [](float) { return false; });
+}
+
+PirateBotPlanner::Terms PirateBotPlanner::terms(Vec2 from, Vec2 to) const {
+    const Seen& s = seen();
+    Terms t;
+    t.to = to;
+    float wall = std::min({to.x - s.left, s.right - to.x, to.y - s.near, s.far - to.y});
+    t.wall = 0.5f * std::min(wall, 25.0f);
+    int k = 0;
+    for (Vec2 c : {Vec2{s.left, s.near}, Vec2{s.left, s.far}, Vec2{s.right, s.near}, Vec2{s.right, s.far}}) {
+        float sq = squared(to, c); // out of a corner's reach, its pull is nothing
+        t.corners[k++] =
+            sq >= kCornerReach * kCornerReach ? 0.0f : 0.8f * std::max(0.0f, kCornerReach - std::sqrt(sq));
+    }
+    t.course =
+        0.15f * std::fabs(distance(from, to) - kCourse); // a good stretch, neither a hop nor a crossing
+    for (const Refused& r : refused_)
+        if (distance(to, r.at) < 10) ++t.refused;
+    return t;
+}
+
+float PirateBotPlanner::score(float clearance, const Terms& t) const {
+    // Added up one term at a time in this order, so that a course always scores the same.
+    float s = std::min(clearance, kClearanceCap);
+    s += t.wall;
+    for (float c : t.corners)
+        s -= c;
+    s -= t.course;
+    for (int i = 0; i < t.refused; ++i)
+        s -= 50;
+    // No place to wait where a shark is about to cross; the shark itself is dodged once it shows.
+    for (const Lane& l : seen().lanes)
+        if (float off = std::fabs(t.to.y - l.z); off < kLaneHalf) s -= kLaneCost * (1 - off / kLaneHalf);
+    return s;
+}
+
+float PirateBotPlanner::score(Vec2 from, Vec2 to) const {
+    return score(clearance(from, to), terms(from, to));
+}
+
+bool PirateBotPlanner::tappable(const ToScreen& toScreen, Vec2 water, Vec2& screen) const {
+    std::optional<Vec2> s = toScreen(water);
+    if (!s) return false;
+    screen = *s;
+    // A tap on a button or the timer plate would not reach the water (or would restart).
+    return !search_.controls.blocks(screen);
+}
+
+std::optional<Vec2> PirateBotPlanner::steer(const Seen& seen, double clock, double lastTap,
+                                            const ToScreen& toScreen, const Controls& controls) {
+    now_ = judged_ = &seen;
+    clock_ = clock;
+    // A search under way goes on; what the pirate meets meanwhile waits for the next replan.
+    if (search_.active) return searchSlice(toScreen, 0);
+    if (!seen.pirate || !seen.walls) return std::nullopt;
+    Vec2 me = *seen.pirate;
+    std::erase_if(refused_, [&](const Refused& r) { return r.until < clock_; });
+    // Whether a course's clearance is above a level: the search ends once it cannot be.
+    auto clearOver = [&](Vec2 to, float level) {
+        return clearance(me, to, [level](float c) { return c <= level; }) > level;
+    };
+
+    bool replan = !target_;
+    if (target_) {
+        float d = distance(me, *target_);
+        if (d < bestDistance_ - 0.5f) {
+            bestDistance_ = d;
+            lastProgress_ = clock_;
+        }
+        // New hazards show up around the tapped point, so the pirate never gets there: a fresh
+        // course is set while the old point is still well ahead, and whatever appears there is
+        // seen in time to sail around it.
+        const std::optional<Vec2>& token = seen.token;
+        bool forToken = token && distance(*target_, *token) < 3;
+        bool onLane = std::any_of(seen.lanes.begin(), seen.lanes.end(), [&](const Lane& l) {
+            return l.grace < 1.5f && std::fabs(target_->y - l.z) < kLaneHalf;
+        });
+        if ((d < kRetarget || onLane) && !forToken)
+            replan = true;
+        else if (token && !forToken && clearOver(*token, kTokenClear))
+            replan = true;
+        else if (clock_ - lastProgress_ > kNoProgress) {
+            refused_.push_back({*target_, clock_ + 3});
+            replan = true;
+        } else if (!clearOver(*target_, 0))
+            replan = true;
+    }
+    if (!replan || clock_ - lastTap < kTapGap) return std::nullopt;
+    return startSearch(me, toScreen, controls);
+}
+
+std::optional<Vec2> PirateBotPlanner::startSearch(Vec2 me, const ToScreen& toScreen,
+                                                  const Controls& controls) {
+    // What the search reads is kept as this frame shows it: the controls stay where they are
+    // while the bot looks for a course, and the water is judged as it was when the search began.
+    const Seen& s = seen();
+    search_.controls = controls();
+    search_.active = true;
+    search_.me = me;
+    search_.seen = s;
+    search_.best.reset();
+    search_.bestScore = -1e9f;
+    search_.bestIndex = 0;
+
+    // The candidates: points around the pirate at six reaches in 24 directions, inside the walls.
+    // The best scores highest; of equal scores the first in this order wins.
+    candidates_.clear();
+    int index = 0;
+    for (float reach : {18.0f, 32.0f, 45.0f, 60.0f, 80.0f, 105.0f}) {
+        for (const Vec2& direction : directions()) {
+            Vec2 to = me + direction * reach;
+            ++index;
+            if (to.x < s.left + kWallMargin || to.x > s.right - kWallMargin || to.y < s.near + kWallMargin ||
+                to.y > s.far - kWallMargin)
+                continue;
+            Terms t = terms(me, to);
+            candidates_.push_back({score(kClearanceCap, t), index, s.hazards.size(), t, false});
+        }
+    }
+    order_.clear();
+    for (size_t i = 0; i < candidates_.size(); ++i)
+        order_.push_back(rankKey(std::isnan(candidates_[i].most) ? -std::numeric_limits<float>::infinity()
+                                                                 : candidates_[i].most,
+                                 i));
+    std::make_heap(order_.begin(), order_.end(), std::greater<>());
+    return searchSlice(toScreen, static_cast<int>(candidates_.size()) * kCandidateCost);
+}
+
+std::optional<Vec2> PirateBotPlanner::searchSlice(const ToScreen& toScreen, int spent) {
+    judged_ = &search_.seen;
+    struct Back { // the frame's own snapshot again, however the slice ends
+        const Seen*& judged;
+        const Seen* now;
+        ~Back() { judged = now; }
+    } back{judged_, now_};
+    work_ = 0;
+    const Vec2 me = search_.me;
+    const std::vector<Hazard>& hazards = seen().hazards;
+    // Best first: the candidate whose bound is highest is taken next. Its bound is first what it
+    // would score with a course clear of everything, then, looked at more closely, what it would
+    // score with the clearance of its end point (waiting there counts against every hazard that
+    // stays put, so no course there does better), and last its score. The search ends when even
+    // the highest bound cannot beat the best score found. Each frame takes its share of the work
+    // and the rest waits for the next.
+    auto key = [this](size_t at) {
+        float most = candidates_[at].most;
+        return rankKey(std::isnan(most) ? -std::numeric_limits<float>::infinity() : most, at);
+    };
+    auto first = std::greater<>(); // the smallest key on top
+    std::optional<Vec2>& best = search_.best;
+    float& bestScore = search_.bestScore;
+    int& bestIndex = search_.bestIndex;
+    auto wins = [&](float s, int at) { return s > bestScore || (best && s == bestScore && at < bestIndex); };
+    while (!order_.empty()) {
+        if (spent + work_ >= kBudget) return std::nullopt;
+        std::pop_heap(order_.begin(), order_.end(), first);
+        size_t at = order_.back() & 0xFFFFFFFFu;
+        order_.pop_back();
+        Candidate& c = candidates_[at];
+        if (!wins(c.most, c.index)) { // nor can any after it
+            order_.clear();
+            break;
+        }
+        if (!c.closer) {
+            // (A hazard farther than the bound so far leaves it as it is; a looser bound is
+            // still a bound.)
+            work_ += static_cast<int>(hazards.size());
+            float ends = kClearanceCap;
+            for (size_t k = 0; k < hazards.size(); ++k) {
+                const Hazard& h = hazards[k];
+                float edge = ends + h.radius;
+                if (h.velocity.length() > 1 || (edge > 0 && squared(c.terms.to, h.at) >= edge * edge))
+                    continue;
+                if (float e = distance(c.terms.to, h.at) - h.radius; e < ends) {
+                    ends = e;
+                    c.nearest = k;
+                }
+            }
+            c.most = score(ends, c.terms);
+            c.closer = true;
+            order_.push_back(key(at));
+            std::push_heap(order_.begin(), order_.end(), first);
+            continue;
+        }
+        Vec2 screen;
+        if (!tappable(toScreen, c.terms.to, screen)) continue;
+        float s =
+            score(clearance(
+                      me, c.terms.to, [&](float w) { return !wins(score(w, c.terms), c.index); }, c.nearest),
+                  c.terms);
+        if (wins(s, c.index)) {
+            bestScore = s;
+            bestIndex = c.index;
+            best = c.terms.to;
+        }
+    }
+    if (spent + work_ >= kBudget) return std::nullopt; // the token's look waits for the next frame
+    // A token is worth a detour when nothing is in the way; it may lie by the walls too.
+    auto clearOver = [&](Vec2 to, float level) {
+        return clearance(me, to, [level](float c) { return c <= level; }) > level;
+    };
+    const std::optional<Vec2>& token = seen().token;
+    if (Vec2 screen; token && clearOver(*token, kTokenClear) && tappable(toScreen, *token, screen)) {
+        if (float s = score(me, *token) + kTokenWish; s > bestScore) {
+            bestScore = s;
+            best = *token;
+        }
+    }
+    judged_ = now_;
+    search_.active = false;
+    // The tap goes where the camera shows the chosen point now.
+    Vec2 screen;
+    if (!best || !tappable(toScreen, *best, screen)) return std::nullopt;
+    target_ = best;
+    bestDistance_ = distance(now_->pirate ? *now_->pirate : me, *best);
+    lastProgress_ = clock_;
+    return screen;
+}
