@@ -253,20 +253,6 @@ Status PreferenceStore::save(Clock::time_point waitUntil) {
     return {};
 }
 
-void PreferenceStore::letGo() {
-    if (mode_ == Mode::File) closeDb();
-}
-
-Status PreferenceStore::takeUp() {
-    if (mode_ != Mode::File || db_) return {};
-    // What the file holds now is read by the save itself, in its transaction.
-    ValueMap loaded;
-    Attempt a = openFile(file_, loaded);
-    if (a.verdict == Verdict::Ok) return {};
-    closeDb();
-    return Status::failure(file_.string() + " cannot be opened again (" + a.error + ")");
-}
-
 Status PreferenceStore::commit() {
     if (pending_.empty() || batches_ > 0) return {};
     switch (mode_) {
