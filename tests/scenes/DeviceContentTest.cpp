@@ -196,6 +196,7 @@ TEST_F(DeviceContent, BothCoptersAndBothFireButtonsStayWholeOnEveryLandscapeShap
 }
 TEST_F(DeviceContent, AMenuOnAnUprightScreenWaitsUnderTheTurnSidewaysScreenAndThenGoesOn) {
     start("Principal_Menu", "", "", 720, 1560);
+    e().runFrames(2); // its first frames press "pause", which a menu does not take
     EXPECT_TRUE(e().heldUpright());
     EXPECT_TRUE(e().audio().paused()) << "the menu music is held";
     e().screen().setWindowSize(1560, 720);

@@ -160,9 +160,11 @@ TEST_F(DuelPause, ALostFocusOnlyPausesWhileEscapeAndAPadsStartToggle) {
 TEST_F(DuelPause, TurnedUprightTheDuelIsHeldAndComesBackPaused) {
     start("3 key a down\n3.1 key a up\n"); // Ruvo fires while the screen is upright
     until(2.5);
+    e().screen().setWindowSize(720, 1560);
+    e().runFrames(2); // the turn's two frames: "pause" is pressed and let go
+    EXPECT_TRUE(paused()) << "under the request the duel is paused, not only held";
     double gameTime = e().time().time();
     Vec3 copter = find("GamePanel/Ruvo")->position();
-    e().screen().setWindowSize(720, 1560);
     until(4);
     EXPECT_TRUE(e().heldUpright());
     EXPECT_DOUBLE_EQ(e().time().time(), gameTime) << "no game time passes";

@@ -159,8 +159,19 @@ void Engine::reloadScene() {
 
 void Engine::frame() {
     if (screen_->height() > screen_->width()) {
-        heldFrame();
-        return;
+        if (upright_ || uprightFrames_ >= 2) {
+            heldFrame();
+            return;
+        }
+        // Turned upright: two more frames of the game first, "pause" pressed in the first and let
+        // go in the second, so that a game under the request is paused (time stopped, its pause
+        // menu up) rather than only held.
+        if (uprightFrames_++ == 0) {
+            input_.action("pause", true);
+            input_.action("pause", false);
+        }
+    } else {
+        uprightFrames_ = 0;
     }
     if (upright_) {
         upright_ = false;

@@ -107,6 +107,7 @@ public:
 private:
     void heldFrame();
     bool upright_ = false;      // the last frame was held
+    int uprightFrames_ = 0;     // game frames run since the screen turned upright (at most 2)
     bool soundWasHeld_ = false; // the listener's pause before the hold
     // Members go in reverse: the store's last save logs, and the log writes to the trace, so the
     // trace comes before the log and both before the store.

@@ -38,7 +38,8 @@ struct SdlPlatform::State {
     std::unique_ptr<SdlGamepads> pads;
     SDL_Rect view{0, 0, 0, 0}; // the game's screen inside the window, in output pixels
     bool quit = false;
-    bool away = false; ///< the window lost the focus, was minimised or hidden, and is not back yet
+    bool away = false;        ///< the window lost the focus, was minimised or hidden, and is not back yet
+    bool focusedOnce = false; ///< the window has had the focus at least once
     bool ttf = false;
     FingerIds fingers; // SDL's touches and the held mouse, as the game's finger ids
     double drawSeconds = 0;
@@ -200,9 +201,14 @@ void SdlPlatform::State::handle(const SDL_Event& e) {
         // A game that goes to the background pauses, as a phone game does: a window that loses
         // the focus, is minimised or hidden (a browser page in another tab, a locked phone)
         // presses "pause" once (whatever control the scene binds to it; in menus, nothing), however
-        // many of these come together. Coming back resumes nothing by itself.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-            e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        // many of these come together. Coming back resumes nothing by itself. A window that is
+        // still opening (no frame shown yet, never focused) is not away: some window systems
+        // (Xvfb) show it, hide it and show it again, and a game started straight into a mode
+        // would begin paused.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusedOnce = true;
+        if ((focusedOnce || drawn > 0) &&
+            (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+             e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
             if (!away) {
                 in.action("pause", true);
                 in.action("pause", false);
