@@ -6,8 +6,11 @@
 //                                 not paused: the page keeps the screen awake then), how many
 //                                 milliseconds the frame's work took, and of that the game frames
 //                                 run for it and their milliseconds (without the drawing)
-//   gameStoreWritten()            after a frame whose store commit wrote to the store's file,
-//                                 so the page copies the file into the browser's storage
+//   gameStoreWants()              after a frame that left changes for the store: the page's
+//                                 tabs share one store in the browser's storage, and one tab at a
+//                                 time copies it in, saves (gameStoreLetGo before the copy,
+//                                 gameStoreSave after it) and copies it out again. Until then the
+//                                 frames' own saves are held back, so none writes outside it.
 //   gameVibrate(ms)               a vibration (the browser's vibration call)
 // The page tells the game of the phone's safe area and of a phone turned upright through
 // gameSetSafeArea and gameLookAway, and (its tests, a curious player in the console) may ask the
@@ -19,12 +22,14 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/ui/ScreenInterface.h"
 #include "engine/ui/Text.h"
+#include "scores/LeaderBoard.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <memory>
 
 // clang-format off
 EM_JS(void, tellPageFrame, (double drawn, double gameFrames, int playing, double ms, int steps, double stepMs), {
@@ -33,8 +38,11 @@ EM_JS(void, tellPageFrame, (double drawn, double gameFrames, int playing, double
 EM_JS(void, tellPageVibrate, (int ms), {
     if (Module.gameVibrate) Module.gameVibrate(ms);
 });
-EM_JS(void, tellPageStoreWritten, (), {
-    if (Module.gameStoreWritten) Module.gameStoreWritten();
+EM_JS(int, pageSharesStore, (), {
+    return Module.gameStoreWants ? 1 : 0;
+});
+EM_JS(void, tellPageStoreWants, (), {
+    if (Module.gameStoreWants) Module.gameStoreWants();
 });
 // clang-format on
 
@@ -42,11 +50,25 @@ namespace {
 struct BrowserRun {
     Game* game = nullptr;
     std::function<bool()> frame;
+    std::function<void()> end; // the game's end, once its last changes are saved
+    // While the page shares the store with other tabs: the frames' saves held back, whether the
+    // page was asked for a save, and whether the game ends once it is done.
+    std::unique_ptr<PreferenceStore::Batch> holdSaves;
+    bool asked = false;
+    bool ending = false;
 };
 BrowserRun g_run; // the page's run lives as long as the page
 
 void browserFrame() {
     if (!g_run.frame()) emscripten_cancel_main_loop();
+}
+
+// Changes not saved yet ask the page for this tab's turn with the store (once until it comes).
+void askForTurn() {
+    if (!g_run.game || !g_run.holdSaves || g_run.asked || !g_run.game->engine().prefs().hasPendingWrites())
+        return;
+    g_run.asked = true;
+    tellPageStoreWants();
 }
 
 // The two modes' scenes: while one runs unpaused, a game is on.
@@ -61,14 +83,9 @@ constexpr int kVibrationMs = 250;
 
 int Game::runInBrowser() {
     Engine& e = *engine_;
-    // A write is on disk once the frame's commit has nothing pending; the trace keeps hearing of
-    // every write.
-    auto wrote = std::make_shared<bool>(false);
-    auto traceWrite = e.prefs().onWrite;
-    e.prefs().onWrite = [traceWrite, wrote](const std::string& key, const PreferenceStore::Value& v) {
-        if (traceWrite) traceWrite(key, v);
-        *wrote = true;
-    };
+    // In the browser the store is saved only when the page says this tab's turn has come.
+    if (pageSharesStore() && e.prefs().mode() == PreferenceStore::Mode::File)
+        g_run.holdSaves = std::make_unique<PreferenceStore::Batch>(e.prefs());
     // A vibration reaches the phone through the page (a pad, where one is plugged in, rumbles too).
     auto pad = e.device().vibrator;
     e.device().vibrator = [pad] {
@@ -79,17 +96,22 @@ int Game::runInBrowser() {
     clock->owed = options_.step;
     clock->last = SdlPlatform::seconds();
     g_run.game = this;
-    g_run.frame = [this, clock, wrote, drawn = uint64_t(0)]() mutable {
+    g_run.end = [this] { finish(); };
+    g_run.frame = [this, clock, drawn = uint64_t(0)]() mutable {
         double started = emscripten_get_now();
         if (!windowFrame(*clock, nullptr, std::nullopt)) {
-            finish();
+            // The last changes are saved in this tab's turn; the game ends after them.
+            if (g_run.holdSaves && engine_->prefs().hasPendingWrites()) {
+                g_run.ending = true;
+                askForTurn();
+            } else {
+                g_run.holdSaves.reset();
+                finish();
+            }
             return false;
         }
         ++drawn;
-        if (*wrote && !engine_->prefs().hasPendingWrites()) {
-            *wrote = false;
-            tellPageStoreWritten();
-        }
+        askForTurn();
         tellPageFrame(static_cast<double>(drawn), static_cast<double>(clock->done), playing(*engine_) ? 1 : 0,
                       emscripten_get_now() - started, clock->steps, 1000.0 * clock->stepSeconds);
         return true;
@@ -101,6 +123,30 @@ int Game::runInBrowser() {
 
 namespace {
 std::string g_answer; // the last answer handed to the page, valid until the next question
+}
+
+/// This tab's turn with the store begins: the store lets its file go, for the page to copy in
+/// what the other tabs saved.
+extern "C" EMSCRIPTEN_KEEPALIVE void gameStoreLetGo() {
+    if (g_run.game && g_run.holdSaves) g_run.game->engine().prefs().letGo();
+}
+
+/// The file is as the browser's storage holds it: the store opens it again and saves this tab's
+/// changes into it. 1 when everything is saved (the page copies the file out then).
+extern "C" EMSCRIPTEN_KEEPALIVE int gameStoreSave() {
+    if (!g_run.game || !g_run.holdSaves) return 0;
+    PreferenceStore& prefs = g_run.game->engine().prefs();
+    Status s = prefs.takeUp();
+    g_run.holdSaves.reset();
+    if (s) s = prefs.commit();
+    g_run.asked = false;
+    if (g_run.ending) {
+        g_run.end();
+        g_run.game = nullptr;
+    } else {
+        g_run.holdSaves = std::make_unique<PreferenceStore::Batch>(prefs);
+    }
+    return s && !prefs.hasPendingWrites() ? 1 : 0;
 }
 
 /// The name of the running scene ("" before the game runs).
@@ -229,6 +275,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gameHeld(const char* path) {
     if (GameObject* g = g_run.game->engine().scene().findPath(path))
         if (auto* button = g->getComponent<Shot_Action>()) g_answer = button->buttonTouched ? "1" : "0";
     return g_answer.c_str();
+}
+
+/// A result recorded as the end of a pirate game records it (the tests' many games in a moment).
+extern "C" EMSCRIPTEN_KEEPALIVE void gameRecordResult(const char* name, int seconds, const char* timeStamp) {
+    if (!g_run.game || !name || !timeStamp) return;
+    LeaderBoard::Record(g_run.game->engine().prefs(), name, seconds, timeStamp);
+    askForTurn(); // a hidden tab draws no frames
+}
+
+/// A duel won by the hero, counted as the end of a duel counts it.
+extern "C" EMSCRIPTEN_KEEPALIVE void gameCountWin(const char* hero) {
+    if (!g_run.game || !hero) return;
+    g_run.game->engine().prefs().addInt(std::string(hero) + "Score", 1, 0, 0, INT_MAX);
+    askForTurn();
 }
 
 /// A stored preference as text ("" when the store has no such key).

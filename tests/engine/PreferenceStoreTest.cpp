@@ -165,6 +165,49 @@ TEST_F(PrefsTest, ACountIsAddedToWhatTheFileHoldsAtTheSaveInTheOrderOfTheWrites)
     }
 }
 
+TEST_F(PrefsTest, AFileLetGoAndReplacedMeanwhileTakesThisRunsChangesAtTheNextSave) {
+    // A browser tab's store: while it lets its file go, the file is replaced by the copy another
+    // tab saved (a new file in its place), or is gone; taken up again, the save merges into it.
+    const std::filesystem::path theirs = dir / "theirs.sqlite3";
+    {
+        PreferenceStore other;
+        ASSERT_TRUE(other.open(theirs, &log));
+        other.setInt("RuvoScore", 9);
+        other.setString("TheirName", "TWO");
+        ASSERT_TRUE(other.close());
+    }
+    PreferenceStore p;
+    ASSERT_TRUE(p.open(file(), &log));
+    p.setInt("RuvoScore", 5);
+    ASSERT_TRUE(p.commit());
+    p.addInt("RuvoScore", 1, 0, 0, INT_MAX);
+    p.setString("MyName", "ONE");
+    p.letGo();
+    EXPECT_FALSE(p.commit()) << "no save while the file is let go";
+    EXPECT_TRUE(p.hasPendingWrites());
+    std::filesystem::rename(theirs, file());
+    ASSERT_TRUE(p.takeUp());
+    ASSERT_TRUE(p.commit());
+    EXPECT_FALSE(p.hasPendingWrites());
+    EXPECT_EQ(p.getInt("RuvoScore"), 10);
+    {
+        PreferenceStore again;
+        ASSERT_TRUE(again.open(file(), &log));
+        EXPECT_EQ(again.getInt("RuvoScore"), 10) << "added to the other tab's count";
+        EXPECT_EQ(again.getString("TheirName"), "TWO");
+        EXPECT_EQ(again.getString("MyName"), "ONE");
+    }
+
+    p.addInt("RuvoScore", 1, 0, 0, INT_MAX);
+    p.letGo();
+    std::filesystem::remove(file());
+    ASSERT_TRUE(p.takeUp());
+    ASSERT_TRUE(p.commit());
+    PreferenceStore fresh;
+    ASSERT_TRUE(fresh.open(file(), &log));
+    EXPECT_EQ(fresh.getInt("RuvoScore"), 1) << "counted in the new file";
+}
+
 TEST_F(PrefsTest, ACorruptFileIsMovedAsideWithOneLogLine) {
     {
         std::ofstream f(file(), std::ios::binary);

@@ -165,6 +165,7 @@ size_t PreferenceStore::pendingKeys() const {
 
 Status PreferenceStore::save(Clock::time_point waitUntil) {
     if (pending_.empty()) return {};
+    if (!db_) return Status::failure(file_.string() + " is let go for the moment");
     waitUntil_ = waitUntil;
     ++stats_.attempts;
     auto fail = [&](const Outcome& o) {

@@ -143,6 +143,12 @@ public:
         PreferenceStore& s_;
     };
     bool hasPendingWrites() const { return !pending_.empty(); }
+    /// For a file another program copies in and out between saves (a browser page's storage,
+    /// shared by its tabs): `letGo` closes the file, keeping this run's view and its changes not
+    /// saved yet; `takeUp` opens it again as it now is, so the next save merges into what it
+    /// holds then. Until `takeUp`, saves fail and the changes stay pending.
+    void letGo();
+    Status takeUp();
     /// The last save: waits up to `closeWait` for a lock, then reports what could not be written
     /// in one log line and counts it as lost. The store can still be read afterwards.
     Status close();

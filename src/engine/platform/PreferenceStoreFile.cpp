@@ -138,6 +138,20 @@ std::filesystem::path PreferenceStore::defaultDirectory(std::string* note) {
     return dir;
 }
 
+void PreferenceStore::letGo() {
+    if (mode_ == Mode::File) closeDb();
+}
+
+Status PreferenceStore::takeUp() {
+    if (mode_ != Mode::File || db_) return {};
+    // What the file holds now is read by the save itself, in its transaction.
+    ValueMap loaded;
+    Attempt a = openFile(file_, loaded);
+    if (a.verdict == Verdict::Ok) return {};
+    closeDb();
+    return Status::failure(file_.string() + " cannot be opened again (" + a.error + ")");
+}
+
 PreferenceStore::Attempt PreferenceStore::openFile(const std::filesystem::path& file, ValueMap& loaded) {
     closeDb();
     auto verdictOf = [](int rc) {
