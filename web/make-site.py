@@ -106,7 +106,8 @@ def main():
 
     index = read(web, 'index.html').decode()
     index = index.replace('<meta name="game-build" content="">', f'<meta name="game-build" content="{build}">')
-    for n in ['page.css', 'page.js', 'manifest.webmanifest', 'icon.svg', 'icon-192.png']:
+    for n in ['page.css', 'page.js', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'game.wasm', 'game.js',
+              'game-data.js', 'game.data']:
         index = re.sub(r'(href|src)="' + re.escape(n) + '"', lambda m: f'{m.group(1)}="{names[n]}"', index)
     if build not in index:
         sys.exit('make-site: web/index.html has no <meta name="game-build" content=""> for the build')

@@ -164,8 +164,9 @@
   }
 
   // --- builds: a newer one waiting takes over before anything loads -------------------------------
-  // The loading screen is on the screen before the downloads begin: they start once the browser
-  // reports its largest paint (the title), or half a second on where it reports none.
+  // The loading screen is on the screen before the game takes its files over (the page's preloads
+  // have them downloading from the start): once the browser reports its largest paint (the
+  // title), or half a second on where it reports none.
   var started = false;
   function begin() {
     if (started) return;
