@@ -9,9 +9,10 @@ endif()
 # The browser's standard library is libc++ 13: web/compat fills in <coroutine> and floating
 # from_chars and std::bit_cast. nlohmann-json reports errors by exceptions, so they are on, as
 # the browser's own exceptions (much smaller code than emscripten's JavaScript ones). The whole
-# build is optimised for size: the page's download is mostly this code.
+# build is optimised for size, with the libraries at link time: the page's download is mostly
+# this code.
 set(GAME_WEB_EXCEPTIONS "-fwasm-exceptions" CACHE STRING "How the web build's C++ exceptions work (scripts/web builds the libraries the same way)")
-set(GAME_WEB_OPT "-Oz" CACHE STRING "The web build's optimisation")
+set(GAME_WEB_OPT "-Oz;-flto" CACHE STRING "The web build's optimisation (scripts/web builds the libraries the same way)")
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
 add_compile_options(${GAME_WEB_EXCEPTIONS} ${GAME_WEB_OPT} -Wno-deprecated-experimental-coroutine)
 add_link_options(${GAME_WEB_EXCEPTIONS} ${GAME_WEB_OPT})
