@@ -1,8 +1,8 @@
 #include "engine/core/Content.h"
+#include "engine/internal/FileBytes.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 #ifndef GAME_CONTENT_DIR
 #define GAME_CONTENT_DIR "content"
@@ -75,15 +75,13 @@ Result<std::string> Content::readFile(const std::filesystem::path& file, size_t 
                                       : std::to_string(maxBytes >> 10) + " kB";
     };
     if (size > maxBytes) return R::failure("is larger than " + limit());
-    std::ifstream in(file, std::ios::binary);
+    fileBytes::Open in(file);
     if (!in) return R::failure("cannot be read");
     // At most one byte more than allowed, in case the file grew since its size was taken.
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return R::failure("cannot be read");
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > maxBytes) return R::failure("is larger than " + limit());
-    return text;
+    auto text = in.read(static_cast<size_t>(size) + 1);
+    if (!text) return R::failure("cannot be read");
+    if (text->size() > maxBytes) return R::failure("is larger than " + limit());
+    return std::move(*text);
 }
 
 bool Content::knows(std::type_index type) const {

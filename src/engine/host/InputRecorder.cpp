@@ -1,13 +1,13 @@
 #include "engine/host/InputRecorder.h"
 
 #include "engine/host/Engine.h"
+#include "engine/internal/FileBytes.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/ScreenInterface.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -79,13 +79,10 @@ std::string InputRecorder::contentFingerprint(const std::filesystem::path& root)
         for (size_t i = 0; i < n; ++i)
             h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001b3ull;
     };
-    std::vector<char> buf(1 << 16);
     for (const fs::path& f : files) {
         std::string name = f.generic_string();
         feed(name.c_str(), name.size() + 1);
-        std::ifstream in(root / f, std::ios::binary);
-        while (in.read(buf.data(), static_cast<std::streamsize>(buf.size())) || in.gcount() > 0)
-            feed(buf.data(), static_cast<size_t>(in.gcount()));
+        if (auto bytes = fileBytes::read(root / f)) feed(bytes->data(), bytes->size());
         feed("", 1);
     }
     char hex[17];

@@ -1,11 +1,11 @@
 #include "engine/host/InputScript.h"
 
 #include "engine/host/Engine.h"
+#include "engine/internal/FileBytes.h"
 
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 // Splits a line into fields; double quotes keep spaces inside a field.
@@ -201,13 +201,12 @@ Result<std::vector<ScriptEvent>> InputScript::load(const std::string& file, Scri
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         return R::failure("the input script " + file + " is a folder");
-    std::ifstream in(file, std::ios::binary);
+    fileBytes::Open in(file);
     if (!in) return R::failure("cannot read the input script " + file);
     // Read no more than a script may hold (a pipe has no size to look at first).
-    std::string text(kMaxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return R::failure("cannot read the input script " + file);
-    text.resize(static_cast<size_t>(in.gcount()));
+    auto read = in.read(kMaxBytes + 1);
+    if (!read) return R::failure("cannot read the input script " + file);
+    std::string text = std::move(*read);
     if (text.size() > kMaxBytes)
         return R::failure("the input script " + file + " is larger than " + std::to_string(kMaxBytes >> 20) +
                           " MB");

@@ -13,9 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
 
 namespace {
@@ -289,11 +287,19 @@ void SpriteRasterCache::readAhead(const std::string& scene, const std::filesyste
         };
         auto text = readRegular(list, kLargestList);
         if (!text) return;
-        std::istringstream in(*text);
         uint64_t budget = kReadAheadBytes;
-        // One line a picture: its raster's width and height, then its file.
+        // One line a picture: its raster's width and height, then its file (the last line may
+        // have no newline).
         std::string line;
-        while (aheadList_.size() < kMostListed && std::getline(in, line)) {
+        size_t at = 0;
+        auto nextLine = [&] {
+            if (at >= text->size()) return false;
+            size_t nl = std::min(text->find('\n', at), text->size());
+            line.assign(*text, at, nl - at);
+            at = nl + 1;
+            return true;
+        };
+        while (aheadList_.size() < kMostListed && nextLine()) {
             Drawn d;
             const char* p = line.data();
             const char* end = p + line.size();

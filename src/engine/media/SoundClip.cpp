@@ -7,9 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -80,10 +79,11 @@ public:
             throw JsonRefusal{where + "." + key, "needs a number from " + trim(lo) + " to " + trim(hi)};
         out = j[key].get<double>();
     }
+    // As a stream writes it: six significant digits, no trailing zeros.
     static std::string trim(double v) {
-        std::ostringstream os;
-        os << v;
-        return os.str();
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", v);
+        return buf;
     }
 
     void part(const Json& j, Part& p, double clipTempo, const std::string& where) {

@@ -1,6 +1,7 @@
 #include "engine/internal/sdl/SdlTextureCache.h"
 
 #include "engine/core/Log.h"
+#include "engine/internal/FileBytes.h"
 #include "engine/internal/SpriteRasterCache.h"
 #include "engine/media/Sprite.h"
 
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <system_error>
@@ -142,9 +142,9 @@ bool SdlTextureCache::makeNoted() {
                 const Wanted& w = m.wanted;
                 std::string bytes;
                 if (m.content == 0 || !disk) {
-                    std::ifstream in(w.file, std::ios::binary);
-                    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-                    if (in.bad() || bytes.empty()) continue;
+                    auto read = fileBytes::read(w.file);
+                    if (!read || read->empty()) continue;
+                    bytes = std::move(*read);
                     m.content = SpriteRasterCache::hash(bytes.data(), bytes.size());
                 }
                 if (disk)
@@ -154,9 +154,9 @@ bool SdlTextureCache::makeNoted() {
                         continue;
                     }
                 if (bytes.empty()) {
-                    std::ifstream in(w.file, std::ios::binary);
-                    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-                    if (in.bad() || bytes.empty()) continue;
+                    auto read = fileBytes::read(w.file);
+                    if (!read || read->empty()) continue;
+                    bytes = std::move(*read);
                 }
                 if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
                     SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w.width, w.height);
@@ -228,9 +228,9 @@ SDL_Texture* SdlTextureCache::svgTexture(const std::string& file, int w, int h) 
     std::string bytes;
     bool read = false;
     auto readBytes = [&] {
-        std::ifstream in(file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        read = !in.bad() && !bytes.empty();
+        auto got = fileBytes::read(file);
+        read = got && !got->empty();
+        if (read) bytes = std::move(*got);
         if (!read) IMG_SetError("the file cannot be read");
         return read;
     };
