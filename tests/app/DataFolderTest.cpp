@@ -3,37 +3,20 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "scores/LeaderBoard.h"
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
 
-#include <sys/wait.h>
-
 namespace {
-struct GameRun {
-    std::string out; ///< standard output and error output together
-    int status = -1;
-};
-
-// Runs a shell command line (the game binary is $GAME) and collects what it printed.
+// Runs a shell command line (the game binary is $GAME) with its error output collected too.
 GameRun shell(const std::string& line) {
-    std::string cmd = "export GAME='" + std::string(GAME_BINARY) + "'; " + line + " 2>&1";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    GameRun r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return runShell(line + " 2>&1");
 }
 
 std::vector<nlohmann::json> traceLines(const std::string& text) {
