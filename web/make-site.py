@@ -10,7 +10,7 @@ manifest.webmanifest). OUT_DIR gets the site:
 
 - every file but index.html and sw.js is named after its content (game.3f2a9c81d0.wasm), so a
   browser may keep it for a year and two builds never share a name for different bytes;
-- index.html names this build's files, sw.js lists them (the service worker keeps one build's
+- index.html holds page.css and names this build's files, sw.js lists them (the service worker keeps one build's
   files together, and moves to the next build only on the next start);
 - beside each file that compresses, NAME.gz and NAME.br, which web/serve.py (or a static host)
   sends with their Content-Encoding;
@@ -29,11 +29,11 @@ import subprocess
 import sys
 
 # The page's parts named after their content, in the order the page loads them.
-VERSIONED = ['page.css', 'page.js', 'game-data.js', 'game.js', 'game.wasm', 'game.data', 'icon.svg',
+VERSIONED = ['page.js', 'game-data.js', 'game.js', 'game.wasm', 'game.data', 'icon.svg',
              'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'manifest.webmanifest']
 # What the service worker keeps for a start without the network (the PNG icons are for the
 # launcher, which fetches them itself when the game is installed).
-OFFLINE = ['./', 'page.css', 'page.js', 'game-data.js', 'game.js', 'game.wasm', 'game.data', 'icon.svg',
+OFFLINE = ['./', 'page.js', 'game-data.js', 'game.js', 'game.wasm', 'game.data', 'icon.svg',
            'manifest.webmanifest']
 COMPRESSED = ('.html', '.js', '.css', '.wasm', '.data', '.svg', '.webmanifest', '.json')
 
@@ -81,8 +81,6 @@ def main():
                  'icon-512.png', 'icon-maskable-512.png']:
         data[name] = read(parts, name)
     names = {n: versioned_name(n, data[n]) for n in data}
-    data['page.css'] = read(web, 'page.css')
-    names['page.css'] = versioned_name('page.css', data['page.css'])
 
     # The manifest names its icons; the page script names every file it fetches and their sizes
     # (its loading bar counts them).
@@ -96,7 +94,7 @@ def main():
     # page script names the build, so it is named after it) and the label.
     page = read(web, 'page.js').decode()
     build = digest(''.join(names[n] for n in sorted(names)).encode() + read(web, 'page.js') + read(web, 'index.html') +
-                   read(web, 'sw.js') + label.encode())
+                   read(web, 'page.css') + read(web, 'sw.js') + label.encode())
     files = {n: {'name': names[n], 'size': len(data[n])} for n in ['game-data.js', 'game.js', 'game.wasm', 'game.data']}
     if '/*BUILD*/' not in page:
         sys.exit('make-site: web/page.js has no /*BUILD*/ mark for the build\'s file list')
@@ -106,9 +104,16 @@ def main():
 
     index = read(web, 'index.html').decode()
     index = index.replace('<meta name="game-build" content="">', f'<meta name="game-build" content="{build}">')
-    for n in ['page.css', 'page.js', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'game.wasm', 'game.js',
-              'game-data.js', 'game.data']:
+    for n in ['page.js', 'manifest.webmanifest', 'icon.svg', 'icon-192.png']:
         index = re.sub(r'(href|src)="' + re.escape(n) + '"', lambda m: f'{m.group(1)}="{names[n]}"', index)
+    # The style is in the page itself (the loading screen paints with the page's first bytes), and
+    # the page starts the downloads of this build's game files.
+    link = '<link rel="stylesheet" href="page.css">'
+    if link not in index or '/*DOWNLOADS*/' not in index:
+        sys.exit('make-site: web/index.html has no page.css link or no /*DOWNLOADS*/ mark')
+    index = index.replace(link, '<style>\n' + read(web, 'page.css').decode() + '</style>')
+    downloads = {n: names[n] for n in ['game.wasm', 'game.js', 'game-data.js', 'game.data']}
+    index = index.replace('/*DOWNLOADS*/', json.dumps(downloads) + ' ||')
     if build not in index:
         sys.exit('make-site: web/index.html has no <meta name="game-build" content=""> for the build')
 

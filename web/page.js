@@ -55,7 +55,9 @@
   // the sizes the build wrote down are the files' own).
   function fetchCounted(name, type) {
     var file = FILES[name];
-    return fetch(file.name).then(function (response) {
+    var started = window.gameDownloads && window.gameDownloads[name];
+    if (started) delete window.gameDownloads[name];
+    return (started || fetch(file.name)).then(function (response) {
       if (!response.ok) throw new Error(file.name + ': ' + response.status);
       sizes[name] = { done: 0, total: Number(response.headers.get('Content-Length')) || 0 };
       if (!response.body || !window.ReadableStream) return response;
@@ -164,9 +166,9 @@
   }
 
   // --- builds: a newer one waiting takes over before anything loads -------------------------------
-  // The loading screen is on the screen before the game takes its files over (the page's preloads
-  // have them downloading from the start): once the browser reports its largest paint (the
-  // title), or half a second on where it reports none.
+  // The loading screen is on the screen before the game takes its files over (index.html starts
+  // their downloads as it is painted): once the browser reports its largest paint (the title), or
+  // half a second on where it reports none.
   var started = false;
   function begin() {
     if (started) return;

@@ -102,7 +102,7 @@ def first_visit(site):
     """The bytes of the files a first visit fetches (the page, its parts, the service worker and
     the launcher's icon), gzip-compressed as a browser on http gets them, and brotli-compressed."""
     names = json.load(open(os.path.join(site, 'files.json')))['names']
-    files = ['index.html', 'sw.js'] + [names[n] for n in ['page.css', 'page.js', 'manifest.webmanifest', 'icon.svg',
+    files = ['index.html', 'sw.js'] + [names[n] for n in ['page.js', 'manifest.webmanifest', 'icon.svg',
                                                           'icon-192.png', 'game-data.js', 'game.js', 'game.wasm',
                                                           'game.data']]
     def size(name, ext):
