@@ -88,6 +88,19 @@ uint64_t pairKey(uint64_t a, uint64_t b) {
 
 } // namespace
 
+// Box2D times every phase of every step for its profile (b2World::GetProfile), reading the clock
+// some fourteen times a step; the game never reads that profile, and on a virtual machine reading
+// the clock can cost more than a whole small step. This program's own timer takes the place of
+// Box2D's: the library calls its timer through the dynamic linker, which finds the program's
+// first. (A browser build links Box2D in whole and keeps its timer.)
+#if !defined(__EMSCRIPTEN__) && defined(__linux__)
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0;
+}
+#endif
+
 // ---- the world -------------------------------------------------------------------------------------
 
 struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
