@@ -20,11 +20,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-// Every body is dynamic (the solver reports sensors only when one side is dynamic) and never
-// sleeps (a sleeping body moved by hand reports nothing). A collider without a body gets a
-// static body of its own that follows its object; once its object moves, that body turns
-// kinematic. The world is changed only between steps: the contact listener just counts, and
-// entries are delivered after the step.
+// Every Rigidbody2D is a dynamic body (the solver reports sensors only when one side is
+// dynamic) and never sleeps (a sleeping body moved by hand reports nothing). A collider without
+// a body gets a static body of its own that follows its object; once its object moves, that
+// body turns kinematic (it meets the same bodies as a static one: dynamic ones). The world is
+// changed only between steps: the contact listener just counts, and entries are delivered
+// after the step.
 //
 // What goes only where its object is put (a fully frozen body, a collider without a body) is
 // moved there by velocity over the step rather than set down: setting a body down files each of
