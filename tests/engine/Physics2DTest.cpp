@@ -311,6 +311,40 @@ TEST(Physics2D, ShapeOnAMovingBodyIsBuiltAgainWhenItTurnsOnItOrTheBodyGrows) {
               (std::vector<Entry2D>{{12, "Tasi_Cannon", "Bullet_High"}, {12, "Bullet_High", "Tasi_Cannon"}}));
 }
 
+// A shield that pulses on a moving hero: its circle is resized where it is, and a shot parked at
+// its edge is met each time the shield grows out to it, not while it stays over it.
+TEST(Physics2D, PulsingCircleOnAMovingBodyMeetsWhatItGrowsOutTo) {
+    auto e = physicsEngine();
+    std::vector<Entry2D> log;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        GameObject* carrier = object(s, "Ruvo_Carrier", {0, 0});
+        GameObject* hero = object(s, "Ruvo_Body", {0, 0}, nullptr, carrier);
+        add<Rigidbody2D>(hero, [](Rigidbody2D& b) {
+            b.gravityScale = 0;
+            b.freezeAll();
+        });
+        GameObject* shield = object(s, "Shield", {0, 0}, &log, hero);
+        add<CircleCollider2D>(shield, [](CircleCollider2D& c) {
+            c.isTrigger = true;
+            c.radius = 2;
+        });
+        projectile(s, "Bullet_Tasi", {0, 3}, {0, 0}, &log); // its circle's bottom at 2.5
+    });
+    GameObject* carrier = s.find("Ruvo_Carrier");
+    GameObject* shield = s.find("Shield");
+    // Radius 2 to 2.6 and back, a tenth a frame, twice, while the hero drifts along x.
+    const float radii[] = {2.1f, 2.2f, 2.3f, 2.4f, 2.6f, 2.4f, 2.3f, 2.2f, 2.3f, 2.4f, 2.6f, 2.4f};
+    std::vector<uint64_t> met;
+    for (float r : radii) {
+        carrier->setPosition({carrier->position().x + 0.001f, 0, 0});
+        shield->setLocalScale({r / 2, r / 2, 1});
+        e->runFrames(1);
+    }
+    for (const Entry2D& en : log)
+        if (en.self == "Shield") met.push_back(en.frame);
+    EXPECT_EQ(met, (std::vector<uint64_t>{5, 11}));
+}
+
 // ---- bodies -------------------------------------------------------------------------------------------
 
 TEST(Physics2D, GravityScaleAndFrozenAxes) {

@@ -299,6 +299,22 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
         }
     }
 
+    /// Gives a lone circle on a moving body its new centre and radius in place (a shield that
+    /// pulses): cheaper than making it again, and its contacts go on. The step files the body's
+    /// shapes again as it moves them; a still body's shapes are not filed again, so a circle on
+    /// a static body is made again instead.
+    bool reshapeCircle(ColRec& c, const std::vector<float>& g) {
+        if (c.fixtures.size() != 1 || g[0] != 0 || c.geometry.size() != g.size() || c.geometry[0] != 0 ||
+            !(g[3] > 1e-6f) || !c.attached || c.attached->GetType() == b2_staticBody)
+            return false;
+        auto* circle = static_cast<b2CircleShape*>(c.fixtures[0]->GetShape());
+        circle->m_p.Set(g[1], g[2]);
+        circle->m_radius = g[3];
+        c.geometry = g;
+        c.attached->ResetMassData();
+        return true;
+    }
+
     // ---- bodies ----
 
     BodyRec* bodyAbove(const GameObject& g) const {
@@ -479,7 +495,7 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
             bool trigger = c.col->isTrigger;
             geometryOf(c, frame, scratch);
             if (c.attached == target && trigger == c.trigger && c.group == c.col->group &&
-                sameGeometry(scratch, c.geometry))
+                (sameGeometry(scratch, c.geometry) || reshapeCircle(c, scratch)))
                 continue;
             if (c.attached) dropFixtures(c);
             c.trigger = trigger;
