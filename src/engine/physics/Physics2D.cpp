@@ -156,7 +156,8 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
     float scale = 1;            // metres per unit
     std::vector<float> scratch; // a collider's geometry as it is now
     std::vector<std::pair<b2Body*, b2Vec2>> held;
-    std::vector<b2Body*> sent; // colliders' own bodies sent on by velocity in this step
+    std::vector<b2Body*> sent;               // colliders' own bodies sent on by velocity in this step
+    std::vector<std::vector<b2Vec2>> pieces; // an outline cut up, when reshaping
     Log* log = nullptr;
 
     Impl() {
@@ -299,17 +300,29 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
         }
     }
 
-    /// Gives a lone circle on a moving body its new centre and radius in place (a shield that
-    /// pulses): cheaper than making it again, and its contacts go on. The step files the body's
-    /// shapes again as it moves them; a still body's shapes are not filed again, so a circle on
-    /// a static body is made again instead.
-    bool reshapeCircle(ColRec& c, const std::vector<float>& g) {
-        if (c.fixtures.size() != 1 || g[0] != 0 || c.geometry.size() != g.size() || c.geometry[0] != 0 ||
-            !(g[3] > 1e-6f) || !c.attached || c.attached->GetType() == b2_staticBody)
+    /// Gives a shape of one fixture on a moving body its new outline in place (a shield that
+    /// pulses, a cannon that swings on its hero): cheaper than making it again, and its contacts
+    /// go on. The step files the body's shapes again as it moves them; a still body's shapes are
+    /// not filed again, so a shape on a static body is made again instead, and so is one that
+    /// no longer cuts into one convex piece.
+    bool reshape(ColRec& c, const std::vector<float>& g) {
+        if (c.fixtures.size() != 1 || c.geometry.empty() || g[0] != c.geometry[0] || !c.attached ||
+            c.attached->GetType() == b2_staticBody)
             return false;
-        auto* circle = static_cast<b2CircleShape*>(c.fixtures[0]->GetShape());
-        circle->m_p.Set(g[1], g[2]);
-        circle->m_radius = g[3];
+        b2Shape* shape = c.fixtures[0]->GetShape();
+        if (g[0] == 0) {
+            if (!(g[3] > 1e-6f)) return false;
+            auto* circle = static_cast<b2CircleShape*>(shape);
+            circle->m_p.Set(g[1], g[2]);
+            circle->m_radius = g[3];
+        } else {
+            std::vector<b2Vec2> pts;
+            for (size_t i = 1; i + 1 < g.size(); i += 2)
+                pts.push_back({g[i], g[i + 1]});
+            pieces.clear();
+            if (!convexPieces(pts, pieces) || pieces.size() != 1) return false;
+            static_cast<b2PolygonShape*>(shape)->Set(pieces[0].data(), static_cast<int32>(pieces[0].size()));
+        }
         c.geometry = g;
         c.attached->ResetMassData();
         return true;
@@ -495,7 +508,7 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
             bool trigger = c.col->isTrigger;
             geometryOf(c, frame, scratch);
             if (c.attached == target && trigger == c.trigger && c.group == c.col->group &&
-                (sameGeometry(scratch, c.geometry) || reshapeCircle(c, scratch)))
+                (sameGeometry(scratch, c.geometry) || reshape(c, scratch)))
                 continue;
             if (c.attached) dropFixtures(c);
             c.trigger = trigger;
