@@ -345,6 +345,41 @@ TEST(Physics2D, PulsingCircleOnAMovingBodyMeetsWhatItGrowsOutTo) {
     EXPECT_EQ(met, (std::vector<uint64_t>{5, 11}));
 }
 
+// A collider moved under another body rides on that body from the next step: it meets the body
+// it left (shapes of one body never meet each other) and goes where its new body goes.
+TEST(Physics2D, ColliderMovedUnderAnotherBodyRidesOnItAndMeetsTheOneItLeft) {
+    auto e = physicsEngine();
+    std::vector<Entry2D> log;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        auto frozen = [&](const char* name, Vec2 at) {
+            GameObject* g = object(s, name, at, &log);
+            add<Rigidbody2D>(g, [](Rigidbody2D& b) {
+                b.gravityScale = 0;
+                b.freezeAll();
+            });
+            return g;
+        };
+        GameObject* ruvo = frozen("Ruvo_Body", {0, 0});
+        square(ruvo, 2);
+        frozen("Tasi_Body", {20, 0});
+        square(object(s, "Cannon", {0, 0}, &log, ruvo), 1, true);
+    });
+    GameObject* cannon = s.find("Cannon");
+    GameObject* tasi = s.find("Tasi_Body");
+    e->runFrames(5);
+    EXPECT_TRUE(log.empty());
+    cannon->setParent(tasi, true); // where it stands, over Ruvo's square
+    e->runFrames(1);
+    EXPECT_EQ(log, (std::vector<Entry2D>{{6, "Ruvo_Body", "Cannon"}, {6, "Cannon", "Ruvo_Body"}}));
+    EXPECT_EQ(cannon->getComponent<Collider2D>()->attachedRigidbody(), tasi->getComponent<Rigidbody2D>());
+    log.clear();
+    tasi->setPosition({40, 0, 0}); // away, and the cannon with it; back over Ruvo: met again
+    e->runFrames(1);
+    tasi->setPosition({20, 0, 0});
+    e->runFrames(1);
+    EXPECT_EQ(log, (std::vector<Entry2D>{{8, "Ruvo_Body", "Cannon"}, {8, "Cannon", "Ruvo_Body"}}));
+}
+
 // ---- bodies -------------------------------------------------------------------------------------------
 
 TEST(Physics2D, GravityScaleAndFrozenAxes) {

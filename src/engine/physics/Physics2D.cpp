@@ -137,6 +137,7 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
         // scale and tilt of that body's object (or its own). While nothing between it and that
         // object moves and those stay, only the whole moved, and the shape on the body is as built.
         BodyRec* owner = nullptr;
+        uint64_t ownerAt = 0; // the scene's count of tree changes when the owner was found
         Vec3 frameScale, frameUp;
         Collider2DShape::Kind kind = Collider2DShape::Kind::Circle;
         Vec2 offset;
@@ -450,7 +451,7 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
         return true;
     }
 
-    void syncColliders(uint64_t transformChanges, float dt) {
+    void syncColliders(uint64_t transformChanges, uint64_t treeChanges, float dt) {
         for (auto& cp : colliders) {
             ColRec& c = *cp;
             Collider2DShape shape = c.col->shape();
@@ -472,12 +473,15 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
                     }
                 }
             }
+            // The body above it is the same while no body was made or removed and the tree stands.
+            bool ownerKnown = c.synced && c.epoch == epoch && c.ownerAt == treeChanges;
             c.synced = true;
             c.syncedAt = transformChanges;
             c.epoch = epoch;
             keepShape(c, shape);
-            BodyRec* owner = bodyAbove(*c.obj);
+            BodyRec* owner = ownerKnown ? c.owner : bodyAbove(*c.obj);
             c.owner = owner;
+            c.ownerAt = treeChanges;
             b2Body* target;
             Pose2 frame;
             if (owner) {
@@ -725,7 +729,7 @@ void Physics2D::physics(Scene& scene) {
     w.began.clear();
 
     w.syncBodies(dt);
-    w.syncColliders(scene.transformChanges(), dt);
+    w.syncColliders(scene.transformChanges(), scene.structureChanges(), dt);
     w.step(dt, gravity);
     w.writeBack();
 
