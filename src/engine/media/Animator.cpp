@@ -143,13 +143,16 @@ void Animator::enter(int state) {
             continue;
         }
         bool needsTint = tr.property == Ctrl::Property::Color || tr.property == Ctrl::Property::Sprite;
-        if (needsTint && !g->getComponent<Tintable>()) {
+        if (needsTint) rt_.parts[i].reset(tintableOf(*g, rt_.tints[i]));
+        if (needsTint && !rt_.parts[i]) {
             scene().log().warning("animation \"" + rt_.bound->name() + "\" state \"" + st.name +
                                   "\": " + g->path() +
                                   " has no sprite renderer or image for its colour or sprite track");
             continue;
         }
-        if (tr.property == Ctrl::Property::TextureOffset && !g->getComponent<SpriteRenderer>()) {
+        if (tr.property == Ctrl::Property::TextureOffset)
+            rt_.parts[i].reset(g->getComponent<SpriteRenderer>());
+        if (tr.property == Ctrl::Property::TextureOffset && !rt_.parts[i]) {
             scene().log().warning("animation \"" + rt_.bound->name() + "\" state \"" + st.name +
                                   "\": " + g->path() + " has no SpriteRenderer for its texture offset track");
             continue;
