@@ -105,6 +105,63 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"SpheresApart", sphereOf(1), sphereOf(1), {2.1f, 0, 0}, ""}),
     [](const testing::TestParamInfo<PairCase>& i) { return std::string(i.param.name); });
 
+TEST(Physics3D, TriggerCapsuleAndBoxTouchWhereTheSameSolidPairDoes) {
+    // A trigger pair of a capsule and a box has its own quick test; a solid pair of the same
+    // shapes, placed alike far away, goes through the general one. Both must agree on every
+    // placement: apart, a hair inside or outside the touching distance, by a rounded edge or
+    // corner, and with the capsule's core through the box.
+    struct Placement {
+        Vec3 at;      // the capsule, from the box's centre
+        Vec3 capsule; // its turn (degrees)
+        Vec3 box;     // the box's turn
+        int axis;     // the capsule's long axis
+    };
+    std::vector<Placement> cases;
+    const Vec3 size{4, 2, 6};                 // the box
+    const float radius = 0.5f, height = 3.0f; // the capsule
+    for (float gap : {-0.3f, 0.0f, 0.004f, 0.02f, 0.2f}) {
+        cases.push_back({{2 + radius + gap, 0, 0}, {}, {}, 1});     // by a side face
+        cases.push_back({{0, 1 + height / 2 + gap, 0}, {}, {}, 1}); // end on, on top
+        cases.push_back({{0, 1 + radius + gap, 1}, {}, {}, 0});     // lying on top
+        cases.push_back({{2 + 0.7f * (radius + gap), 1 + 0.7f * (radius + gap), 0}, {90, 0, 0}, {}, 1});
+        cases.push_back({{1.5f, 0.3f, 3 + radius + gap}, {0, 0, 35}, {0, 20, 0}, 1});
+    }
+    cases.push_back({{0, 0, 0}, {}, {}, 1}); // core inside the box
+    cases.push_back({{0.5f, 0.2f, -1}, {30, 60, 10}, {10, 0, 45}, 2});
+    cases.push_back({{9, 0, 0}, {}, {}, 1}); // far apart
+
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    loadScene(*e, [&](Scene& s) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Placement& c = cases[i];
+            for (bool trigger : {true, false}) {
+                Vec3 base{static_cast<float>(i) * 40, trigger ? 0.0f : 100.0f, 0};
+                std::string n = std::to_string(i) + (trigger ? "t" : "s");
+                GameObject* b = object(s, "Box" + n, base, &hits);
+                box(b, size);
+                b->setRotation(Quat::euler(c.box));
+                GameObject* k = object(s, "Capsule" + n, base + Quat::euler(c.box) * c.at, &hits);
+                capsuleOf(radius, height, c.axis, trigger)(k);
+                k->setRotation(Quat::euler(c.capsule));
+            }
+        }
+    });
+    e->runFrames(1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::string n = std::to_string(i);
+        auto met = [&](const char* kind, const std::string& self) {
+            return std::count_if(hits.begin(), hits.end(),
+                                 [&](const Hit& h) { return h.kind == kind && h.self == self; });
+        };
+        EXPECT_EQ(met("trigger", "Capsule" + n + "t"), met("collision", "Capsule" + n + "s")) << "case " << i;
+        EXPECT_EQ(met("trigger", "Box" + n + "t"), met("collision", "Box" + n + "s")) << "case " << i;
+    }
+    // The table holds both answers.
+    EXPECT_GT(std::count_if(hits.begin(), hits.end(), [](const Hit& h) { return h.kind == "trigger"; }), 10);
+    EXPECT_LT(hits.size(), cases.size() * 4);
+}
+
 TEST(Physics3D, PendingRemovalStillTouchesAndOrderFollowsObjectIds) {
     auto e = physicsEngine();
     std::vector<Hit> hits;
