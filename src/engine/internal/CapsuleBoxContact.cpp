@@ -59,22 +59,21 @@ SegmentBoxGap segmentBoxGap(const btVector3& a, const btVector3& b, const btVect
     return {(p - q).length(), p, q};
 }
 
-TriggerCapsuleBox::TriggerCapsuleBox(const btCollisionAlgorithmConstructionInfo& ci,
-                                     const btCollisionObjectWrapper* body0,
-                                     const btCollisionObjectWrapper* body1, bool swapped)
+CapsuleBox::CapsuleBox(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+                       const btCollisionObjectWrapper* body1, bool swapped)
     : btActivatingCollisionAlgorithm(ci, body0, body1), swapped_(swapped) {
     const btCollisionObject* capsule = (swapped ? body1 : body0)->getCollisionObject();
     const btCollisionObject* box = (swapped ? body0 : body1)->getCollisionObject();
     if (m_dispatcher->needsCollision(capsule, box)) manifold_ = m_dispatcher->getNewManifold(capsule, box);
 }
 
-TriggerCapsuleBox::~TriggerCapsuleBox() {
+CapsuleBox::~CapsuleBox() {
     if (manifold_) m_dispatcher->releaseManifold(manifold_);
 }
 
-void TriggerCapsuleBox::processCollision(const btCollisionObjectWrapper* body0,
-                                         const btCollisionObjectWrapper* body1, const btDispatcherInfo&,
-                                         btManifoldResult* result) {
+void CapsuleBox::processCollision(const btCollisionObjectWrapper* body0,
+                                  const btCollisionObjectWrapper* body1, const btDispatcherInfo&,
+                                  btManifoldResult* result) {
     if (!manifold_) return;
     const btCollisionObjectWrapper* capsuleWrap = swapped_ ? body1 : body0;
     const btCollisionObjectWrapper* boxWrap = swapped_ ? body0 : body1;
@@ -127,14 +126,11 @@ void TriggerCapsuleBox::processCollision(const btCollisionObjectWrapper* body0,
 }
 
 btCollisionAlgorithm*
-TriggerCapsuleBox::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                        const btCollisionObjectWrapper* body0,
-                                                        const btCollisionObjectWrapper* body1) {
-    bool trigger = !body0->getCollisionObject()->hasContactResponse() ||
-                   !body1->getCollisionObject()->hasContactResponse();
-    if (!trigger) return solid->CreateCollisionAlgorithm(ci, body0, body1);
-    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerCapsuleBox));
-    return new (memory) TriggerCapsuleBox(ci, body0, body1, m_swapped);
+CapsuleBox::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                 const btCollisionObjectWrapper* body0,
+                                                 const btCollisionObjectWrapper* body1) {
+    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBox));
+    return new (memory) CapsuleBox(ci, body0, body1, m_swapped);
 }
 
 } // namespace physics3d

@@ -1,11 +1,11 @@
 #pragma once
-// Contacts between a capsule and a box when one of them is a trigger: the pirate's boat sailing
-// over a cannon ball's mark, rocks in the big wave. Bullet's general convex pair (GJK, and EPA
-// once the capsule's core is inside the box) costs a couple of microseconds a moving pair; a
-// trigger only needs to know whether the two touch, which the distance between the capsule's
-// core segment and the box's core answers exactly, at a fraction of that. Both shapes are taken
-// as Bullet takes them (core plus margin), so the answer is the one GJK converges on. Solid
-// pairs keep Bullet's own algorithm: their contact points are handed to the game.
+// Contacts between a capsule and a box: the pirate's boat over a cannon ball's mark, rocks in the
+// big wave. Bullet's general convex pair (GJK, and EPA once the capsule's core is inside the box)
+// costs a couple of microseconds for each such pair that moves; the distance between the
+// capsule's core segment and the box's core answers it exactly at a fraction of that. Both
+// shapes are taken as Bullet takes them (core plus margin), so the pair touches where GJK finds
+// it touching; the contact point is the middle of the two closest points of the surfaces (of the
+// deepest place of the core, when it runs through the box).
 #include <btBulletCollisionCommon.h>
 
 namespace physics3d {
@@ -19,13 +19,12 @@ struct SegmentBoxGap {
 };
 SegmentBoxGap segmentBoxGap(const btVector3& a, const btVector3& b, const btVector3& half);
 
-/// Capsule against box where either is a trigger; any other capsule-box pair is made by
-/// `solid` (Bullet's default).
-class TriggerCapsuleBox : public btActivatingCollisionAlgorithm {
+/// Capsule against box.
+class CapsuleBox : public btActivatingCollisionAlgorithm {
 public:
-    TriggerCapsuleBox(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
-                      const btCollisionObjectWrapper* body1, bool swapped);
-    ~TriggerCapsuleBox() override;
+    CapsuleBox(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+               const btCollisionObjectWrapper* body1, bool swapped);
+    ~CapsuleBox() override;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
@@ -37,9 +36,7 @@ public:
         if (manifold_) out.push_back(manifold_);
     }
 
-    /// Makes the trigger algorithm for trigger pairs and hands solid pairs to `solid`.
     struct CreateFunc : btCollisionAlgorithmCreateFunc {
-        btCollisionAlgorithmCreateFunc* solid = nullptr;
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                        const btCollisionObjectWrapper* body0,
                                                        const btCollisionObjectWrapper* body1) override;

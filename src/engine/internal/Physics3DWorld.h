@@ -109,7 +109,7 @@ struct Physics3D::Impl {
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     Filter filter;
-    physics3d::TriggerCapsuleBox::CreateFunc capsuleBox, boxCapsule; // trigger pairs of the two kinds
+    physics3d::CapsuleBox::CreateFunc capsuleBox, boxCapsule; // the pair in either order
 
     std::vector<std::unique_ptr<Entry>> entries;
     /// What the per-query check reads, packed (same index as `entries`): where each collider's
