@@ -1,6 +1,7 @@
 // The command line and the headless runner as a player's tools see them.
 #include "app/CommandLine.h"
 
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -68,33 +69,13 @@ TEST(CommandLine, RefusesBadArguments) {
     }
 }
 
-// Runs the game binary and returns its standard output (and error output, if asked) and exit
-// status.
-std::pair<std::string, int> runGame(const std::string& args, bool withErrors = false) {
-    std::string cmd = std::string(GAME_BINARY) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-    std::FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    int status = pclose(p);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
 TEST(Runner, AWindowWithoutADisplayIsRefusedWithWhatToDoInstead) {
     // SDL's stand-ins for a display show nothing: a windowed run on one would play unseen for ever.
     for (const char* driver : {"offscreen", "dummy"}) {
-        std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=") + driver + " " +
-                          GAME_BINARY + " --scene Empty --frames 5 2>&1";
-        std::FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-            out.append(buf.data(), n);
-        int status = pclose(p);
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << driver << ": " << out;
+        GameRun r = runShell(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=") + driver +
+                             " \"$GAME\" --scene Empty --frames 5 2>&1");
+        const std::string& out = r.out;
+        EXPECT_EQ(r.status, 2) << driver << ": " << out;
         EXPECT_NE(out.find("run with --headless, or under xvfb-run"), std::string::npos) << out;
         EXPECT_NE(out.find("pirate-copters: no window can be opened"), std::string::npos) << out;
     }
@@ -118,19 +99,19 @@ TEST(Runner, HeadlessTraceIsJsonLinesWithTimeFrameAndEvent) {
 }
 
 TEST(Runner, BadArgumentsExitWithStatusTwo) {
-    EXPECT_EQ(runGame("--headless --frames x").second, 2);
-    EXPECT_EQ(runGame("--headless --scene NoSuchScene --frames 1").second, 2);
+    EXPECT_EQ(runGame("--headless --frames x").status, 2);
+    EXPECT_EQ(runGame("--headless --scene NoSuchScene --frames 1").status, 2);
     TempDir dir;
     std::string script = (dir / "bad.txt").string();
     std::FILE* f = std::fopen(script.c_str(), "w");
     std::fputs("0 tap 1\n", f);
     std::fclose(f);
-    EXPECT_EQ(runGame("--headless --frames 1 --input " + script).second, 2);
-    EXPECT_EQ(runGame("--headless --frames 1 --safe-area 1,2,3").second, 2);
-    EXPECT_EQ(runGame("--headless --frames 1 --input " + dir.path().string()).second, 2); // a folder
-    EXPECT_EQ(runGame("--headless --frames 1 --step 1e-300").second, 2);
-    EXPECT_EQ(runGame("--headless --seconds 1e308").second, 2);
-    EXPECT_EQ(runGame("--help").second, 0);
+    EXPECT_EQ(runGame("--headless --frames 1 --input " + script).status, 2);
+    EXPECT_EQ(runGame("--headless --frames 1 --safe-area 1,2,3").status, 2);
+    EXPECT_EQ(runGame("--headless --frames 1 --input " + dir.path().string()).status, 2); // a folder
+    EXPECT_EQ(runGame("--headless --frames 1 --step 1e-300").status, 2);
+    EXPECT_EQ(runGame("--headless --seconds 1e308").status, 2);
+    EXPECT_EQ(runGame("--help").status, 0);
 }
 
 // Whatever goes wrong, each line the program writes to standard error starts with its name: a
@@ -151,14 +132,7 @@ TEST(Runner, EveryErrorLineStartsWithTheProgramsName) {
         {"--headless --frames 1 --scene Empty --data-dir /proc/no-such-folder", "preferences"},
     };
     for (const Case& c : cases) {
-        std::string cmd = std::string(GAME_BINARY) + " " + c.args + " 2>&1 >/dev/null";
-        std::FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-            out.append(buf.data(), n);
-        pclose(p);
+        const std::string out = runShell("\"$GAME\" " + c.args + " 2>&1 >/dev/null").out;
         EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ":\n" << out;
         std::istringstream lines(out);
         int count = 0;

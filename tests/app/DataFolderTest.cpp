@@ -3,37 +3,19 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "scores/LeaderBoard.h"
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
 #include <set>
 #include <sstream>
 
-#include <sys/wait.h>
-
 namespace {
-struct GameRun {
-    std::string out; ///< standard output and error output together
-    int status = -1;
-};
-
-// Runs a shell command line (the game binary is $GAME) and collects what it printed.
+// Runs a shell command line (the game binary is $GAME) with its error output collected too.
 GameRun shell(const std::string& line) {
-    std::string cmd = "export GAME='" + std::string(GAME_BINARY) + "'; " + line + " 2>&1";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    GameRun r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return runShell(line + " 2>&1");
 }
 
 std::vector<nlohmann::json> traceLines(const std::string& text) {
@@ -57,20 +39,23 @@ std::set<std::string> storedStamps(const std::filesystem::path& file) {
     return stamps;
 }
 
+// A store as an earlier run left it: `visits` counted towards the next advertisement.
+bool storeVisits(const std::filesystem::path& file, int visits) {
+    Log quiet;
+    quiet.toStderr = false;
+    PreferenceStore p;
+    if (!p.open(file, &quiet)) return false;
+    p.setInt("ShowAd", visits);
+    return p.close().ok();
+}
+
 TEST(DataFolder, AStoreOnAReadOnlyFolderIsReadAndItsChangesAreSaidOnceNotToBeSaved) {
     // A read-only mount of the folder, in a namespace of the test's own.
     if (shell("unshare -rm true").status != 0)
         GTEST_SKIP() << "no user namespaces here to mount a folder read-only";
     TempDir dir;
     const std::string d = dir.path().string();
-    {
-        Log quiet;
-        quiet.toStderr = false;
-        PreferenceStore p;
-        ASSERT_TRUE(p.open(dir / "prefs.sqlite3", &quiet));
-        p.setInt("ShowAd", 1);
-        ASSERT_TRUE(p.close());
-    }
+    ASSERT_TRUE(storeVisits(dir / "prefs.sqlite3", 1));
     // The pirate scene counts a visit: from the stored 1 to 2 if the store was read.
     GameRun r =
         shell("unshare -rm sh -c 'mount --bind -o ro " + d + " " + d +
@@ -122,11 +107,8 @@ TEST(DataFolder, TwoGamesOnOneFolderKeepEveryResultOfBoth) {
     EXPECT_EQ(r.status, 0) << r.out;
     std::set<std::string> recorded;
     for (int s : {3, 11}) {
-        std::ifstream in(dir / ("trace-" + std::to_string(s) + ".jsonl"));
-        std::stringstream text;
-        text << in.rdbuf();
         int games = 0;
-        for (auto& j : traceLines(text.str()))
+        for (auto& j : traceLines(readFile(dir / ("trace-" + std::to_string(s) + ".jsonl"))))
             if (j["ev"] == "pref" && j["key"] == "NewTimeStamp") {
                 recorded.insert(j["value"].get<std::string>());
                 ++games;
@@ -141,14 +123,7 @@ TEST(DataFolder, TwoGamesOnOneFolderKeepEveryResultOfBoth) {
 TEST(DataFolder, AnOutputThatIsTheStoreIsRefused) {
     TempDir dir;
     const std::string d = dir.path().string();
-    {
-        Log quiet;
-        quiet.toStderr = false;
-        PreferenceStore p;
-        ASSERT_TRUE(p.open(dir / "prefs.sqlite3", &quiet));
-        p.setInt("ShowAd", 2);
-        ASSERT_TRUE(p.close());
-    }
+    ASSERT_TRUE(storeVisits(dir / "prefs.sqlite3", 2));
     std::filesystem::create_symlink(dir / "prefs.sqlite3", dir / "link");
     for (std::string output : {"--trace " + d + "/prefs.sqlite3", "--record " + d + "/./prefs.sqlite3",
                                "--trace " + d + "/prefs.sqlite3-wal", "--record " + d + "/link",

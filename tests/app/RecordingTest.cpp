@@ -1,43 +1,18 @@
 // Recordings as the game binary makes and replays them: a replay stops where the recorded run
 // ended, a recording that cannot be written fails the run, and a replay on other content says so.
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include <sys/wait.h>
-
 namespace {
-struct GameRun {
-    std::string out; ///< standard output (and error output, if asked)
-    int status = -1;
-};
-
+// A replay that never ends is cut off (status 124) rather than hanging the suite.
 GameRun game(const std::string& args, bool withErrors = true) {
-    // A replay that never ends is cut off (status 124) rather than hanging the suite.
-    std::string cmd =
-        "timeout 60 " + std::string(GAME_BINARY) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-    std::FILE* p = popen(cmd.c_str(), "r");
-    GameRun r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string read(const std::filesystem::path& f) {
-    std::ifstream in(f);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return runShell("timeout 60 \"$GAME\" " + args + (withErrors ? " 2>&1" : " 2>/dev/null"));
 }
 
 // Records 100 frames of the pirate scene, fed a few keys by a script.
@@ -53,7 +28,7 @@ std::filesystem::path makeRecording(const TempDir& dir, const std::string& conte
 TEST(Recording, AReplayStopsWithTheFrameTheRecordedRunEndedWith) {
     TempDir dir;
     std::filesystem::path rec = makeRecording(dir);
-    EXPECT_NE(read(rec).find("\nend 100\n"), std::string::npos) << read(rec);
+    EXPECT_NE(readFile(rec).find("\nend 100\n"), std::string::npos) << readFile(rec);
     GameRun r = game(
         "--headless --data-dir " + (dir / "b").string() + " --input " + rec.string() + " --trace -", false);
     EXPECT_EQ(r.status, 0) << "a replay that does not stop is cut off with 124";
@@ -86,7 +61,7 @@ TEST(Recording, AReplayOnOtherContentSaysSoInOneLineBeforeItStarts) {
     EXPECT_EQ(same.out.find("other content"), std::string::npos) << same.out;
     // A designer moves one number in a scene file.
     std::filesystem::path scene = dir / "content/scenes/Pirate_Survival.json";
-    std::string text = read(scene);
+    std::string text = readFile(scene);
     text.replace(text.find("\"name\""), 6, "\"name\" ");
     std::ofstream(scene) << text;
     GameRun other = game("--headless --data-dir " + (dir / "c").string() + " --input " + rec.string() +
@@ -96,7 +71,7 @@ TEST(Recording, AReplayOnOtherContentSaysSoInOneLineBeforeItStarts) {
     ASSERT_NE(at, std::string::npos) << other.out;
     EXPECT_EQ(other.out.find("other content", at + 30), std::string::npos) << "one line";
     // Before the first frame.
-    std::string trace = read(dir / "trace.jsonl");
+    std::string trace = readFile(dir / "trace.jsonl");
     size_t said = trace.find("was made on other content");
     ASSERT_NE(said, std::string::npos);
     EXPECT_NE(trace.rfind("\"frame\":0,", said), std::string::npos);

@@ -9,8 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
 
 namespace {
 constexpr float kStep = 1.0f / 16.0f;
@@ -117,6 +123,55 @@ TEST(SoundContentTest, EverySoundOfTheGameRendersAudiblyUnderFullScaleWithoutOff
         EXPECT_GT(clip.value()->peak(), 0.1f) << n;
         EXPECT_LE(clip.value()->peak(), SoundClip::kPeakCeiling + 0.0001) << n << " reaches full scale";
         EXPECT_LT(std::abs(mean(s)), 0.01) << n << " sits off the middle";
+    }
+}
+
+// The clips the game's sources loop (hums, whirrs, the music) join their end to their start: no
+// step at the seam larger than the clip's own between neighbouring samples, and no tone dips in
+// level around it (a fade at each end flutters at every turn of the loop).
+TEST(SoundContentTest, EveryLoopedSoundJoinsItsEndToItsStartWithoutAStepOrADip) {
+    std::set<std::string> looped;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object() && j.value("type", "") == "AudioSource" && j.value("loop", false))
+            looped.insert(j.value("clip", ""));
+        if (j.is_structured())
+            for (const auto& child : j)
+                walk(child);
+    };
+    for (const char* folder : {"scenes", "templates"})
+        for (const auto& f : std::filesystem::directory_iterator(Content::defaultRoot() / folder))
+            walk(nlohmann::json::parse(std::ifstream(f.path())));
+    EXPECT_GE(looped.size(), 5u) << "the hums, the whirr, the shark and the music";
+    Content c(Content::defaultRoot());
+    c.addKind<SoundClip>("sounds", {".json"}, &SoundClip::load);
+    for (const std::string& name : looped) {
+        auto clip = c.get<SoundClip>(name);
+        ASSERT_TRUE(clip) << name << ": " << clip.error();
+        const auto& s = clip.value()->samples();
+        ASSERT_GT(s.size(), 4410u) << name;
+        int step = 0;
+        for (size_t i = 0; i + 1 < s.size(); ++i)
+            step = std::max(step, std::abs(s[i + 1] - s[i]));
+        EXPECT_LE(std::abs(s.front() - s.back()), step) << name << ": a step at the seam";
+        auto rms = [&](size_t from, size_t n) {
+            double sum = 0;
+            for (size_t i = 0; i < n; ++i) {
+                double v = s[(from + i) % s.size()];
+                sum += v * v;
+            }
+            return std::sqrt(sum / static_cast<double>(n));
+        };
+        // A tune's rests are its rhythm; a tone (a hum, a whirr) keeps its level through the seam.
+        auto definition =
+            nlohmann::json::parse(std::ifstream(Content::defaultRoot() / "sounds" / (name + ".json")));
+        bool tune = false;
+        for (const auto& part : definition["parts"])
+            tune = tune || part.contains("notes");
+        const size_t around = 441; // 10 ms either side of the seam
+        if (!tune) {
+            EXPECT_GT(rms(s.size() - around, 2 * around), 0.8 * rms(0, s.size()))
+                << name << ": a dip at the seam";
+        }
     }
 }
 

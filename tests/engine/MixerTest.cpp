@@ -101,8 +101,10 @@ struct MixerTest : testing::Test {
     /// Lets the mixer write `seconds` more of its stream; returns where that stretch starts.
     size_t hear(double seconds) {
         size_t from = written(), until = from + static_cast<size_t>(seconds * kRate);
-        for (int i = 0; i < 60000 && written() < until; ++i)
+        for (int i = 0; i < 60000 && written() < until; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            mixer->endFrame(); // as the frame loop does
+        }
         EXPECT_GE(written(), until) << "the disk driver stopped writing";
         return from;
     }
@@ -156,6 +158,44 @@ TEST_F(MixerTest, AStoppedSoundFadesOutInAFewMilliseconds) {
     for (size_t i = lastFull; i < lastHeard + 2 && i + 1 < s.size(); ++i)
         step = std::max(step, std::abs(s[i + 1] - s[i]));
     EXPECT_LE(step, 2 * kPi * 441 / kRate * top * 1.05);
+}
+
+// The pause neither cuts a sound nor starts it again with a click: the hum glides to silence in a
+// few milliseconds, stays silent while held, and glides back up at the resume.
+TEST_F(MixerTest, ThePauseGlidesToSilenceAndBackInAFewMilliseconds) {
+    auto tone =
+        synth(R"({"parts": [{"wave": "sine", "duration": 1, "frequency": 441, "attack": 0, "release": 0}]})");
+    mixer->start(1, tone, 0, 1, true, false);
+    hear(0.2);
+    mixer->setPaused(true);
+    hear(0.3);
+    mixer->setPaused(false);
+    hear(0.2);
+    auto s = stream();
+    int top = peakOf(s);
+    ASSERT_GT(top, 10000) << "the tone was heard";
+    size_t quiet = 0, run = 0, end = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        run = s[i] == 0 ? run + 1 : 0;
+        if (run > quiet) quiet = run, end = i + 1;
+    }
+    ASSERT_GT(quiet, static_cast<size_t>(0.2 * kRate)) << "held silent under the pause";
+    ASSERT_GT(peakOf(s, end), 0.95 * top) << "and heard again after it";
+    const size_t silence = end - quiet;
+    size_t lastFull = 0, firstFull = s.size();
+    for (size_t i = 0; i < silence; ++i)
+        if (std::abs(s[i]) >= 0.95 * top) lastFull = i;
+    for (size_t i = s.size(); i-- > end;)
+        if (std::abs(s[i]) >= 0.95 * top) firstFull = i;
+    for (double glide :
+         {static_cast<double>(silence - lastFull) / kRate, static_cast<double>(firstFull - end) / kRate}) {
+        EXPECT_GT(glide, 0.004) << "a glide, not a cut";
+        EXPECT_LT(glide, 0.012);
+    }
+    int step = 0;
+    for (size_t i = 0; i + 1 < s.size(); ++i)
+        step = std::max(step, std::abs(s[i + 1] - s[i]));
+    EXPECT_LE(step, 2 * kPi * 441 / kRate * top * 1.05) << "no step larger than the tone's own, either way";
 }
 
 /// The level of `hz` between two samples of the stream.

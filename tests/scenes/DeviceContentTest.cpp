@@ -194,6 +194,33 @@ TEST_F(DeviceContent, BothCoptersAndBothFireButtonsStayWholeOnEveryLandscapeShap
         EXPECT_NEAR(seaLevel.y, 0, 1e-4f) << "the picture's bottom stays on the sea";
     }
 }
+// On a screen narrower than 16:9 (4:3, 5:4) the pirate's camera sees the arena's sides as wide
+// as on 16:9: its walls and ships stand where they stood across the picture. An "iPad" keeps
+// its own rig's framing (made for 4:3), and the camera it hands over keeps its own lens.
+TEST_F(DeviceContent, ThePirateArenaKeepsItsWidthOnNarrowerScreens) {
+    auto across = [&](const char* name) {
+        return Camera::main(e().scene())->worldToViewportPoint(find(name)->position()).x;
+    };
+    start("Pirate_Survival", "Pixel Tablet", "", 1280, 720);
+    const float wall = across("Wall Left"), ship = across("Ship Tasi");
+    EXPECT_FLOAT_EQ(Camera::main(e().scene())->fieldOfView, 55) << "16:9 is framed as it was made";
+    struct Case {
+        int w, h;
+    } cases[] = {{1024, 768}, {1280, 1024}, {1560, 720}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        start("Pirate_Survival", "Pixel Tablet", "", c.w, c.h);
+        if (c.w * 9 < c.h * 16) {
+            EXPECT_NEAR(across("Wall Left"), wall, 1e-3f);
+            EXPECT_NEAR(across("Ship Tasi"), ship, 1e-3f);
+        } else {
+            EXPECT_FLOAT_EQ(Camera::main(e().scene())->fieldOfView, 55)
+                << "wider screens see more at the sides";
+        }
+    }
+    start("Pirate_Survival", "iPad13,4", "", 1024, 768);
+    EXPECT_FLOAT_EQ(Camera::main(e().scene())->fieldOfView, 55);
+}
 TEST_F(DeviceContent, AMenuOnAnUprightScreenWaitsUnderTheTurnSidewaysScreenAndThenGoesOn) {
     start("Principal_Menu", "", "", 720, 1560);
     e().runFrames(2); // its first frames press "pause", which a menu does not take

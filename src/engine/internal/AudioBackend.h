@@ -22,6 +22,10 @@ public:
     /// Changes a playing voice's volume (0 to 1).
     virtual void setVolume(uint64_t voice, float volume) = 0;
     /// Holds every voice where it is, or lets them all go on (the listener pause); a voice that
-    /// ignores the pause plays on.
+    /// ignores the pause plays on. A heard voice glides to silence (and back) over a few
+    /// milliseconds rather than being cut.
     virtual void setPaused(bool paused) = 0;
+    /// Once a frame, after the frame's sounds were sent: settles what was begun (a voice whose
+    /// glide into the pause has run out is held there).
+    virtual void endFrame() {}
 };

@@ -166,4 +166,5 @@ void AudioSystem::endFrame(Scene& scene) {
         }
         ++i;
     }
+    backend_->endFrame();
 }

@@ -20,20 +20,25 @@ int mixerVolume(float volume) {
         std::lround(std::clamp(volume, 0.0f, 1.0f) * SdlAudioBackend::kHeadroom * MIX_MAX_VOLUME));
 }
 
-// A channel's effect, on the mixer's thread: once the voice is stopped its samples glide to
-// silence over the fade and stay silent until the channel is halted.
+// A channel's effect, on the mixer's thread: once the voice is stopped, or held by the pause, its
+// samples glide to silence over the fade and stay silent until the channel is halted or paused;
+// a voice let go by the pause glides back up to its full level.
 void SDLCALL fadeChannel(int, void* stream, int len, void* data) {
     auto* fade = static_cast<SdlAudioBackend::Fade*>(data);
-    if (!fade->out.load(std::memory_order_acquire)) return;
+    bool down = fade->out.load(std::memory_order_acquire) || fade->hold.load(std::memory_order_acquire);
+    float gain = fade->gain.load(std::memory_order_relaxed);
+    if (!down && gain >= 1) return;
     constexpr float step = static_cast<float>(1.0 / (SdlAudioBackend::kFadeSeconds * SoundClip::kSampleRate));
     auto* s = static_cast<int16_t*>(stream);
-    float gain = fade->gain.load(std::memory_order_relaxed);
     for (int i = 0; i < len / 2; ++i) {
-        gain = std::max(0.0f, gain - step);
+        gain = down ? std::max(0.0f, gain - step) : std::min(1.0f, gain + step);
         s[i] = static_cast<int16_t>(std::lround(s[i] * gain));
     }
     fade->gain.store(gain, std::memory_order_relaxed);
-    if (gain <= 0) fade->silent.store(true, std::memory_order_release);
+    if (gain <= 0) {
+        if (fade->out.load(std::memory_order_relaxed)) fade->silent.store(true, std::memory_order_release);
+        if (fade->hold.load(std::memory_order_relaxed)) fade->held.store(true, std::memory_order_release);
+    }
 }
 
 void SDLCALL limitMix(void* limiter, Uint8* stream, int len) {
@@ -163,16 +168,20 @@ void SdlAudioBackend::start(uint64_t voice, const std::shared_ptr<const SoundCli
     // left from a chunk that ended before its effect was set goes.
     Mix_UnregisterAllEffects(channel);
     Fade& fade = fades_[static_cast<size_t>(channel)];
+    // A voice started under the pause waits silent, to glide up at the resume.
+    const bool held = paused_ && !ignoresPause;
     fade.out.store(false);
     fade.silent.store(false);
-    fade.gain.store(1);
+    fade.hold.store(held);
+    fade.held.store(held);
+    fade.gain.store(held ? 0 : 1);
     Mix_Volume(channel, mixerVolume(volume));
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
         Mix_FreeChunk(chunk);
         return;
     }
     Mix_RegisterEffect(channel, fadeChannel, nullptr, &fade);
-    if (paused_ && !ignoresPause) Mix_Pause(channel);
+    if (held) Mix_Pause(channel);
     voices_[voice] = {channel, clip, chunk, ignoresPause};
 }
 
@@ -204,9 +213,23 @@ void SdlAudioBackend::setPaused(bool paused) {
     if (!open_) return;
     for (auto& [id, v] : voices_) {
         if (v.ignoresPause) continue;
-        if (paused)
-            Mix_Pause(v.channel);
-        else
+        Fade& fade = fades_[static_cast<size_t>(v.channel)];
+        if (paused) {
+            // Held where it is once its glide to silence has run out (endFrame).
+            fade.held.store(false, std::memory_order_relaxed);
+            fade.hold.store(true, std::memory_order_release);
+        } else {
+            fade.hold.store(false, std::memory_order_release);
+            fade.held.store(false, std::memory_order_relaxed);
             Mix_Resume(v.channel);
+        }
     }
+}
+
+void SdlAudioBackend::endFrame() {
+    if (!open_ || !paused_) return;
+    for (auto& [id, v] : voices_)
+        if (!v.ignoresPause && fades_[static_cast<size_t>(v.channel)].held.load(std::memory_order_acquire) &&
+            !Mix_Paused(v.channel))
+            Mix_Pause(v.channel);
 }

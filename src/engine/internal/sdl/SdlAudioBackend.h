@@ -7,7 +7,9 @@
 // What a player hears: every voice goes into the mix at kHeadroom of its volume, so that several
 // loud sounds at once still add up under full scale where the mixer sums them, and the mixed
 // stream passes a limiter (the mixer's post-mix stage) that lifts it by kMakeUp and keeps every
-// sample under kCeiling. A stopped voice fades out over kFadeSeconds instead of being cut.
+// sample under kCeiling. A stopped voice fades out over kFadeSeconds instead of being cut, and the
+// listener pause glides every voice it holds to silence over the same time before holding it
+// (and back up from silence at the resume).
 #include "engine/internal/AudioBackend.h"
 #include "engine/internal/Limiter.h"
 
@@ -39,6 +41,7 @@ public:
     void stop(uint64_t voice) override;
     void setVolume(uint64_t voice, float volume) override;
     void setPaused(bool paused) override;
+    void endFrame() override;
 
     /// A sound device is open.
     bool open() const { return open_; }
@@ -47,6 +50,8 @@ public:
     struct Fade {
         std::atomic<bool> out{false};    ///< the game: fade to silence
         std::atomic<bool> silent{false}; ///< the mixer: the fade has run out
+        std::atomic<bool> hold{false};   ///< the game: glide to silence for the pause (back up once false)
+        std::atomic<bool> held{false};   ///< the mixer: silent for the pause, the channel may be paused
         std::atomic<float> gain{1};      ///< the mixer's; reset only while the channel is idle
     };
 
