@@ -14,6 +14,11 @@
 // each time; the percentiles are of each frame's least time over the three plays, so that a
 // stall of the machine in one play is not taken for a slow frame of the game.
 //
+// With PIRATE_FRAME_LOG=F in the environment each play also writes F.1, F.2, F.3: one line a
+// frame with its time and that of each phase (read by a probe that runs last in every phase, so
+// a phase's time is from the end of the one before), the objects made or removed and the scene's
+// tree changes in it, to find out what the slow frames are. The probe costs a little time a frame.
+//
 // Counters: fps over the timed (last) play; frame p50 and p99 and p99 over p50 of the least
 // times, and p99 over p50 of the timed play alone; the raw physics work per frame and the
 // frame's mean cost over it; games ended and the most objects at once.
@@ -23,8 +28,11 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics3D.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/scene/EngineSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "pirate/PirateBot.h"
 #include "support/BotGame.h"
 #include "support/FrameTimes.h"
@@ -35,6 +43,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -184,6 +194,67 @@ private:
     uint64_t serial_ = 0;
 };
 
+// ---- the frame log ---------------------------------------------------------------------------------
+
+/// Notes when each phase of a frame ends (added last, it runs after every other system's part).
+class PhaseProbe : public EngineSystem {
+public:
+    Clock::time_point at[6];
+    void physics(Scene&) override { at[0] = Clock::now(); }
+    void input(Scene&) override { at[1] = Clock::now(); }
+    void pointerEvents(Scene&) override { at[2] = Clock::now(); }
+    void animate(Scene&) override { at[3] = Clock::now(); }
+    void endFrame(Scene&) override { at[4] = Clock::now(); }
+    void draw(Scene&) override { at[5] = Clock::now(); }
+};
+
+/// One line a frame: what it took, phase by phase, and what changed in the scene.
+class FrameLog {
+public:
+    FrameLog(Engine& e, int play) : engine_(e) {
+        const char* base = std::getenv("PIRATE_FRAME_LOG");
+        if (!base || !*base) return;
+        out_ = std::fopen((std::string(base) + "." + std::to_string(play)).c_str(), "w");
+        if (!out_) return;
+        probe_ = &e.addSystem(std::make_unique<PhaseProbe>());
+        std::fprintf(out_, "frame\ttotal_us\tphysics_us\tinput_us\tpointer_us\tupdate_us\tlate_us\tdraw_us"
+                           "\tobjects_change\ttree_changes\tcolliders\n");
+    }
+    ~FrameLog() {
+        if (out_) std::fclose(out_);
+    }
+    FrameLog(const FrameLog&) = delete;
+    FrameLog& operator=(const FrameLog&) = delete;
+
+    void before() {
+        if (!out_) return;
+        objects_ = engine_.scene().objectCount();
+        tree_ = engine_.scene().structureChanges();
+    }
+    void after(Clock::time_point t0, Clock::time_point t1) {
+        if (!out_) return;
+        auto us = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double, std::micro>(b - a).count();
+        };
+        const auto& at = probe_->at;
+        const Scene& s = engine_.scene();
+        std::fprintf(out_, "%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%lld\t%llu\t%zu\n", frame_++,
+                     us(t0, t1), us(t0, at[0]), us(at[0], at[1]), us(at[1], at[2]), us(at[2], at[3]),
+                     us(at[3], at[4]), us(at[4], at[5]),
+                     static_cast<long long>(s.objectCount()) - static_cast<long long>(objects_),
+                     static_cast<unsigned long long>(s.structureChanges() - tree_),
+                     engine_.physics3D().colliderCount());
+    }
+
+private:
+    Engine& engine_;
+    std::FILE* out_ = nullptr;
+    PhaseProbe* probe_ = nullptr;
+    size_t objects_ = 0;
+    uint64_t tree_ = 0;
+    int frame_ = 0;
+};
+
 // ---- the frame -----------------------------------------------------------------------------------
 
 constexpr int kFrames = 36000; // ten minutes of play at 60 frames a second
@@ -193,19 +264,22 @@ constexpr int kPlays = 3;      // the seeded game played over, for each frame's 
 // mirror brought up to date and stepped after it (timed on its own, outside the benchmark's clock
 // when `timed` is given).
 template <class Frames>
-bool play(bench::Play& out, Frames&& frames, [[maybe_unused]] benchmark::State* timed) {
+bool play(bench::Play& out, Frames&& frames, [[maybe_unused]] benchmark::State* timed, int number) {
     return bench::withBotGame("Pirate_Survival", "pirate_frame_bench", 30, [&](Game& game) {
         Engine& e = game.engine();
+        FrameLog log(e, number);
         RawMirror raw;
         raw.follow(e.scene());
         raw.step();
         out.frame.reserve(kFrames);
         out.physics.reserve(kFrames);
         frames([&] {
+            log.before();
             auto t0 = Clock::now();
             e.frame();
             auto t1 = Clock::now();
             if (timed) timed->PauseTiming();
+            log.after(t0, t1);
             raw.follow(e.scene());
             auto t2 = Clock::now();
             raw.step();
@@ -222,8 +296,9 @@ bool play(bench::Play& out, Frames&& frames, [[maybe_unused]] benchmark::State* 
 
 void BM_PirateFrameByBot(benchmark::State& state) {
     std::vector<bench::Play> plays;
-    const bench::Play* timed = bench::playOver(
-        state, plays, kPlays, kFrames, [](auto& p, auto&& frames, auto* t) { return play(p, frames, t); });
+    const bench::Play* timed =
+        bench::playOver(state, plays, kPlays, kFrames,
+                        [n = 0](auto& p, auto&& frames, auto* t) mutable { return play(p, frames, t, ++n); });
     if (!timed) return;
     double frameSum = bench::Play::sum(timed->frame), rawSum = bench::Play::sum(timed->physics);
     state.counters["raw_physics_us"] = rawSum / static_cast<double>(timed->physics.size());

@@ -7,9 +7,12 @@
 #include "engine/ui/ScreenInterface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace {
 // What a player learns in a few games: a ball comes down about a second after its mark shows,
@@ -199,20 +202,63 @@ void PirateBotSight::gather(Scene& scene) {
         std::reverse(at.begin(), at.end());
         return at;
     };
+    // The top objects' places among the roots are read in one walk over the roots (there are
+    // hundreds of roots, mostly splashes and foam, and a few dozen things): each top is noted in
+    // a small table first. The places below a top are a parent's few children.
+    constexpr size_t kSlots = 512; // a power of two, well over the things found
+    auto slot = [](const GameObject* o) {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull >> 55) &
+               (kSlots - 1);
+    };
+    tops_.assign(kSlots, {nullptr, 0});
+    bool table = found_.size() <= kSlots / 4;
+    auto find = [&](const GameObject* o) -> Top* {
+        for (size_t h = slot(o);; h = (h + 1) & (kSlots - 1))
+            if (tops_[h].object == o || !tops_[h].object) return &tops_[h];
+    };
+    if (table) {
+        for (const Found& f : found_) {
+            const GameObject* top = f.object;
+            while (top->parent())
+                top = top->parent();
+            Top* t = find(top);
+            *t = {top, static_cast<uint32_t>(roots.size())}; // not among the roots: last, as before
+        }
+        for (size_t r = 0; r < roots.size(); ++r)
+            if (Top* t = find(roots[r].get()); t->object) t->place = static_cast<uint32_t>(r);
+    }
     for (auto& f : found_) {
-        std::vector<size_t> at = f.object->parent() ? pathOf(f.object) : std::vector<size_t>{};
-        if (!f.object->parent()) {
-            size_t r = 0;
-            while (r < roots.size() && roots[r].get() != f.object)
-                ++r;
-            f.place[0] = static_cast<uint32_t>(r);
-            f.depth = 1;
+        if (!table) {
+            std::vector<size_t> at = pathOf(f.object);
+            deep = deep || at.size() > f.place.size();
+            f.depth = static_cast<uint32_t>(std::min(at.size(), f.place.size()));
+            for (size_t k = 0; k < f.depth; ++k)
+                f.place[k] = static_cast<uint32_t>(at[k]);
             continue;
         }
-        deep = deep || at.size() > f.place.size();
-        f.depth = static_cast<uint32_t>(std::min(at.size(), f.place.size()));
-        for (size_t k = 0; k < f.depth; ++k)
-            f.place[k] = static_cast<uint32_t>(at[k]);
+        // From the thing up to its top, then turned round.
+        std::array<uint32_t, std::tuple_size_v<decltype(f.place)>> up{};
+        size_t n = 0;
+        const GameObject* o = f.object;
+        for (; o->parent() && n + 1 < up.size(); o = o->parent()) {
+            const GameObject* p = o->parent();
+            uint32_t i = 0;
+            while (i < p->childCount() && p->child(i) != o)
+                ++i;
+            up[n++] = i;
+        }
+        if (o->parent()) { // deeper than a place holds
+            deep = true;
+            std::vector<size_t> at = pathOf(f.object);
+            f.depth = static_cast<uint32_t>(f.place.size());
+            for (size_t k = 0; k < f.depth; ++k)
+                f.place[k] = static_cast<uint32_t>(at[k]);
+            continue;
+        }
+        up[n++] = find(o)->place;
+        f.depth = static_cast<uint32_t>(n);
+        for (size_t k = 0; k < n; ++k)
+            f.place[k] = up[n - 1 - k];
     }
     auto before = [](const Found& a, const Found& b) {
         return std::lexicographical_compare(a.place.begin(), a.place.begin() + a.depth, b.place.begin(),

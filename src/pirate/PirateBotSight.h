@@ -65,6 +65,11 @@ private:
     };
     std::vector<Found> found_;
     std::vector<int> kinds_; // what each of found_ is (None: not seen at all)
+    struct Top {
+        const GameObject* object;
+        uint32_t place; // among the scene's roots
+    };
+    std::vector<Top> tops_; // scratch of gather: the top objects of what was found
     bool gathered_ = false;
     uint64_t structure_ = 0; // the scene's count of structure changes when gathered
     const Scene* gatheredFrom_ = nullptr;

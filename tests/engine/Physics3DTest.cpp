@@ -2,6 +2,7 @@
 // under gravity, and colliders copied with templates.
 #include "support/Physics3DHelpers.h"
 
+#include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,6 +105,148 @@ INSTANTIATE_TEST_SUITE_P(
             "BoxInCapsuleTrigger", capsuleOf(0.5f, 6, 0, true), boxOf({1, 1, 1}), {2.9f, 0, 0}, "trigger"},
         PairCase{"SpheresApart", sphereOf(1), sphereOf(1), {2.1f, 0, 0}, ""}),
     [](const testing::TestParamInfo<PairCase>& i) { return std::string(i.param.name); });
+
+// Whether plain Bullet (its general convex pair) finds a capsule and a box touching, placed as
+// the engine places them, and where.
+struct BulletVerdict {
+    bool touching = false;
+    Vec3 point;
+};
+BulletVerdict plainBullet(float radius, float height, int axis, const Quat& turn, const Vec3& at, Vec3 size,
+                          float tolerance) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    float core = height - 2 * radius;
+    std::unique_ptr<btCapsuleShape> capsule;
+    if (axis == 0)
+        capsule = std::make_unique<btCapsuleShapeX>(radius, core);
+    else if (axis == 2)
+        capsule = std::make_unique<btCapsuleShapeZ>(radius, core);
+    else
+        capsule = std::make_unique<btCapsuleShape>(radius, core);
+    btBoxShape box(btVector3(size.x, size.y, size.z) * 0.5f);
+    box.setMargin(std::min(box.getMargin(), std::min({size.x, size.y, size.z}) * 0.5f * 0.2f));
+    btCollisionObject c, b;
+    c.setCollisionShape(capsule.get());
+    c.setWorldTransform(
+        btTransform(btQuaternion(turn.x, turn.y, turn.z, turn.w), btVector3(at.x, at.y, at.z)));
+    b.setCollisionShape(&box);
+    world.addCollisionObject(&c);
+    world.addCollisionObject(&b);
+    world.performDiscreteCollisionDetection();
+    BulletVerdict v;
+    float best = tolerance;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        btPersistentManifold* mf = dispatcher.getManifoldByIndexInternal(m);
+        for (int j = 0; j < mf->getNumContacts(); ++j) {
+            const btManifoldPoint& p = mf->getContactPoint(j);
+            if (p.getDistance() > best) continue;
+            best = p.getDistance();
+            btVector3 mid = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+            v = {true, {mid.x(), mid.y(), mid.z()}};
+        }
+    }
+    world.removeCollisionObject(&c);
+    world.removeCollisionObject(&b);
+    return v;
+}
+
+TEST(Physics3D, CapsuleAndBoxTouchWherePlainBulletFindsThemTouching) {
+    // Capsule-box pairs have a quick test of their own; plain Bullet's general one must agree
+    // with it, solid or trigger, on every placement: apart, a hair inside or outside the
+    // touching distance, by a rounded edge or corner, with the capsule's core through the box.
+    struct Placement {
+        Vec3 at;      // the capsule, from the box's centre
+        Vec3 capsule; // its turn (degrees)
+        int axis;     // its long axis
+    };
+    std::vector<Placement> cases;
+    const Vec3 size{4, 2, 6};                 // the box, at the origin
+    const float radius = 0.5f, height = 3.0f; // the capsule
+    for (float gap : {-0.3f, 0.0f, 0.004f, 0.02f, 0.2f}) {
+        float d = 0.7f * (radius + gap);
+        cases.push_back({{2 + radius + gap, 0, 0}, {}, 1});                         // by a side face
+        cases.push_back({{0, 1 + height / 2 + gap, 0}, {}, 1});                     // end on, on top
+        cases.push_back({{0, 1 + radius + gap, 1}, {}, 0});                         // lying on top
+        cases.push_back({{2 + d, 1 + d, 0}, {90, 0, 0}, 1});                        // along an edge
+        cases.push_back({{1.5f, 0.3f, 3 + 0.5736f + radius + gap}, {35, 0, 0}, 1}); // tilted, one end near
+        cases.push_back({{-2 - d, 0.4f, 3 + d}, {0, 0, 0}, 1});                     // by an upright edge
+    }
+    cases.push_back({{0, 0, 0}, {}, 1}); // the core inside the box
+    cases.push_back({{0.5f, 0.2f, -1}, {30, 60, 10}, 2});
+    cases.push_back({{9, 0, 0}, {}, 1}); // far apart
+
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    Scene* s = &loadScene(*e, [&](Scene& s) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Placement& c = cases[i];
+            for (bool trigger : {false, true}) {
+                Vec3 base{static_cast<float>(i) * 40, trigger ? 100.0f : 0.0f, 0};
+                std::string n = std::to_string(i) + (trigger ? "t" : "s");
+                box(object(s, "Box" + n, base, &hits), size);
+                GameObject* k = object(s, "Capsule" + n, base + c.at + Vec3{0, 20, 0}, &hits);
+                capsuleOf(radius, height, c.axis, trigger)(k);
+                k->setRotation(Quat::euler(c.capsule));
+            }
+        }
+    });
+    // Moved into place once they are in the world, as the game moves things.
+    e->runFrames(1);
+    for (size_t i = 0; i < cases.size(); ++i)
+        for (const char* kind : {"s", "t"})
+            if (GameObject* k = s->find("Capsule" + std::to_string(i) + kind))
+                k->setPosition(k->position() - Vec3{0, 20, 0});
+    e->runFrames(1);
+    int touching = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Placement& c = cases[i];
+        BulletVerdict plain = plainBullet(radius, height, c.axis, Quat::euler(c.capsule), c.at, size,
+                                          physics(*e).contactTolerance);
+        touching += plain.touching;
+        std::string n = std::to_string(i);
+        auto met = [&](const char* kind, const std::string& self) {
+            return std::find_if(hits.begin(), hits.end(),
+                                [&](const Hit& h) { return h.kind == kind && h.self == self; });
+        };
+        for (const char* side : {"Capsule", "Box"}) {
+            EXPECT_EQ(met("collision", side + n + "s") != hits.end(), plain.touching) << "case " << i;
+            EXPECT_EQ(met("trigger", side + n + "t") != hits.end(), plain.touching) << "case " << i;
+        }
+        // Where they touch from outside at one place, both put the contact between the surfaces.
+        if (auto h = met("collision", "Capsule" + n + "s");
+            h != hits.end() && i >= 6 && i < 5 * 6 && (i % 6 == 1 || i % 6 == 4)) {
+            EXPECT_LT(Vec3::distance(h->point - Vec3{static_cast<float>(i) * 40, 0, 0}, plain.point), 0.05f)
+                << "case " << i;
+        }
+    }
+    EXPECT_GT(touching, 10); // the table holds both answers
+    EXPECT_LT(touching, static_cast<int>(cases.size()) - 5);
+}
+
+TEST(Physics3D, AGrowingColliderReachesWhatItsNewSizeReachesAndTouchesOnce) {
+    // A wave's box grows each frame: what it reaches begins touching in the frame its size
+    // gets there, and what it already touches is not met again as it grows.
+    auto e = physicsEngine();
+    std::vector<Hit> hits;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        box(object(s, "Wave", {0, 0, 0}, &hits), {2, 2, 2});
+        sphere(object(s, "Inside", {0.5f, 0, 0}, &hits), 0.25f);
+        sphere(object(s, "Far", {3, 0, 0}, &hits), 0.5f); // reached at half size 2.5
+    });
+    GameObject* wave = s.find("Wave");
+    for (int f = 1; f <= 20; ++f) {
+        float half = 1 + 0.1f * static_cast<float>(f); // 2.5 in frame 15
+        wave->setLocalScale({half, 1, 1});
+        e->runFrames(1);
+    }
+    EXPECT_EQ(hits, (std::vector<Hit>{{1, "collision", "Wave", "Inside", {}},
+                                      {1, "collision", "Inside", "Wave", {}},
+                                      {15, "collision", "Wave", "Far", {}},
+                                      {15, "collision", "Far", "Wave", {}}}));
+}
 
 TEST(Physics3D, PendingRemovalStillTouchesAndOrderFollowsObjectIds) {
     auto e = physicsEngine();

@@ -29,6 +29,9 @@ Physics3D::Impl::Impl() {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&Impl::near);
     world.setForceUpdateAllAabbs(false); // only moved colliders get new bounds (see sync)
+    boxCapsule.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
 }
 
 Physics3D::Impl::~Impl() {
@@ -77,17 +80,35 @@ void Physics3D::Impl::sync(size_t i, bool settings, uint64_t clock) {
     Pose p = moved ? poseOf(*h.object) : h.pose;
     h.placedAt = clock;
     bool rebuild = !e.placed || !(p.scale == h.pose.scale);
+    bool reshaped = false; // the fields changed (not only the scale)
     if (settings) {
         ColliderShape s = e.collider->shape();
         e.trigger = e.collider->isTrigger;
         if (!(s == e.built)) {
             e.built = s;
-            rebuild = true;
+            rebuild = reshaped = true;
         }
         if (e.queryOnly != e.collider->queryOnly) {
             e.queryOnly = e.collider->queryOnly;
-            rebuild = true; // back into the world with its new pairing
+            rebuild = reshaped = true; // back into the world with its new pairing
         }
+    }
+    if (rebuild && !reshaped && e.placed && e.inBullet && e.built.kind != ColliderShape::Kind::Mesh) {
+        // Only the scale changed (a wave growing over the water): the same kind of shape at the
+        // new size, swapped in where the collider stands. Its pairs forget their contact points,
+        // as if it had just come in, so they are found afresh for the new size; taking it out of
+        // the world and putting it back each frame did the same at many times the cost.
+        h.pose = p;
+        build(e, e.built, p.scale);
+        e.body.setCollisionShape(e.shape.get());
+        e.body.setWorldTransform(placement(p, e.built));
+        world.updateSingleAabb(&e.body);
+        for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+            btPersistentManifold* mf = dispatcher.getManifoldByIndexInternal(m);
+            if (mf->getBody0() == &e.body || mf->getBody1() == &e.body) mf->clearManifold();
+        }
+        e.changedFor = steps + 1;
+        return;
     }
     if (rebuild) {
         extract(e);

@@ -11,6 +11,7 @@
 // with their objects and finding the pairs that touch, in Physics3DWorld.cpp.
 #include "engine/core/Math.h"
 #include "engine/internal/BoxOverlap.h"
+#include "engine/internal/CapsuleBoxContact.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics3D.h"
 #include "engine/scene/GameObject.h"
@@ -108,6 +109,7 @@ struct Physics3D::Impl {
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     Filter filter;
+    physics3d::CapsuleBox::CreateFunc capsuleBox, boxCapsule; // the pair in either order
 
     std::vector<std::unique_ptr<Entry>> entries;
     /// What the per-query check reads, packed (same index as `entries`): where each collider's
