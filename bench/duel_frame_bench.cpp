@@ -7,9 +7,11 @@
 // played three times and the percentiles are of each frame's least time over the plays.
 // Counters: fps, p50 and p99 frame cost and p99 over p50 (and of the timed play alone), the
 // physics phase's p50, p99 and share, matches over, most objects; and the frame and its physics
-// phase over raw Box2D doing the same 2D work: a plain b2World holding the same colliders, on
-// bodies of the same kinds, placed each frame where the game has them and stepped once (the
-// mirror is brought up to the scene outside the clock; placing and stepping are timed).
+// phase over raw Box2D doing the same 2D work: a plain b2World holding the same colliders (one
+// fixture each), static for a collider without a body and dynamic under one, set down each
+// frame with SetTransform where the game has them, as plain Box2D code would, and stepped once
+// (the mirror is brought up to the scene outside the clock; placing and stepping are timed).
+// The mirror runs in this program, so its step reads no clock either (see Physics2D.cpp).
 #include "app/Game.h"
 #include "copters/DuelBot.h"
 #include "engine/core/Log.h"

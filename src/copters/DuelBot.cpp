@@ -20,14 +20,37 @@ constexpr double kResultLook = 1.5; // looks at the result's page before the nex
 constexpr float kHeroReach = 2.2f;  // world units either side of the line of fire
 constexpr float kSmallReach = 1.4f; // mobs and bubbles
 
-bool activeAt(Scene& scene, const char* path) {
-    GameObject* g = scene.find(path);
-    return g && g->activeInHierarchy();
-}
 } // namespace
 
+DuelBot::Side DuelBot::side(const char* hero, const char* opponent, int finger) {
+    Side s;
+    s.hero = hero;
+    s.opponent = opponent;
+    s.finger = finger;
+    std::string copter = std::string("GamePanel/") + hero + "/" + hero + "_Copter";
+    s.button = std::string("Canvas/GUI/Fire ") + hero;
+    s.reload = s.button + "/Reload";
+    s.cannon = copter + "/" + hero + "_Cannon";
+    s.muzzle = s.cannon + "/Fire_Point";
+    s.foe = std::string("GamePanel/") + opponent + "/" + opponent + "_Copter";
+    return s;
+}
+
+GameObject* DuelBot::at(Scene& scene, std::string_view path) const {
+    if (pathsIn_ != &scene || pathsAt_ != scene.structureChanges()) {
+        paths_.clear();
+        pathsIn_ = &scene;
+        pathsAt_ = scene.structureChanges();
+    }
+    auto it = paths_.find(path);
+    if (it == paths_.end()) // (an object removed changes the tree: no stale entry is left)
+        it = paths_.emplace(std::string(path), Ref<GameObject>(scene.findPath(path))).first;
+    GameObject* g = it->second.get();
+    return g && g->activeInHierarchy() ? g : nullptr;
+}
+
 void DuelBot::tap(Scene& scene, const char* path) {
-    GameObject* g = scene.find(path);
+    GameObject* g = at(scene, path);
     if (!g || !g->activeInHierarchy()) return;
     std::optional<Vec2> c = scene.screen().centreOf(*g);
     if (!c) return;
@@ -59,7 +82,7 @@ void DuelBot::input(Scene& scene) {
     }
     if (name == "Play_Menu") {
         if (!calm) return;
-        if (activeAt(scene, "Canvas/Difficulty/Board/Easy")) {
+        if (at(scene, "Canvas/Difficulty/Board/Easy")) {
             level_ = (menuTrips_++ % 2 == 0) ? "Easy" : "Hard";
             tap(scene, level_ == "Easy" ? "Canvas/Difficulty/Board/Easy" : "Canvas/Difficulty/Board/Hard");
             leveled_ = true;
@@ -88,11 +111,11 @@ void DuelBot::input(Scene& scene) {
     if (!matchOver_) {
         const char* page = nullptr;
         std::string winner;
-        if (activeAt(scene, "Canvas/Win Screen/Ruvo Page")) {
+        if (at(scene, "Canvas/Win Screen/Ruvo Page")) {
             winner = "Ruvo", page = "Canvas/Win Screen/Ruvo Page";
-        } else if (activeAt(scene, "Canvas/Win Screen/Tasi Page")) {
+        } else if (at(scene, "Canvas/Win Screen/Tasi Page")) {
             winner = "Tasi", page = "Canvas/Win Screen/Tasi Page";
-        } else if (activeAt(scene, "Canvas/Win Screen/Tie/Tie Page")) {
+        } else if (at(scene, "Canvas/Win Screen/Tie/Tie Page")) {
             winner = "Tie", page = "Canvas/Win Screen/Tie/Tie Page";
         }
         if (page) {
@@ -128,9 +151,8 @@ void DuelBot::endOfMatch(Scene& scene, const std::string& winner, const char*) {
 }
 
 bool DuelBot::onTarget(Scene& scene, const Side& side) const {
-    std::string hero = std::string("GamePanel/") + side.hero + "/" + side.hero + "_Copter";
-    GameObject* cannon = scene.find(hero + "/" + side.hero + "_Cannon");
-    GameObject* muzzle = cannon ? scene.find(hero + "/" + side.hero + "_Cannon/Fire_Point") : nullptr;
+    GameObject* cannon = at(scene, side.cannon);
+    GameObject* muzzle = cannon ? at(scene, side.muzzle) : nullptr;
     if (!cannon || !muzzle) return false;
     Vec3 from = muzzle->position();
     Vec3 dir3 = muzzle->position() - cannon->position();
@@ -144,8 +166,7 @@ bool DuelBot::onTarget(Scene& scene, const Side& side) const {
         float across = std::fabs(d.x * dir.y - d.y * dir.x);
         return along > 0 && across < reach;
     };
-    std::string foe = std::string("GamePanel/") + side.opponent + "/" + side.opponent + "_Copter";
-    if (GameObject* enemy = scene.find(foe); enemy && inLine(enemy->position(), kHeroReach)) return true;
+    if (GameObject* enemy = at(scene, side.foe); enemy && inLine(enemy->position(), kHeroReach)) return true;
     GameObject* panel = scene.find(duel::GamePanel);
     if (!panel) return false;
     for (size_t i = 0; i < panel->childCount(); ++i) {
@@ -164,10 +185,9 @@ bool DuelBot::onTarget(Scene& scene, const Side& side) const {
 }
 
 void DuelBot::playSide(Scene& scene, Side& side) {
-    std::string button = std::string("Canvas/GUI/Fire ") + side.hero;
     if (!side.holding) {
-        if (activeAt(scene, (button + "/Reload").c_str())) return; // reloading
-        GameObject* b = scene.find(button);
+        if (at(scene, side.reload)) return; // reloading
+        GameObject* b = at(scene, side.button);
         if (!b || !b->activeInHierarchy()) return;
         std::optional<Vec2> c = scene.screen().centreOf(*b);
         if (!c) return;

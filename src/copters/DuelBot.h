@@ -6,13 +6,17 @@
 // other, so one run holds match after match. It plays only through the fire buttons and the
 // screen controls, looks only at what is drawn, and draws no game random numbers. With one
 // player it flies Ruvo alone, against the computer's Tasi.
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/scene/EngineSystem.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class GameObject;
@@ -38,9 +42,11 @@ public:
 
 private:
     struct Side {
-        const char* hero;     // "Ruvo", "Tasi"
-        const char* opponent; // the other
-        int finger;           // the finger on the screen
+        const char* hero = "";     // "Ruvo", "Tasi"
+        const char* opponent = ""; // the other
+        // Where it looks: its fire button, its reload mark, its cannon and muzzle, the foe.
+        std::string button, reload, cannon, muzzle, foe;
+        int finger; // the finger on the screen
         bool holding = false;
         double heldSince = 0;
         std::optional<double> releaseAt; // a moment after the cannon came on target
@@ -48,6 +54,9 @@ private:
         uint64_t shots = 0;
     };
 
+    /// The object at `path` ("A/B/C") if it is active, as `Scene::find` gives it; the path is
+    /// looked up again only once the scene's tree changed.
+    GameObject* at(Scene& scene, std::string_view path) const;
     void tap(Scene& scene, const char* path);
     void playSide(Scene& scene, Side& side);
     bool onTarget(Scene& scene, const Side& side) const;
@@ -66,6 +75,15 @@ private:
     std::string level_ = "Easy";
     int menuTrips_ = 0;
     std::mt19937 rng_{7}; // the bot's own reactions, apart from the game's draws
-    Side sides_[2] = {{"Ruvo", "Tasi", 1, false, 0, {}, {}, 0}, {"Tasi", "Ruvo", 2, false, 0, {}, {}, 0}};
+    Side sides_[2] = {side("Ruvo", "Tasi", 1), side("Tasi", "Ruvo", 2)};
+    static Side side(const char* hero, const char* opponent, int finger);
+    // Paths found in the scene's tree as it stood at `pathsAt_` (of `pathsIn_`).
+    struct PathHash {
+        using is_transparent = void; // looked up by a view, no text made
+        size_t operator()(std::string_view p) const { return std::hash<std::string_view>{}(p); }
+    };
+    mutable std::unordered_map<std::string, Ref<GameObject>, PathHash, std::equal_to<>> paths_;
+    mutable const Scene* pathsIn_ = nullptr;
+    mutable uint64_t pathsAt_ = 0;
     std::vector<MatchResult> results_;
 };

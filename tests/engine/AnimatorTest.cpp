@@ -49,6 +49,9 @@ const char* kController = R"({
     "Hide": { "duration": 1, "events": [ { "t": 0.25, "op": "disableMe" }, { "t": 0.5, "op": "hit" } ] },
     "Jump": { "duration": 1, "events": [ { "t": 0.25, "op": "jump" }, { "t": 0.5, "op": "hit" } ] },
     "Other": { "duration": 1 },
+    "Hold": { "duration": 1, "tracks": [
+      { "path": "Body", "property": "position", "keys": [[0, [2, 0, 0]], [0.5, [2, 0, 0]], [1, [4, 0, 0]]] },
+      { "path": "Body", "property": "color", "keys": [[0, [1, 0, 0, 1]], [1, [0, 0, 1, 1]]] } ] },
     "Looks": { "duration": 1, "tracks": [
       { "path": "Body", "property": "color", "keys": [[0, [1, 0, 0, 1]], [1, [0, 0, 1, 0]]] },
       { "path": "Body", "property": "sprite", "keys": [[0, "one"], [0.5, "two"]] },
@@ -224,6 +227,25 @@ TEST_F(AnimatorTest, TracksDriveColourSpriteTextureOffsetActiveFlagRotationAndSc
     e->runFrames(4); // t = 0.75
     EXPECT_TRUE(body->child(0)->activeSelf());
     EXPECT_EQ(e->log().errorCount(), 0);
+}
+
+// A track that holds its value writes nothing more, so its object does not count as moved (and
+// what follows moved objects, physics among them, has nothing to do); a colour track goes on
+// with the renderer that replaces a removed one.
+TEST_F(AnimatorTest, AHeldPoseIsNotWrittenAgainAndATintTrackFindsANewRenderer) {
+    anim->play("Hold");
+    e->runFrames(1);
+    EXPECT_EQ(body->localPosition(), Vec3(2, 0, 0));
+    uint64_t placed = body->movedAt();
+    e->scene().remove(body->getComponent<SpriteRenderer>());
+    e->runFrames(6); // t = 7/16: still held
+    EXPECT_EQ(body->movedAt(), placed);
+    auto* fresh = body->addComponent<SpriteRenderer>();
+    e->runFrames(5); // t = 0.75
+    EXPECT_GT(body->movedAt(), placed);
+    EXPECT_EQ(body->localPosition(), Vec3(3, 0, 0));
+    EXPECT_EQ(fresh->color, Color(0.25f, 0, 0.75f, 1));
+    EXPECT_EQ(body->getComponent<SpriteRenderer>(), fresh);
 }
 
 TEST_F(AnimatorTest, AnEventWithoutAReceiverIsLoggedAndPlayingGoesOn) {

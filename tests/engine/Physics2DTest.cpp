@@ -213,6 +213,173 @@ TEST(Physics2D, FrozenBodyFollowsItsParentsAnimationAndStillMeetsTriggers) {
     EXPECT_NEAR(s.find("Tasi_Body")->position().x, 20, 1e-3f);
 }
 
+// A frozen body goes where its object is put, also when its object is turned about a point far
+// from the body's shape (the shape swings round, it does not spin in place), and the object keeps
+// exactly the placement it was given: nothing of the solver's rounding comes back to it.
+TEST(Physics2D, FrozenBodyTurnedByItsParentSwingsItsShapeRoundAndKeepsItsPlacement) {
+    auto e = physicsEngine();
+    std::vector<Entry2D> log;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        GameObject* carrier = object(s, "Ruvo_Carrier", {0, 0});
+        GameObject* hero = object(s, "Ruvo_Body", {0, 0}, &log, carrier);
+        square(hero, 1)->offset = {5, 0};
+        add<Rigidbody2D>(hero, [](Rigidbody2D& b) {
+            b.gravityScale = 0;
+            b.freezeAll();
+        });
+        projectile(s, "Bullet_Tasi", {0, 5}, {0, 0}, &log);
+    });
+    GameObject* carrier = s.find("Ruvo_Carrier");
+    GameObject* hero = s.find("Ruvo_Body");
+    e->runFrames(1);
+    // 3 degrees a frame: the square's corner reaches the shot's circle between 78 and 81 degrees.
+    for (int i = 1; i <= 40; ++i) {
+        carrier->setLocalEulerAngles({0, 0, 3.0f * static_cast<float>(i)});
+        e->runFrames(1);
+    }
+    EXPECT_EQ(log, (std::vector<Entry2D>{{1 + 27, "Ruvo_Body", "Bullet_Tasi"},
+                                         {1 + 27, "Bullet_Tasi", "Ruvo_Body"}}));
+    EXPECT_EQ(hero->localPosition(), Vec3(0, 0, 0));
+    EXPECT_EQ(hero->localRotation(), Quat::identity());
+    EXPECT_EQ(hero->getComponent<Rigidbody2D>()->velocity(), Vec2(0, 0));
+    EXPECT_EQ(hero->getComponent<Rigidbody2D>()->angularVelocity(), 0);
+}
+
+// A collider without a body that moves every frame (a mob crossing the sky) meets shots where it
+// stands at the end of each frame, and one put down far away in one frame meets what is there.
+TEST(Physics2D, MovingShapeWithoutBodyMeetsShotsWhereverItIsPut) {
+    auto e = physicsEngine();
+    std::vector<Entry2D> log;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        square(object(s, "Robot_Body", {0.1f, 0}, &log), 2, true);
+        projectile(s, "Bullet_Ruvo", {10, 0}, {0, 0}, &log);
+        projectile(s, "Bullet_Tasi", {100, 0}, {0, 0}, &log);
+    });
+    GameObject* robot = s.find("Robot_Body");
+    e->runFrames(1);
+    // A quarter unit a frame: its right side (x + 1) reaches the circle (9.5) at x = 8.6.
+    for (int i = 1; i <= 40; ++i) {
+        robot->setPosition({0.1f + 0.25f * static_cast<float>(i), 0, 0});
+        e->runFrames(1);
+    }
+    EXPECT_EQ(log, (std::vector<Entry2D>{{1 + 34, "Robot_Body", "Bullet_Ruvo"},
+                                         {1 + 34, "Bullet_Ruvo", "Robot_Body"}}));
+    log.clear();
+    robot->setPosition({100, 0.5f, 0});
+    e->runFrames(1);
+    EXPECT_EQ(log,
+              (std::vector<Entry2D>{{42, "Robot_Body", "Bullet_Tasi"}, {42, "Bullet_Tasi", "Robot_Body"}}));
+}
+
+// A shape riding on a body that moves every frame is kept as built while only the body moves,
+// and built again in the frame it turns on the body or the body's object grows.
+TEST(Physics2D, ShapeOnAMovingBodyIsBuiltAgainWhenItTurnsOnItOrTheBodyGrows) {
+    auto e = physicsEngine();
+    std::vector<Entry2D> log;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        GameObject* carrier = object(s, "Tasi_Carrier", {0, 0});
+        GameObject* hero = object(s, "Tasi_Body", {0, 0}, nullptr, carrier);
+        add<Rigidbody2D>(hero, [](Rigidbody2D& b) {
+            b.gravityScale = 0;
+            b.freezeAll();
+        });
+        GameObject* cannon = object(s, "Tasi_Cannon", {0, 0}, &log, hero);
+        add<PolygonCollider2D>(cannon, [](PolygonCollider2D& p) {
+            p.setBox(4, 0.4f);
+            p.offset = {2, 0}; // from the pivot out along x
+        });
+        projectile(s, "Bullet_Low", {1.1f, 3}, {0, 0}, &log);
+        projectile(s, "Bullet_High", {1.2f, 6.5f}, {0, 0}, &log);
+    });
+    GameObject* carrier = s.find("Tasi_Carrier");
+    GameObject* cannon = s.find("Tasi_Cannon");
+    for (int i = 1; i <= 10; ++i) {
+        carrier->setPosition({0.1f * static_cast<float>(i), 0, 0});
+        e->runFrames(1);
+    }
+    EXPECT_TRUE(log.empty());
+    carrier->setPosition({1.1f, 0, 0});
+    cannon->setLocalEulerAngles({0, 0, 90}); // up: it reaches 4 units high
+    e->runFrames(1);
+    EXPECT_EQ(log,
+              (std::vector<Entry2D>{{11, "Tasi_Cannon", "Bullet_Low"}, {11, "Bullet_Low", "Tasi_Cannon"}}));
+    log.clear();
+    carrier->setPosition({1.2f, 0, 0});
+    carrier->setLocalScale({2, 2, 1}); // 8 units high
+    e->runFrames(1);
+    EXPECT_EQ(log,
+              (std::vector<Entry2D>{{12, "Tasi_Cannon", "Bullet_High"}, {12, "Bullet_High", "Tasi_Cannon"}}));
+}
+
+// A shield that pulses on a moving hero: its circle is resized where it is, and a shot parked at
+// its edge is met each time the shield grows out to it, not while it stays over it.
+TEST(Physics2D, PulsingCircleOnAMovingBodyMeetsWhatItGrowsOutTo) {
+    auto e = physicsEngine();
+    std::vector<Entry2D> log;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        GameObject* carrier = object(s, "Ruvo_Carrier", {0, 0});
+        GameObject* hero = object(s, "Ruvo_Body", {0, 0}, nullptr, carrier);
+        add<Rigidbody2D>(hero, [](Rigidbody2D& b) {
+            b.gravityScale = 0;
+            b.freezeAll();
+        });
+        GameObject* shield = object(s, "Shield", {0, 0}, &log, hero);
+        add<CircleCollider2D>(shield, [](CircleCollider2D& c) {
+            c.isTrigger = true;
+            c.radius = 2;
+        });
+        projectile(s, "Bullet_Tasi", {0, 3}, {0, 0}, &log); // its circle's bottom at 2.5
+    });
+    GameObject* carrier = s.find("Ruvo_Carrier");
+    GameObject* shield = s.find("Shield");
+    // Radius 2 to 2.6 and back, a tenth a frame, twice, while the hero drifts along x.
+    const float radii[] = {2.1f, 2.2f, 2.3f, 2.4f, 2.6f, 2.4f, 2.3f, 2.2f, 2.3f, 2.4f, 2.6f, 2.4f};
+    std::vector<uint64_t> met;
+    for (float r : radii) {
+        carrier->setPosition({carrier->position().x + 0.001f, 0, 0});
+        shield->setLocalScale({r / 2, r / 2, 1});
+        e->runFrames(1);
+    }
+    for (const Entry2D& en : log)
+        if (en.self == "Shield") met.push_back(en.frame);
+    EXPECT_EQ(met, (std::vector<uint64_t>{5, 11}));
+}
+
+// A collider moved under another body rides on that body from the next step: it meets the body
+// it left (shapes of one body never meet each other) and goes where its new body goes.
+TEST(Physics2D, ColliderMovedUnderAnotherBodyRidesOnItAndMeetsTheOneItLeft) {
+    auto e = physicsEngine();
+    std::vector<Entry2D> log;
+    Scene& s = loadScene(*e, [&](Scene& s) {
+        auto frozen = [&](const char* name, Vec2 at) {
+            GameObject* g = object(s, name, at, &log);
+            add<Rigidbody2D>(g, [](Rigidbody2D& b) {
+                b.gravityScale = 0;
+                b.freezeAll();
+            });
+            return g;
+        };
+        GameObject* ruvo = frozen("Ruvo_Body", {0, 0});
+        square(ruvo, 2);
+        frozen("Tasi_Body", {20, 0});
+        square(object(s, "Cannon", {0, 0}, &log, ruvo), 1, true);
+    });
+    GameObject* cannon = s.find("Cannon");
+    GameObject* tasi = s.find("Tasi_Body");
+    e->runFrames(5);
+    EXPECT_TRUE(log.empty());
+    cannon->setParent(tasi, true); // where it stands, over Ruvo's square
+    e->runFrames(1);
+    EXPECT_EQ(log, (std::vector<Entry2D>{{6, "Ruvo_Body", "Cannon"}, {6, "Cannon", "Ruvo_Body"}}));
+    EXPECT_EQ(cannon->getComponent<Collider2D>()->attachedRigidbody(), tasi->getComponent<Rigidbody2D>());
+    log.clear();
+    tasi->setPosition({40, 0, 0}); // away, and the cannon with it; back over Ruvo: met again
+    e->runFrames(1);
+    tasi->setPosition({20, 0, 0});
+    e->runFrames(1);
+    EXPECT_EQ(log, (std::vector<Entry2D>{{8, "Ruvo_Body", "Cannon"}, {8, "Cannon", "Ruvo_Body"}}));
+}
+
 // ---- bodies -------------------------------------------------------------------------------------------
 
 TEST(Physics2D, GravityScaleAndFrozenAxes) {

@@ -18,6 +18,44 @@ float signedArea(const std::vector<b2Vec2>& p) {
 bool inTriangle(const b2Vec2& p, const b2Vec2& a, const b2Vec2& b, const b2Vec2& c) {
     return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
 }
+// Ear clipping leaves one triangle per corner but two: neighbours are joined again while the
+// join stays convex and within eight corners, so an outline becomes a few fixtures, not many
+// (each fixture is one more shape for the broadphase to file and for contacts to test). Pieces
+// are counter-clockwise and share corners exactly, as cut from the same outline.
+void joinNeighbours(std::vector<std::vector<b2Vec2>>& pieces, float minTurn) {
+    auto convex = [&](const std::vector<b2Vec2>& q) {
+        size_t n = q.size();
+        for (size_t i = 0; i < n; ++i)
+            if (cross(q[i], q[(i + 1) % n], q[(i + 2) % n]) <= minTurn) return false;
+        return true;
+    };
+    std::vector<b2Vec2> joined;
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < pieces.size() && !again; ++i)
+            for (size_t j = i + 1; j < pieces.size() && !again; ++j) {
+                const auto& a = pieces[i];
+                const auto& b = pieces[j];
+                size_t na = a.size(), nb = b.size();
+                if (na + nb - 2 > b2_maxPolygonVertices) continue;
+                for (size_t k = 0; k < na && !again; ++k)
+                    for (size_t l = 0; l < nb && !again; ++l) {
+                        // The edge a[k] -> a[k+1] is b[l+1] -> b[l]: walk a from a[k+1] round to
+                        // a[k], then b past the shared edge.
+                        if (!(a[k] == b[(l + 1) % nb]) || !(a[(k + 1) % na] == b[l])) continue;
+                        joined.clear();
+                        for (size_t m = 0; m < na; ++m)
+                            joined.push_back(a[(k + 1 + m) % na]);
+                        for (size_t m = 2; m < nb; ++m)
+                            joined.push_back(b[(l + m) % nb]);
+                        if (!convex(joined)) continue;
+                        pieces[i] = joined;
+                        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(j));
+                        again = true;
+                    }
+            }
+    }
+}
 } // namespace
 
 bool convexPieces(std::vector<b2Vec2> pts, std::vector<std::vector<b2Vec2>>& out) {
@@ -72,5 +110,6 @@ bool convexPieces(std::vector<b2Vec2> pts, std::vector<std::vector<b2Vec2>>& out
     }
     if (p.size() == 3 && std::fabs(signedArea(p)) >= kMinArea) out.push_back(p);
     std::erase_if(out, [](const std::vector<b2Vec2>& t) { return std::fabs(signedArea(t)) < kMinArea; });
+    joinNeighbours(out, 2 * kMinArea);
     return clean && !out.empty();
 }

@@ -54,6 +54,17 @@ float& axisOf(Vec2& v, int i) {
     return i == 0 ? v.x : v.y;
 }
 
+// The first component of `g` that animations can tint, and that component as a Tintable.
+Component* tintableOf(const GameObject& g, Tintable*& as) {
+    for (auto& c : g.components())
+        if (auto* t = dynamic_cast<Tintable*>(c.get())) {
+            as = t;
+            return c.get();
+        }
+    as = nullptr;
+    return nullptr;
+}
+
 Vec3 vec3Of(const Sample& s, Vec3 current, int axis) {
     if (axis >= 0) {
         axisOf(current, axis) = mix(s, 0);
@@ -97,6 +108,8 @@ bool Animator::bind() {
     rt_.time = 0;
     rt_.finished = false;
     rt_.targets.clear();
+    rt_.parts.clear();
+    rt_.tints.clear();
     return true;
 }
 
@@ -116,6 +129,8 @@ void Animator::enter(int state) {
     ++rt_.generation;
     const auto& st = rt_.bound->states()[static_cast<size_t>(state)];
     rt_.targets.assign(st.tracks.size(), Ref<GameObject>());
+    rt_.parts.assign(st.tracks.size(), Ref<Component>());
+    rt_.tints.assign(st.tracks.size(), nullptr);
     if (!inScene()) return;
     GameObject& self = gameObject();
     for (size_t i = 0; i < st.tracks.size(); ++i) {
@@ -128,13 +143,16 @@ void Animator::enter(int state) {
             continue;
         }
         bool needsTint = tr.property == Ctrl::Property::Color || tr.property == Ctrl::Property::Sprite;
-        if (needsTint && !g->getComponent<Tintable>()) {
+        if (needsTint) rt_.parts[i].reset(tintableOf(*g, rt_.tints[i]));
+        if (needsTint && !rt_.parts[i]) {
             scene().log().warning("animation \"" + rt_.bound->name() + "\" state \"" + st.name +
                                   "\": " + g->path() +
                                   " has no sprite renderer or image for its colour or sprite track");
             continue;
         }
-        if (tr.property == Ctrl::Property::TextureOffset && !g->getComponent<SpriteRenderer>()) {
+        if (tr.property == Ctrl::Property::TextureOffset)
+            rt_.parts[i].reset(g->getComponent<SpriteRenderer>());
+        if (tr.property == Ctrl::Property::TextureOffset && !rt_.parts[i]) {
             scene().log().warning("animation \"" + rt_.bound->name() + "\" state \"" + st.name +
                                   "\": " + g->path() + " has no SpriteRenderer for its texture offset track");
             continue;
@@ -246,6 +264,11 @@ void Animator::advance(float dt) {
     if (rt_.dirty) writePose();
 }
 
+Tintable* Animator::tintOf(size_t track, const GameObject& g) {
+    if (!rt_.parts[track]) rt_.parts[track].reset(tintableOf(g, rt_.tints[track]));
+    return rt_.parts[track] ? rt_.tints[track] : nullptr;
+}
+
 void Animator::writePose() {
     rt_.dirty = false;
     const auto* st = current();
@@ -255,18 +278,25 @@ void Animator::writePose() {
         if (!g) continue;
         const auto& tr = st->tracks[i];
         Sample s = sample(tr, rt_.time);
+        // A pose that is already there is not written again: the object is not counted as moved.
         switch (tr.property) {
-        case Ctrl::Property::Position:
-            g->setLocalPosition(vec3Of(s, g->localPosition(), tr.axis));
+        case Ctrl::Property::Position: {
+            Vec3 now = g->localPosition(), to = vec3Of(s, now, tr.axis);
+            if (!(to == now)) g->setLocalPosition(to);
             break;
-        case Ctrl::Property::Rotation:
-            g->setLocalEulerAngles(vec3Of(s, tr.axis >= 0 ? g->localEulerAngles() : Vec3{}, tr.axis));
+        }
+        case Ctrl::Property::Rotation: {
+            Vec3 to = vec3Of(s, tr.axis >= 0 ? g->localEulerAngles() : Vec3{}, tr.axis);
+            if (!(Quat::euler(to) == g->localRotation())) g->setLocalEulerAngles(to);
             break;
-        case Ctrl::Property::Scale:
-            g->setLocalScale(vec3Of(s, g->localScale(), tr.axis));
+        }
+        case Ctrl::Property::Scale: {
+            Vec3 now = g->localScale(), to = vec3Of(s, now, tr.axis);
+            if (!(to == now)) g->setLocalScale(to);
             break;
+        }
         case Ctrl::Property::Color:
-            if (auto t = g->getComponent<Tintable>()) {
+            if (auto t = tintOf(i, *g)) {
                 Color c = t->tint();
                 if (tr.axis >= 0)
                     axisOf(c, tr.axis) = mix(s, 0);
@@ -276,14 +306,14 @@ void Animator::writePose() {
             }
             break;
         case Ctrl::Property::Sprite:
-            if (auto t = g->getComponent<Tintable>(); t && t->shownSprite() != s.a->sprite)
-                t->showSprite(s.a->sprite);
+            if (auto t = tintOf(i, *g); t && t->shownSprite() != s.a->sprite) t->showSprite(s.a->sprite);
             break;
         case Ctrl::Property::Active:
             g->setActive(s.a->v[0] > 0.5f);
             break;
         case Ctrl::Property::TextureOffset:
-            if (auto r = g->getComponent<SpriteRenderer>()) {
+            if (!rt_.parts[i]) rt_.parts[i].reset(g->getComponent<SpriteRenderer>());
+            if (auto r = static_cast<SpriteRenderer*>(rt_.parts[i].get())) {
                 if (tr.axis >= 0)
                     axisOf(r->textureOffset, tr.axis) = mix(s, 0);
                 else

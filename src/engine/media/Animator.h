@@ -24,6 +24,7 @@
 #include <vector>
 
 class GameObject;
+class Tintable;
 
 /// Plays an animation state machine on its object.
 class Animator : public Component {
@@ -78,6 +79,10 @@ private:
         bool dirty = false;      // the pose needs writing
         uint64_t generation = 0; // bumped on every state entry
         std::vector<Ref<GameObject>> targets;
+        // Per track, the component it drives (a tint or sprite track's Tintable, a texture
+        // offset's SpriteRenderer), found once rather than looked up every frame.
+        std::vector<Ref<Component>> parts;
+        std::vector<Tintable*> tints;
         bool registered = false; // in the animation system's list
         Runtime() = default;
         Runtime(const Runtime&) {}
@@ -88,5 +93,6 @@ private:
     void enter(int state);
     void fire(const AnimatorController::Event& e);
     void writePose();
+    Tintable* tintOf(size_t track, const GameObject& g);
     Runtime rt_;
 };

@@ -20,14 +20,32 @@
 #include <unordered_map>
 #include <unordered_set>
 
-// Every body is dynamic (the solver reports sensors only when one side is dynamic) and never
-// sleeps (a sleeping body moved by hand reports nothing). A collider without a body gets a
-// static body of its own that follows its object. The world is changed only between steps:
-// the contact listener just counts, and entries are delivered after the step.
+// Every Rigidbody2D is a dynamic body (the solver reports sensors only when one side is
+// dynamic) and never sleeps (a sleeping body moved by hand reports nothing). A collider without
+// a body gets a static body of its own that follows its object; once its object moves, that
+// body turns kinematic (it meets the same bodies as a static one: dynamic ones). The world is
+// changed only between steps: the contact listener just counts, and entries are delivered
+// after the step.
+//
+// What goes only where its object is put (a fully frozen body, a collider without a body) is
+// moved there by velocity over the step rather than set down: setting a body down files each of
+// its shapes in the broadphase again at once, and the step files the moving ones again anyway.
+// The object stays the truth: its placement is never written back from such a body, which
+// reaches it to within rounding, and a jump longer than a step can carry is still set down.
 
 namespace {
 constexpr float kMaxStep = 1.0f / 60.0f;
 constexpr int kMaxSubsteps = 16;
+constexpr float kPi = 3.14159265358979f;
+
+int substepsOf(float dt) {
+    return std::clamp(static_cast<int>(std::ceil(dt / kMaxStep - 1e-3f)), 1, kMaxSubsteps);
+}
+
+/// The turn from `from` to `to`, radians, in [-pi, pi].
+float turnBetween(float from, float to) {
+    return std::remainder(to - from, 2 * kPi);
+}
 
 struct Pose2 {
     Vec2 pos;
@@ -47,6 +65,9 @@ struct Pose3 {
         Vec3 r = rot * Vec3::right();
         return {{pos.x, pos.y}, portable::atan2(r.y, r.x)};
     }
+    /// The world's z axis as the object sees it: the same for two poses that differ only by a
+    /// turn in the plane.
+    Vec3 up() const { return rot.inverse() * Vec3::forward(); }
 };
 
 Pose3 poseOf(const GameObject& g) {
@@ -68,6 +89,19 @@ uint64_t pairKey(uint64_t a, uint64_t b) {
 
 } // namespace
 
+// Box2D times every phase of every step for its profile (b2World::GetProfile), reading the clock
+// some fourteen times a step; the game never reads that profile, and on a virtual machine reading
+// the clock can cost more than a whole small step. This program's own timer takes the place of
+// Box2D's: the library calls its timer through the dynamic linker, which finds the program's
+// first. (A browser build links Box2D in whole and keeps its timer.)
+#if !defined(__EMSCRIPTEN__) && defined(__linux__)
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0;
+}
+#endif
+
 // ---- the world -------------------------------------------------------------------------------------
 
 struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
@@ -77,6 +111,10 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
         b2Body* body = nullptr;
         Pose2 pose; // the object's placement as last seen or written
         bool fixedRotation = false;
+        bool placed = false; // frozen on every axis: it goes only where its object is put
+        b2Vec2 aim;          // the velocity that takes it there over this frame's step
+        float aimTurn = 0;
+        Vec3 scale, up; // its object's world scale and tilt this frame
     };
     struct ColRec {
         Collider2D* col = nullptr;
@@ -95,6 +133,12 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
         bool synced = false;
         uint64_t syncedAt = 0; // the scene's count of transform changes then
         uint64_t epoch = 0;    // the world's count of body changes then
+        // What its shape was built in: the body it rides on (null: its own fixed body) and the
+        // scale and tilt of that body's object (or its own). While nothing between it and that
+        // object moves and those stay, only the whole moved, and the shape on the body is as built.
+        BodyRec* owner = nullptr;
+        uint64_t ownerAt = 0; // the scene's count of tree changes when the owner was found
+        Vec3 frameScale, frameUp;
         Collider2DShape::Kind kind = Collider2DShape::Kind::Circle;
         Vec2 offset;
         float radius = 0;
@@ -113,6 +157,8 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
     float scale = 1;            // metres per unit
     std::vector<float> scratch; // a collider's geometry as it is now
     std::vector<std::pair<b2Body*, b2Vec2>> held;
+    std::vector<b2Body*> sent;               // colliders' own bodies sent on by velocity in this step
+    std::vector<std::vector<b2Vec2>> pieces; // an outline cut up, when reshaping
     Log* log = nullptr;
 
     Impl() {
@@ -255,6 +301,34 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
         }
     }
 
+    /// Gives a shape of one fixture on a moving body its new outline in place (a shield that
+    /// pulses, a cannon that swings on its hero): cheaper than making it again, and its contacts
+    /// go on. The step files the body's shapes again as it moves them; a still body's shapes are
+    /// not filed again, so a shape on a static body is made again instead, and so is one that
+    /// no longer cuts into one convex piece.
+    bool reshape(ColRec& c, const std::vector<float>& g) {
+        if (c.fixtures.size() != 1 || c.geometry.empty() || g[0] != c.geometry[0] || !c.attached ||
+            c.attached->GetType() == b2_staticBody)
+            return false;
+        b2Shape* shape = c.fixtures[0]->GetShape();
+        if (g[0] == 0) {
+            if (!(g[3] > 1e-6f)) return false;
+            auto* circle = static_cast<b2CircleShape*>(shape);
+            circle->m_p.Set(g[1], g[2]);
+            circle->m_radius = g[3];
+        } else {
+            std::vector<b2Vec2> pts;
+            for (size_t i = 1; i + 1 < g.size(); i += 2)
+                pts.push_back({g[i], g[i + 1]});
+            pieces.clear();
+            if (!convexPieces(pts, pieces) || pieces.size() != 1) return false;
+            static_cast<b2PolygonShape*>(shape)->Set(pieces[0].data(), static_cast<int32>(pieces[0].size()));
+        }
+        c.geometry = g;
+        c.attached->ResetMassData();
+        return true;
+    }
+
     // ---- bodies ----
 
     BodyRec* bodyAbove(const GameObject& g) const {
@@ -293,15 +367,52 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
         b.body = nullptr;
     }
 
-    void syncBodies() {
+    /// The velocity that carries `body` onto `to` over a step of `dt` in `substeps`, or false when
+    /// that is further than the solver moves a body in a step (Box2D's limits, with room).
+    bool aimFor(const b2Body& body, const Pose2& to, float dt, int substeps, b2Vec2& v, float& turn) const {
+        b2Vec2 at = metres(to.pos);
+        // The solver moves the centre of mass and turns about it.
+        b2Vec2 centre = at + b2Mul(b2Rot(to.angle), body.GetLocalCenter());
+        b2Vec2 d = centre - body.GetWorldCenter();
+        float a = turnBetween(body.GetAngle(), to.angle);
+        float n = static_cast<float>(substeps);
+        float reach = 0.5f * b2_maxTranslation * n;
+        if (!(d.LengthSquared() <= reach * reach) || !(std::fabs(a) <= 0.25f * b2_maxRotation * n))
+            return false;
+        v = (1.0f / dt) * d;
+        turn = a / dt;
+        return true;
+    }
+
+    /// Sends a body that goes only where it is put on to `to` for this step (or sets it down there).
+    bool send(b2Body& body, const Pose2& to, float dt, b2Vec2& v, float& turn) {
+        if (aimFor(body, to, dt, substepsOf(dt), v, turn)) return true;
+        body.SetTransform(metres(to.pos), to.angle);
+        v.SetZero();
+        turn = 0;
+        return false;
+    }
+
+    void syncBodies(float dt) {
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
+            b.placed = b.rb->freezePositionX && b.rb->freezePositionY && b.rb->freezeRotation;
+            b.aim.SetZero();
+            b.aimTurn = 0;
+            Pose3 full = poseOf(*b.obj);
+            b.scale = full.scale;
+            b.up = full.up();
             if (!b.body) {
                 makeBody(b);
                 continue;
             }
-            Pose2 now = poseOf(*b.obj).flat();
-            if (!samePose(now, b.pose)) { // moved by hand or by a parent
+            Pose2 now = full.flat();
+            if (b.placed) {
+                if (!samePose(now, b.pose)) { // moved by hand or by a parent
+                    send(*b.body, now, dt, b.aim, b.aimTurn);
+                    b.pose = now;
+                }
+            } else if (!samePose(now, b.pose)) { // moved by hand or by a parent
                 b.body->SetTransform(metres(now.pos), now.angle);
                 b.pose = now;
             }
@@ -313,26 +424,77 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
         }
     }
 
-    void syncColliders(uint64_t transformChanges) {
+    /// Moves a collider's own body to where its object now stands.
+    void moveFixed(ColRec& c, const Pose2& now, float dt) {
+        if (samePose(now, c.fixedPose)) return;
+        if (c.fixedBody->GetType() == b2_staticBody) { // it moves: from now on it is sent
+            c.fixedBody->SetType(b2_kinematicBody);
+            c.fixedBody->SetSleepingAllowed(false);
+        }
+        b2Vec2 v;
+        float turn;
+        if (send(*c.fixedBody, now, dt, v, turn)) {
+            c.fixedBody->SetLinearVelocity(v);
+            c.fixedBody->SetAngularVelocity(turn);
+            sent.push_back(c.fixedBody);
+        }
+        c.fixedPose = now;
+    }
+
+    /// True when `g` or anything above it, up to `top` (not counted), moved after `count`, or
+    /// `top` is no longer above it.
+    static bool movedBelow(const GameObject& g, const GameObject& top, uint64_t count) {
+        for (const GameObject* o = &g; o; o = o->parent()) {
+            if (o == &top) return false;
+            if (o->movedAt() > count) return true;
+        }
+        return true;
+    }
+
+    void syncColliders(uint64_t transformChanges, uint64_t treeChanges, float dt) {
         for (auto& cp : colliders) {
             ColRec& c = *cp;
             Collider2DShape shape = c.col->shape();
             if (c.synced && c.epoch == epoch && c.col->isTrigger == c.trigger && c.col->group == c.group &&
-                !c.obj->movedSince(c.syncedAt) && sameShape(c, shape))
-                continue;
+                sameShape(c, shape)) {
+                if (!c.obj->movedSince(c.syncedAt)) continue;
+                if (c.owner) {
+                    if (!movedBelow(*c.obj, *c.owner->obj, c.syncedAt) && c.owner->scale == c.frameScale &&
+                        c.owner->up == c.frameUp) {
+                        c.syncedAt = transformChanges;
+                        continue;
+                    }
+                } else if (c.fixedBody) {
+                    Pose3 p = poseOf(*c.obj);
+                    if (p.scale == c.frameScale && p.up() == c.frameUp) {
+                        moveFixed(c, p.flat(), dt);
+                        c.syncedAt = transformChanges;
+                        continue;
+                    }
+                }
+            }
+            // The body above it is the same while no body was made or removed and the tree stands.
+            bool ownerKnown = c.synced && c.epoch == epoch && c.ownerAt == treeChanges;
             c.synced = true;
             c.syncedAt = transformChanges;
             c.epoch = epoch;
             keepShape(c, shape);
-            BodyRec* owner = bodyAbove(*c.obj);
+            BodyRec* owner = ownerKnown ? c.owner : bodyAbove(*c.obj);
+            c.owner = owner;
+            c.ownerAt = treeChanges;
             b2Body* target;
             Pose2 frame;
             if (owner) {
                 dropFixedBody(c);
                 target = owner->body;
                 frame = owner->pose;
+                c.frameScale = owner->scale;
+                c.frameUp = owner->up;
             } else {
-                Pose2 now = poseOf(*c.obj).flat();
+                Pose3 full = poseOf(*c.obj);
+                Pose2 now = full.flat();
+                c.frameScale = full.scale;
+                c.frameUp = full.up();
                 if (!c.fixedBody) {
                     if (c.attached) dropFixtures(c);
                     b2BodyDef bd;
@@ -341,9 +503,8 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
                     bd.angle = now.angle;
                     c.fixedBody = world.CreateBody(&bd);
                     c.fixedPose = now;
-                } else if (!samePose(now, c.fixedPose)) {
-                    c.fixedBody->SetTransform(metres(now.pos), now.angle);
-                    c.fixedPose = now;
+                } else {
+                    moveFixed(c, now, dt);
                 }
                 target = c.fixedBody;
                 frame = c.fixedPose;
@@ -351,7 +512,7 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
             bool trigger = c.col->isTrigger;
             geometryOf(c, frame, scratch);
             if (c.attached == target && trigger == c.trigger && c.group == c.col->group &&
-                sameGeometry(scratch, c.geometry))
+                (sameGeometry(scratch, c.geometry) || reshape(c, scratch)))
                 continue;
             if (c.attached) dropFixtures(c);
             c.trigger = trigger;
@@ -363,7 +524,7 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
     void writeBack() {
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
-            if (!b.body) continue;
+            if (!b.body || b.placed) continue;
             b2Vec2 p = b.body->GetPosition();
             Pose2 now{{p.x / scale, p.y / scale}, b.body->GetAngle()};
             if (now.pos == b.pose.pos && now.angle == b.pose.angle) continue;
@@ -379,12 +540,17 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
 
     void step(float dt, const Vec2& gravity) {
         world.SetGravity(metres(gravity));
-        int n = std::clamp(static_cast<int>(std::ceil(dt / kMaxStep - 1e-3f)), 1, kMaxSubsteps);
+        int n = substepsOf(dt);
         float h = dt / static_cast<float>(n);
         for (int i = 0; i < n; ++i) {
             held.clear();
             for (auto& bp : bodies) {
                 Rigidbody2D& rb = *bp->rb;
+                if (bp->body && bp->placed) { // pushes and gravity do not turn it from its way
+                    bp->body->SetLinearVelocity(bp->aim);
+                    bp->body->SetAngularVelocity(bp->aimTurn);
+                    continue;
+                }
                 if (bp->body && rb.freezeRotation)
                     bp->body->SetAngularVelocity(0); // fixed rotation still spins when told to
                 if (!bp->body || (!rb.freezePositionX && !rb.freezePositionY)) continue;
@@ -406,6 +572,24 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
                 body->SetLinearVelocity(v);
             }
         }
+        // Those sent along stop where they were sent; one that something pushed off its place is
+        // set down there.
+        for (auto& bp : bodies) {
+            BodyRec& b = *bp;
+            if (!b.body || !b.placed) continue;
+            b2Vec2 at = metres(b.pose.pos);
+            b2Vec2 p = b.body->GetPosition();
+            if (!near(p.x, at.x) || !near(p.y, at.y) ||
+                !near(turnBetween(b.pose.angle, b.body->GetAngle()), 0))
+                b.body->SetTransform(at, b.pose.angle);
+            b.body->SetLinearVelocity(b2Vec2_zero);
+            b.body->SetAngularVelocity(0);
+        }
+        for (b2Body* body : sent) {
+            body->SetLinearVelocity(b2Vec2_zero);
+            body->SetAngularVelocity(0);
+        }
+        sent.clear();
         // A step finds overlaps where bodies stood before it moved them; the contacts are brought
         // up to where they stand now, so an entry comes in the frame the shapes begin to overlap.
         // (That is what a step of no time does, without the rest of a step's work and its timers.)
@@ -544,8 +728,8 @@ void Physics2D::physics(Scene& scene) {
         w.touchingAtStart.insert(key);
     w.began.clear();
 
-    w.syncBodies();
-    w.syncColliders(scene.transformChanges());
+    w.syncBodies(dt);
+    w.syncColliders(scene.transformChanges(), scene.structureChanges(), dt);
     w.step(dt, gravity);
     w.writeBack();
 
