@@ -4,14 +4,19 @@
 // - start-up: the first frame of a first visit on the loopback and on a throttled line
 //   (1.6 Mbit/s, 150 ms of latency: Lighthouse's mobile line), and of a second visit, started
 //   from the service worker's copy (medians of a few starts, each in a fresh browser profile);
-// - frame cost: the automatic player's pirate game and duel in the page under Chromium's 4x CPU
-//   throttling (how Lighthouse stands in for a mid-range phone): the wasm's work per drawn frame
-//   as the page times it (game frames and drawing), p50 / p95; and, without throttling, the
-//   game's own frame (the engine frame, without drawing) in the page over the same frame of the
-//   native build (bench/pirate_frame_bench and duel_frame_bench, run here), p50 over p50.
-//   node bench/web_bench.js [SITE_DIR [NATIVE_BENCH_DIR]]
+// - frame cost under Chromium's 4x CPU throttling (how Lighthouse stands in for a mid-range
+//   phone): the automatic player's pirate game and duel in the page, the wasm's work per drawn
+//   frame as the page times it (game frames and drawing), p50 / p95, and of it the game frames;
+// - the game's frame in the page over the native build's, like for like: the automatic players'
+//   seeded game (seed 7, after a 30 s warm-up) run headless in the page, its frames back to back
+//   and timed together (window.game.timeFrames), and the same frames run the same way by the
+//   native build (bench/seeded_frames_bench) in this run, before and after the page's; the
+//   least of each side's plays, per frame. Both must end on the same scene (its fingerprint),
+//   or the figure is refused. The same frames in the page under 4x throttling are printed too.
+//   node bench/web_bench.js [SITE_DIR [NATIVE_BENCH_DIR]] [--frames-only]
 // defaults: build/web/site (scripts/web) and build/bench/bench (cmake --preset bench && cmake
-// --build --preset bench); without the native benchmarks the ratio is left out.
+// --build --preset bench); without the native benchmark the ratio is left out. --frames-only:
+// only the like-for-like frame figures.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -19,11 +24,18 @@ const { spawnSync } = require('child_process');
 const { needs, sleep, serve, launch, openGame } = require('../web/test/driver');
 
 const root = path.join(__dirname, '..');
-const site = path.resolve(process.argv[2] || path.join(root, 'build/web/site'));
-const nativeDir = path.resolve(process.argv[3] || path.join(root, 'build/bench/bench'));
+const argv = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const framesOnly = process.argv.includes('--frames-only');
+const site = path.resolve(argv[0] || path.join(root, 'build/web/site'));
+const nativeDir = path.resolve(argv[1] || path.join(root, 'build/bench/bench'));
 const puppeteer = needs('web bench', site);
 const STARTS = 3;
 const PLAY_MS = 20000;
+// The seeded frames both builds time together: ten minutes of the pirate game, five of duels.
+const SEEDED = {
+  pirate: { scene: 'Pirate_Survival', seed: 7, warmUp: 30, frames: 36000, plays: 3 },
+  duel: { scene: 'Cannon_Copters', seed: 7, warmUp: 30, frames: 18000, plays: 3 },
+};
 
 const sorted = (a) => a.slice().sort((x, y) => x - y);
 const pct = (a, p) => (a.length ? sorted(a)[Math.min(a.length - 1, Math.floor(p * a.length))] : NaN);
@@ -85,20 +97,50 @@ async function play(browser, url, query, throttle) {
   return got;
 }
 
-// The native build's frame of the same game (microseconds), from its own benchmark.
-function native(program) {
-  const exe = path.join(nativeDir, program);
-  if (!fs.existsSync(exe)) return null;
-  const r = spawnSync(exe, ['--benchmark_format=json'], { encoding: 'utf8', maxBuffer: 64 << 20,
-                                                          env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
-  let b = null;
+// The seeded frames timed together by the native build (bench/seeded_frames_bench).
+function nativeFrames(seeded) {
+  const exe = path.join(nativeDir, 'seeded_frames_bench');
+  if (!fs.existsSync(exe)) return { error: `no ${exe} (cmake --preset bench && cmake --build --preset bench)` };
+  const r = spawnSync(exe, ['--scene', seeded.scene, '--seed', String(seeded.seed), '--warm-up', String(seeded.warmUp),
+                            '--frames', String(seeded.frames), '--plays', String(seeded.plays)],
+                      { encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
   try {
-    b = JSON.parse(r.stdout).benchmarks[0];
+    return JSON.parse(r.stdout);
   } catch (e) {
-    return { error: `${program} printed no figures (status ${r.status})` };
+    return { error: `seeded_frames_bench printed no figures (status ${r.status}): ${r.stderr}` };
   }
-  if (b.error_occurred) return { error: `${program}: ${b.error_message}` };
-  return { p50: b.frame_p50_us, p99: b.frame_p99_us };
+}
+
+// The same frames timed together in a page whose own game stands still in the empty scene.
+async function pageFrames(browser, url, seeded, throttle) {
+  const { page, client } = await openGame(browser);
+  await page.goto(url + '?scene=Empty');
+  await firstFrame(page);
+  if (throttle > 1) await client.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+  const got = await page.evaluate((a) => window.game.timeFrames(a.scene, a.seed, a.warmUp, a.frames, a.plays), seeded);
+  await page.close();
+  return got;
+}
+
+// Page over native for the seeded frames: native, page, native again (a machine that grows busier
+// or quieter meanwhile moves both sides alike), the least play of each side.
+async function likeForLike(browser, url, mode, seeded) {
+  const before = nativeFrames(seeded);
+  const inPage = await pageFrames(browser, url, seeded, 1);
+  const after = nativeFrames(seeded);
+  const what = `${mode}, the same ${seeded.frames} seeded frames timed together (seed ${seeded.seed}, after ${seeded.warmUp} s)`;
+  if (inPage.error) return `${what}: the page: ${inPage.error}`;
+  const page = `in the page ${f2(inPage.least_us)} us a frame (plays ${inPage.ms.map(Math.round).join(', ')} ms)`;
+  const bad = [before, after].find((n) => n.error);
+  if (bad) return `${what}: ${page}; native: ${bad.error}`;
+  const least = Math.min(before.least_us, after.least_us);
+  const plays = [...before.ms, ...after.ms].map(Math.round).join(', ');
+  if (before.fingerprint !== inPage.fingerprint || after.fingerprint !== inPage.fingerprint || !inPage.same_plays ||
+      !before.same_plays || !after.same_plays)
+    return `${what}: ${page}; native ${f2(least)} us a frame; NOT the same frames (page ${inPage.fingerprint}, ` +
+           `native ${before.fingerprint} / ${after.fingerprint}): no ratio`;
+  return `${what}: ${page}, native ${f2(least)} us a frame (plays ${plays} ms); page over native ` +
+         `${f2(inPage.least_us / least)} (the same ${inPage.objects} objects at the end, fingerprint ${inPage.fingerprint})`;
 }
 
 async function main() {
@@ -107,28 +149,29 @@ async function main() {
   const lines = [];
   const say = (line) => { console.log(line); lines.push(line); };
   try {
-    const loop = [], slow = [], again = [];
-    for (let i = 0; i < STARTS; i++) loop.push(await firstVisit(browser, url, null));
-    const line = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
-    for (let i = 0; i < STARTS; i++) slow.push(await firstVisit(browser, url, line));
-    for (let i = 0; i < STARTS; i++) again.push(await secondVisit(browser, url));
-    say(`web bench: first frame, first visit on the loopback: ${Math.round(median(loop))} ms (median of ${STARTS}; ${loop.map(Math.round).join(', ')})`);
-    say(`web bench: first frame, first visit at 1.6 Mbit/s with 150 ms latency: ${Math.round(median(slow))} ms (${slow.map(Math.round).join(', ')})`);
-    say(`web bench: first frame, second visit from the service worker: ${Math.round(median(again))} ms (${again.map(Math.round).join(', ')})`);
+    if (!framesOnly) {
+      const loop = [], slow = [], again = [];
+      for (let i = 0; i < STARTS; i++) loop.push(await firstVisit(browser, url, null));
+      const line = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
+      for (let i = 0; i < STARTS; i++) slow.push(await firstVisit(browser, url, line));
+      for (let i = 0; i < STARTS; i++) again.push(await secondVisit(browser, url));
+      say(`web bench: first frame, first visit on the loopback: ${Math.round(median(loop))} ms (median of ${STARTS}; ${loop.map(Math.round).join(', ')})`);
+      say(`web bench: first frame, first visit at 1.6 Mbit/s with 150 ms latency: ${Math.round(median(slow))} ms (${slow.map(Math.round).join(', ')})`);
+      say(`web bench: first frame, second visit from the service worker: ${Math.round(median(again))} ms (${again.map(Math.round).join(', ')})`);
+    }
 
-    for (const [mode, query, program] of [['pirate game', '?scene=Pirate_Survival&seed=7&bot', 'pirate_frame_bench'],
-                                          ['duel', '?scene=Cannon_Copters&seed=7&bot', 'duel_frame_bench']]) {
-      const slowed = await play(browser, url, query, 4);
-      say(`web bench: ${mode}, 4x CPU throttling: the wasm's work per drawn frame p50 ${f2(pct(slowed.frame, 0.5))} ms, ` +
-          `p95 ${f2(pct(slowed.frame, 0.95))} ms, max ${f1(Math.max(...slowed.frame))} ms over ${slowed.frame.length} frames ` +
-          `(of it the game's frame p50 ${f2(pct(slowed.step, 0.5))} ms, p95 ${f2(pct(slowed.step, 0.95))} ms; scene ${slowed.scene})`);
-      const plain = await play(browser, url, query, 1);
-      const n = native(program);
-      const page50 = 1000 * pct(plain.step, 0.5);
-      say(`web bench: ${mode}, no throttling: the game's frame in the page p50 ${f1(page50)} us, p95 ${f1(1000 * pct(plain.step, 0.95))} us; ` +
-          (!n ? `native: no ${path.join(nativeDir, program)} (cmake --preset bench && cmake --build --preset bench)`
-              : n.error ? `native: ${n.error}`
-                        : `native (${program}) p50 ${f1(n.p50)} us, p99 ${f1(n.p99)} us; page over native ${f2(page50 / n.p50)}`));
+    for (const [mode, query, seeded] of [['pirate game', '?scene=Pirate_Survival&seed=7&bot', SEEDED.pirate],
+                                         ['duel', '?scene=Cannon_Copters&seed=7&bot', SEEDED.duel]]) {
+      if (!framesOnly) {
+        const slowed = await play(browser, url, query, 4);
+        say(`web bench: ${mode}, 4x CPU throttling: the wasm's work per drawn frame p50 ${f2(pct(slowed.frame, 0.5))} ms, ` +
+            `p95 ${f2(pct(slowed.frame, 0.95))} ms, max ${f1(Math.max(...slowed.frame))} ms over ${slowed.frame.length} frames ` +
+            `(of it the game's frames p50 ${f2(pct(slowed.step, 0.5))} ms, p95 ${f2(pct(slowed.step, 0.95))} ms; scene ${slowed.scene})`);
+      }
+      say(`web bench: ${await likeForLike(browser, url, mode, seeded)}`);
+      const slowed = await pageFrames(browser, url, { ...seeded, plays: 1 }, 4);
+      say(`web bench: ${mode}, the same seeded frames in the page under 4x CPU throttling: ` +
+          (slowed.error ? slowed.error : `${f2(slowed.least_us)} us a frame`));
     }
   } finally {
     await browser.close();

@@ -17,6 +17,15 @@ include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
 add_compile_options(${GAME_WEB_EXCEPTIONS} ${GAME_WEB_OPT} -Wno-deprecated-experimental-coroutine)
 add_link_options(${GAME_WEB_EXCEPTIONS} ${GAME_WEB_OPT})
 
+# With -Oz (or -Os) emcc also turns off the inlining of every function not declared inline
+# (-fno-inline-functions), so that even a vector's addition or a handle's check is a call. The
+# code every game frame runs (the engine and the two modes) gets inlining back, still at -Oz: the
+# download shrinks (some 9 KB of brotli) and the page's game frame costs a third less in a pirate
+# game and a quarter less in a duel (bench/web_bench.js; bench/README.md).
+file(GLOB_RECURSE GAME_WEB_INLINED_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/engine/*.cpp"
+     "${CMAKE_SOURCE_DIR}/src/pirate/*.cpp" "${CMAKE_SOURCE_DIR}/src/copters/*.cpp")
+set_source_files_properties(${GAME_WEB_INLINED_SOURCES} PROPERTIES COMPILE_OPTIONS -finline-functions)
+
 function(game_web_library target)
   cmake_parse_arguments(W "" "" "INCLUDES;LIBS" ${ARGN})
   add_library(${target} INTERFACE IMPORTED GLOBAL)

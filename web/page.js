@@ -317,6 +317,12 @@
     held: function (path) { return ask('gameHeld', ['string'], [path]); },
     texts: function (path) { return ask('gameTexts', ['string'], [path]).split('\n').filter(Boolean); },
     timeScale: function () { return Number(ask('gameTimeScale')); },
+    // The automatic players' seeded game run headless beside this one, its frames timed together
+    // (the benchmark's like-for-like figure against the native build): the figures as an object.
+    timeFrames: function (scene, seed, warmUpSeconds, frames, plays) {
+      return JSON.parse(ask('gameTimeFrames', ['string', 'number', 'number', 'number', 'number'],
+                            [scene, seed, warmUpSeconds, frames, plays]));
+    },
     // The centre of a screen element in page pixels, or null. The game's screen is the largest
     // 16:9 part of the canvas, centred (as SdlPlatform lays it out); its y counts from the bottom.
     locate: function (path) {

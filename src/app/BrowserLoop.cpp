@@ -17,6 +17,7 @@
 // running game a few things through the functions at the end.
 #ifdef __EMSCRIPTEN__
 #include "app/Game.h"
+#include "app/SeededFrames.h"
 #include "copters/Shot_Action.h"
 #include "engine/platform/Device.h"
 #include "engine/sdl/SdlPlatform.h"
@@ -274,6 +275,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gameHeld(const char* path) {
     if (!g_run.game || !path) return g_answer.c_str();
     if (GameObject* g = g_run.game->engine().scene().findPath(path))
         if (auto* button = g->getComponent<Shot_Action>()) g_answer = button->buttonTouched ? "1" : "0";
+    return g_answer.c_str();
+}
+
+/// The automatic players' seeded game in `scene`, `frames` frames after `warmUp` game seconds,
+/// played `plays` times headless beside the page's own game and timed as the native build times
+/// the same frames (bench/seeded_frames_bench): the answer is that program's line of JSON. The
+/// page is busy meanwhile; the benchmark asks it of a page whose game stands still in "Empty".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gameTimeFrames(const char* scene, int seed, double warmUp,
+                                                           int frames, int plays) {
+    SeededFrames::Settings s;
+    s.scene = scene ? scene : "";
+    s.seed = static_cast<uint64_t>(std::max(0, seed));
+    s.warmUpSeconds = warmUp;
+    s.frames = static_cast<uint64_t>(std::max(0, frames));
+    s.plays = plays;
+    s.contentDir = g_run.game ? g_run.game->engine().content().root().string() : "/content";
+    s.dataDir = "/tmp/seeded-frames";
+    g_answer = SeededFrames::play(s).json(s);
     return g_answer.c_str();
 }
 

@@ -97,6 +97,33 @@ TEST(Camera, WorldToScreenAndViewportRoundTrip) {
     EXPECT_NEAR(w.cam->worldToScreenPoint({0, 0, 0}).x, 500, 1e-2f) << "the window size reaches the camera";
 }
 
+TEST(Camera, AProjectionTakenOnceConvertsEveryPointExactlyAsTheCameraDoes) {
+    for (bool orthographic : {false, true}) {
+        SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+        World w;
+        w.load([&](Scene& s) {
+            w.cam = w.camera(s, "Main Camera", {1, 10, -10}, {40, 5, 0});
+            w.cam->orthographic = orthographic;
+            w.cam->orthographicSize = 6;
+        });
+        Camera::Projection p = w.cam->projection();
+        // On the water, far off, behind the camera, on the camera's own plane.
+        for (Vec3 q :
+             {Vec3{3, 0, 2}, Vec3{-60, 0, 90}, Vec3{0.25f, 0, -0.5f}, Vec3{1, 10, -30}, Vec3{4, 10, -10}}) {
+            Vec3 want = w.cam->worldToScreenPoint(q), got = p.toScreen(q);
+            EXPECT_EQ(got.x, want.x);
+            EXPECT_EQ(got.y, want.y);
+            EXPECT_EQ(got.z, want.z);
+        }
+        // Taken before the camera moved, it still converts as the camera stood then.
+        Vec3 before = w.cam->worldToScreenPoint({3, 0, 2});
+        w.cam->gameObject().setPosition({2, 10, -10});
+        EXPECT_EQ(p.toScreen({3, 0, 2}).x, before.x);
+        EXPECT_EQ(w.cam->projection().toScreen({3, 0, 2}).x, w.cam->worldToScreenPoint({3, 0, 2}).x);
+        EXPECT_NE(w.cam->worldToScreenPoint({3, 0, 2}).x, before.x);
+    }
+}
+
 TEST(Camera, MainCameraIsTheActiveOneTagged) {
     World w;
     Camera *normal = nullptr, *tablet = nullptr, *untagged = nullptr;

@@ -91,8 +91,7 @@ float Camera::aspect() const {
     return s.y > 0 ? s.x / s.y : 1;
 }
 
-Vec3 Camera::worldToViewportPoint(const Vec3& world) const {
-    const View& v = view();
+Vec3 Camera::toViewport(const View& v, bool orthographic, const Vec3& world) {
     Vec3 c = v.inverse * (world - v.position);
     Vec2 e = v.half;
     float d = 1;
@@ -103,9 +102,27 @@ Vec3 Camera::worldToViewportPoint(const Vec3& world) const {
     return {0.5f + 0.5f * c.x / (d * e.x), 0.5f + 0.5f * c.y / (d * e.y), c.z};
 }
 
+Vec3 Camera::worldToViewportPoint(const Vec3& world) const {
+    return toViewport(view(), orthographic, world);
+}
+
 Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
-    Vec3 v = worldToViewportPoint(world);
-    Vec2 s = view().pixels;
+    const View& w = view();
+    Vec3 v = toViewport(w, orthographic, world);
+    Vec2 s = w.pixels;
+    return {v.x * s.x, v.y * s.y, v.z};
+}
+
+Camera::Projection Camera::projection() const {
+    Projection p;
+    p.view_ = view();
+    p.orthographic_ = orthographic;
+    return p;
+}
+
+Vec3 Camera::Projection::toScreen(const Vec3& world) const {
+    Vec3 v = toViewport(view_, orthographic_, world);
+    Vec2 s = view_.pixels;
     return {v.x * s.x, v.y * s.y, v.z};
 }
 

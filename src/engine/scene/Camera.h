@@ -89,4 +89,21 @@ private:
         }
     };
     mutable Kept kept_;
+    /// The conversion itself, through a view worked out before.
+    static Vec3 toViewport(const View& v, bool orthographic, const Vec3& world);
+
+public:
+    /// World points to screen pixels, many at a time while the camera and the screen stand still
+    /// (the corners of one picture): the view is worked out once, and each point converts
+    /// exactly as worldToScreenPoint converts it. Take a new one after anything moved.
+    class Projection {
+    public:
+        Vec3 toScreen(const Vec3& world) const;
+
+    private:
+        friend class Camera;
+        View view_;
+        bool orthographic_ = false;
+    };
+    Projection projection() const;
 };

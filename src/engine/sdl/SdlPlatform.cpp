@@ -457,8 +457,16 @@ void SdlPlatform::present() {
     st.loadsSeen = loads;
     bool making = st.drawer->preparing(); // takes over what is made, even past the second
     if (st.preparing) st.preparing = making && t0 - st.preparingSince < 1.0;
-    // The frame is drawn aside, then shown over the whole window.
+        // The frame is drawn aside, then shown over the whole window. In a browser page no picture
+        // is made on a worker, so no frame is ever shown again: the frame is drawn straight onto the
+        // canvas. (Each switch to a texture as the target has SDL ask WebGL whether the target is
+        // complete, a question that waits for the GPU to finish what it was given: under a phone's
+        // CPU it took half the page's time.)
+#ifdef __EMSCRIPTEN__
+    st.framed = false;
+#else
     st.framed = st.ensureFrameTexture();
+#endif
     if (st.framed) {
         if (!st.preparing) {
             SDL_SetRenderTarget(st.renderer, st.frame);

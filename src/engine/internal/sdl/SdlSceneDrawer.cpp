@@ -329,11 +329,13 @@ void SdlSceneDrawer::drawSprite(const Camera& camera, const SpriteRenderer& sr) 
         auto world = [&](float s, float t) {
             return pos + rot * Vec3{(s - pivot.x) * w, 0, (t - pivot.y) * h};
         };
+        // The camera stands still while the quad is drawn: its view is taken once for the many
+        // points of the quad's grid.
+        const Camera::Projection projection = camera.projection();
         // Size the raster for the quad's nearest corner, where it shows largest.
         float pixels = 0;
         for (auto [s, t] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}}) {
-            Vec3 a = camera.worldToScreenPoint(world(s, t)),
-                 b = camera.worldToScreenPoint(world(1 - s, 1 - t));
+            Vec3 a = projection.toScreen(world(s, t)), b = projection.toScreen(world(1 - s, 1 - t));
             if (a.z > near && b.z > near) pixels = std::max(pixels, std::hypot(a.x - b.x, a.y - b.y));
         }
         float tiles = std::max(std::fabs(sr.tiling.x), std::fabs(sr.tiling.y));
@@ -341,7 +343,7 @@ void SdlSceneDrawer::drawSprite(const Camera& camera, const SpriteRenderer& sr) 
             textures_.sprite(sprite, std::max(pixels * growthAhead(g) / std::max(1.0f, tiles), 16.0f));
         if (!tex) return;
         Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> {
-            Vec3 p = camera.worldToScreenPoint(world(s, t));
+            Vec3 p = projection.toScreen(world(s, t));
             if (p.z < near) return std::nullopt;
             return SDL_FPoint{p.x, H - p.y};
         };
