@@ -19,11 +19,10 @@ add_link_options(${GAME_WEB_EXCEPTIONS} ${GAME_WEB_OPT})
 
 # With -Oz (or -Os) emcc also turns off the inlining of every function not declared inline
 # (-fno-inline-functions), so that even a vector's addition or a handle's check is a call. The
-# code every game frame runs (the engine and the two modes) gets inlining back, still at -Oz: the
-# download shrinks (some 9 KB of brotli) and the page's game frame costs a third less in a pirate
-# game and a quarter less in a duel (bench/web_bench.js; bench/README.md).
-file(GLOB_RECURSE GAME_WEB_INLINED_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/engine/*.cpp"
-     "${CMAKE_SOURCE_DIR}/src/pirate/*.cpp" "${CMAKE_SOURCE_DIR}/src/copters/*.cpp")
+# game's own code gets inlining back, still at -Oz (scripts/web does the same for the physics
+# libraries): the download shrinks and the page's game frame costs a third less in a pirate game
+# and a quarter less in a duel (bench/web_bench.js; bench/README.md).
+file(GLOB_RECURSE GAME_WEB_INLINED_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/*.cpp")
 set_source_files_properties(${GAME_WEB_INLINED_SOURCES} PROPERTIES COMPILE_OPTIONS -finline-functions)
 
 function(game_web_library target)
