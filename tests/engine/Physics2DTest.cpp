@@ -65,6 +65,14 @@ GameObject* object(Scene& s, const std::string& name, Vec2 pos, std::vector<Entr
     return g;
 }
 
+/// A weightless body that goes only where its object is put (a hero carried by its flight).
+Rigidbody2D* frozen(GameObject* g) {
+    return add<Rigidbody2D>(g, [](Rigidbody2D& b) {
+        b.gravityScale = 0;
+        b.freezeAll();
+    });
+}
+
 /// A projectile as the cannons fire it: a trigger circle on a weightless body.
 GameObject* projectile(Scene& s, const std::string& name, Vec2 pos, Vec2 velocity,
                        std::vector<Entry2D>* log) {
@@ -193,10 +201,7 @@ TEST(Physics2D, FrozenBodyFollowsItsParentsAnimationAndStillMeetsTriggers) {
         GameObject* carrier = object(s, "Tasi_Carrier", {0, 0});
         GameObject* hero = object(s, "Tasi_Body", {0, 0}, &log, carrier);
         square(hero, 1);
-        add<Rigidbody2D>(hero, [](Rigidbody2D& b) {
-            b.gravityScale = 0;
-            b.freezeAll();
-        });
+        frozen(hero);
         GameObject* mark = object(s, "Bubble", {20, 0}, &log);
         add<CircleCollider2D>(mark, [](CircleCollider2D& c) { c.isTrigger = true; });
     });
@@ -223,10 +228,7 @@ TEST(Physics2D, FrozenBodyTurnedByItsParentSwingsItsShapeRoundAndKeepsItsPlaceme
         GameObject* carrier = object(s, "Ruvo_Carrier", {0, 0});
         GameObject* hero = object(s, "Ruvo_Body", {0, 0}, &log, carrier);
         square(hero, 1)->offset = {5, 0};
-        add<Rigidbody2D>(hero, [](Rigidbody2D& b) {
-            b.gravityScale = 0;
-            b.freezeAll();
-        });
+        frozen(hero);
         projectile(s, "Bullet_Tasi", {0, 5}, {0, 0}, &log);
     });
     GameObject* carrier = s.find("Ruvo_Carrier");
@@ -279,10 +281,7 @@ TEST(Physics2D, ShapeOnAMovingBodyIsBuiltAgainWhenItTurnsOnItOrTheBodyGrows) {
     Scene& s = loadScene(*e, [&](Scene& s) {
         GameObject* carrier = object(s, "Tasi_Carrier", {0, 0});
         GameObject* hero = object(s, "Tasi_Body", {0, 0}, nullptr, carrier);
-        add<Rigidbody2D>(hero, [](Rigidbody2D& b) {
-            b.gravityScale = 0;
-            b.freezeAll();
-        });
+        frozen(hero);
         GameObject* cannon = object(s, "Tasi_Cannon", {0, 0}, &log, hero);
         add<PolygonCollider2D>(cannon, [](PolygonCollider2D& p) {
             p.setBox(4, 0.4f);
@@ -319,10 +318,7 @@ TEST(Physics2D, PulsingCircleOnAMovingBodyMeetsWhatItGrowsOutTo) {
     Scene& s = loadScene(*e, [&](Scene& s) {
         GameObject* carrier = object(s, "Ruvo_Carrier", {0, 0});
         GameObject* hero = object(s, "Ruvo_Body", {0, 0}, nullptr, carrier);
-        add<Rigidbody2D>(hero, [](Rigidbody2D& b) {
-            b.gravityScale = 0;
-            b.freezeAll();
-        });
+        frozen(hero);
         GameObject* shield = object(s, "Shield", {0, 0}, &log, hero);
         add<CircleCollider2D>(shield, [](CircleCollider2D& c) {
             c.isTrigger = true;
@@ -351,17 +347,10 @@ TEST(Physics2D, ColliderMovedUnderAnotherBodyRidesOnItAndMeetsTheOneItLeft) {
     auto e = physicsEngine();
     std::vector<Entry2D> log;
     Scene& s = loadScene(*e, [&](Scene& s) {
-        auto frozen = [&](const char* name, Vec2 at) {
-            GameObject* g = object(s, name, at, &log);
-            add<Rigidbody2D>(g, [](Rigidbody2D& b) {
-                b.gravityScale = 0;
-                b.freezeAll();
-            });
-            return g;
-        };
-        GameObject* ruvo = frozen("Ruvo_Body", {0, 0});
+        GameObject* ruvo = object(s, "Ruvo_Body", {0, 0}, &log);
+        frozen(ruvo);
         square(ruvo, 2);
-        frozen("Tasi_Body", {20, 0});
+        frozen(object(s, "Tasi_Body", {20, 0}, &log));
         square(object(s, "Cannon", {0, 0}, &log, ruvo), 1, true);
     });
     GameObject* cannon = s.find("Cannon");
@@ -425,10 +414,7 @@ TEST(Physics2D, BodiesAddedAndRemovedDuringPlayAlsoFromInsideAnEntry) {
     Scene& s = loadScene(*e, [&](Scene& s) {
         GameObject* hero = object(s, "Ruvo_Body", {0, 0}, &log);
         square(hero, 2);
-        add<Rigidbody2D>(hero, [](Rigidbody2D& b) {
-            b.gravityScale = 0;
-            b.freezeAll();
-        });
+        frozen(hero);
     });
     Physics2D& p = physics(*e);
     GameObject* hero = s.find("Ruvo_Body");
