@@ -254,6 +254,32 @@ TEST(Operations, CalledByNameOnEveryBehaviourThatHasIt) {
     EXPECT_EQ(e->log().errorCount(), 5); // two behaviours refuse "three", then missing, then nowhere
 }
 
+} // namespace
+
+// Classes that name a component without saying so, read back from the compiler's own names as the
+// C++ library's demangler reads them; what is not such a class keeps the compiler's text.
+class PlainNamedThing {};
+namespace outer::inner {
+class NestedNamedThing {};
+} // namespace outer::inner
+template <class T> class TemplatedThing {};
+
+namespace {
+class HiddenThing {};
+
+TEST(TypeNames, ComeBackAsTheClassIsWritten) {
+    struct Case {
+        const std::type_info& type;
+        std::string name;
+    } cases[] = {{typeid(PlainNamedThing), "PlainNamedThing"},
+                 {typeid(outer::inner::NestedNamedThing), "outer::inner::NestedNamedThing"},
+                 {typeid(HiddenThing), "(anonymous namespace)::HiddenThing"},
+                 {typeid(Marker), "(anonymous namespace)::Marker"},
+                 {typeid(TemplatedThing<int>), typeid(TemplatedThing<int>).name()}};
+    for (const Case& c : cases)
+        EXPECT_EQ(demangledTypeName(c.type), c.name) << c.type.name();
+}
+
 TEST(Fields, SetThroughTheRegistryWithTheirKinds) {
     const TypeDesc& t = TypeDesc::of<Marker>();
     EXPECT_EQ(t.name, "Marker");

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <memory>
 
 // ---- reading field values --------------------------------------------------------------------------
@@ -170,11 +169,36 @@ const OpDesc* TypeDesc::op(std::string_view n) const {
     return nullptr;
 }
 
+// A class's name as the compiler keeps it (the Itanium C++ ABI's mangling, as GCC and clang
+// write it) read back for the kinds of class a component is: a plain class ("5Timer"), or one
+// inside namespaces ("N4game5TimerE" is "game::Timer"; an unnamed namespace reads as
+// "(anonymous namespace)"). Anything else (a template, a nested class of a template) keeps the
+// compiler's text. Read here rather than by the C++ library's general demangler, which the
+// browser's download would otherwise carry for this alone.
 std::string demangledTypeName(const std::type_info& t) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> p(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status),
-                                             std::free);
-    return status == 0 && p ? std::string(p.get()) : std::string(t.name());
+    const std::string_view raw = t.name();
+    std::string_view rest = raw;
+    const bool nested = !rest.empty() && rest.front() == 'N';
+    if (nested) rest.remove_prefix(1);
+    std::string out;
+    int parts = 0;
+    while (!rest.empty() && rest.front() >= '1' && rest.front() <= '9') {
+        size_t length = 0;
+        auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), length);
+        if (ec != std::errc{}) return std::string(raw);
+        rest.remove_prefix(static_cast<size_t>(end - rest.data()));
+        if (length > rest.size()) return std::string(raw);
+        std::string_view part = rest.substr(0, length);
+        rest.remove_prefix(length);
+        if (parts++) out += "::";
+        out += part.substr(0, 11) == "_GLOBAL__N_" ? std::string_view("(anonymous namespace)") : part;
+    }
+    if (nested) {
+        if (rest != "E" || parts == 0) return std::string(raw);
+    } else if (!rest.empty() || parts != 1) {
+        return std::string(raw);
+    }
+    return out;
 }
 
 Registry& Registry::add(const TypeDesc& d) {
