@@ -151,3 +151,46 @@ TEST_F(SceneManagerTest, SceneReadAheadIsTakenByItsLoadOnly) {
     EXPECT_EQ(e->scenes().activeSceneName(), "A");
 }
 } // namespace
+
+// A browser page may start with only its first screen's files: until the rest is there, loads
+// wait at 0 behind their bar, looking nothing up, and go on once it has arrived.
+TEST_F(SceneManagerTest, LoadsWaitForTheRestOfTheContent) {
+    int lookups = 0;
+    e->scenes().fallback = [&](std::string_view name) -> std::shared_ptr<const SceneSource> {
+        ++lookups;
+        return name == "Later" ? std::make_shared<StepSource>(2) : nullptr;
+    };
+    std::vector<std::string> lines;
+    e->log().onLine = [&](Log::Level, const std::string& t) { lines.push_back(t); };
+    e->scenes().contentArrived = false;
+    auto later = e->scenes().loadSceneAsync("Later");
+    auto nowhere = e->scenes().loadSceneAsync("Nowhere");
+    e->runFrames(5);
+    EXPECT_EQ(later->progress(), 0.0f);
+    EXPECT_FALSE(later->isDone());
+    EXPECT_FALSE(nowhere->isDone());
+    EXPECT_EQ(lookups, 0);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(e->scenes().activeSceneName(), "Menu");
+
+    e->scenes().contentArrived = true;
+    e->runFrames(1);
+    EXPECT_TRUE(nowhere->failed());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"Nowhere\""), std::string::npos);
+    EXPECT_GT(later->progress(), 0.0f);
+    e->runFrames(3);
+    EXPECT_TRUE(later->isDone());
+    EXPECT_FALSE(later->failed());
+    EXPECT_EQ(e->scenes().activeSceneName(), "Later");
+}
+
+TEST_F(SceneManagerTest, AnImmediateLoadWaitsForTheRestOfTheContentToo) {
+    e->scenes().contentArrived = false;
+    EXPECT_TRUE(e->scenes().loadScene("Game"));
+    e->runFrames(3);
+    EXPECT_EQ(e->scenes().activeSceneName(), "Menu");
+    e->scenes().contentArrived = true;
+    e->runFrames(1);
+    EXPECT_EQ(e->scenes().activeSceneName(), "Game");
+}

@@ -80,6 +80,15 @@ const std::string& SceneManager::activeSceneName() const {
 }
 
 bool SceneManager::loadScene(std::string_view name) {
+    if (!contentArrived) {
+        // Made at the end of the frame the rest of the content arrives in.
+        waitingName_ = std::string(name);
+        return true;
+    }
+    return prepare(name);
+}
+
+bool SceneManager::prepare(std::string_view name) {
     auto src = source(name);
     if (!src) {
         log_.error("there is no scene named \"" + std::string(name) + "\"; staying in \"" + scene_.name() +
@@ -111,7 +120,7 @@ bool SceneManager::loadScene(std::string_view name) {
 }
 
 bool SceneManager::loadNow(std::string_view name) {
-    if (!loadScene(name)) return false;
+    if (!prepare(name)) return false;
     auto prepared = std::move(pending_);
     return activate(pendingName_, *prepared);
 }
@@ -138,12 +147,23 @@ void SceneManager::prepareAhead(std::string_view name) {
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view name) {
     auto op = std::make_shared<AsyncOperation>();
     op->name_ = std::string(name);
+    if (!contentArrived) {
+        // Not even the name is looked up before the scenes' files are there.
+        op->waiting_ = true;
+        ops_.push_back(op);
+        return op;
+    }
+    if (start(op)) ops_.push_back(op);
+    return op;
+}
+
+bool SceneManager::start(const std::shared_ptr<AsyncOperation>& op) {
+    const std::string& name = op->name_;
     auto src = source(name);
     if (!src) {
-        log_.error("there is no scene named \"" + std::string(name) + "\"; staying in \"" + scene_.name() +
-                   "\"");
+        log_.error("there is no scene named \"" + name + "\"; staying in \"" + scene_.name() + "\"");
         op->done_ = op->failed_ = true;
-        return op;
+        return false;
     }
     AsyncOperation* raw = op.get();
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -157,8 +177,7 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view na
         raw->finished_.store(true, std::memory_order_release);
     });
 #endif
-    ops_.push_back(op);
-    return op;
+    return true;
 }
 
 void SceneManager::join(AsyncOperation& op) {
@@ -169,6 +188,11 @@ void SceneManager::poll() {
     for (auto& opPtr : ops_) {
         AsyncOperation& op = *opPtr;
         if (op.done_ || op.ready_) continue;
+        if (op.waiting_) {
+            if (!contentArrived) continue; // its bar stays at 0
+            op.waiting_ = false;
+            if (!start(opPtr)) continue;
+        }
         ++op.polls_;
         if (lockstep) {
             // Wait until the worker has done as much as this many frames may show; once they may
@@ -206,6 +230,11 @@ void SceneManager::poll() {
 }
 
 void SceneManager::applyPending() {
+    if (!waitingName_.empty() && contentArrived) {
+        std::string name = std::move(waitingName_);
+        waitingName_.clear();
+        prepare(name);
+    }
     if (pending_) {
         auto prepared = std::move(pending_);
         activate(pendingName_, *prepared);

@@ -7,6 +7,10 @@
 // An asynchronous load reports progress rising from 0 and stopping at exactly 0.9 while it waits
 // for activation to be allowed; once allowed, the new scene replaces the current one at the end
 // of that frame and the operation reads done (progress 1).
+//
+// While some of the content is still on its way (a browser page that starts with only what its
+// first screen needs), a load waits at progress 0, behind its loading bar, and reads nothing:
+// it starts once the rest has arrived.
 #include "engine/core/Result.h"
 
 #include <atomic>
@@ -72,6 +76,7 @@ private:
     bool done_ = false;
     bool failed_ = false;
     bool ready_ = false;
+    bool waiting_ = false; // for the rest of the content
     std::unique_ptr<PreparedScene> prepared_;
     LoadProgress work_;
     std::thread worker_;
@@ -116,6 +121,10 @@ public:
     /// the worker when it is behind, so that a run replays exactly (headless and tests).
     bool lockstep = true;
 
+    /// False while some of the content has not arrived yet: loads (but the runner's first
+    /// `loadNow`) wait until it is set again, reading no file before.
+    bool contentArrived = true;
+
     // Frame loop hooks.
     /// Start of the frame: takes the workers' progress.
     void poll();
@@ -127,6 +136,8 @@ public:
 private:
     std::shared_ptr<const SceneSource> source(std::string_view name) const;
     bool activate(const std::string& name, PreparedScene& prepared);
+    bool prepare(std::string_view name);
+    bool start(const std::shared_ptr<AsyncOperation>& op);
     void join(AsyncOperation& op);
 
     Scene& scene_;
@@ -134,6 +145,7 @@ private:
     std::map<std::string, std::shared_ptr<const SceneSource>, std::less<>> sources_;
     std::vector<std::shared_ptr<AsyncOperation>> ops_;
     std::string pendingName_;
+    std::string waitingName_; // a load asked for before the content was all there
     std::unique_ptr<PreparedScene> pending_;
     struct Ahead {
         std::string name;
