@@ -4,8 +4,9 @@ to make a "newer build" of a site).
 
     web/make-site.py PARTS_DIR WEB_DIR OUT_DIR [--label TEXT]
 
-PARTS_DIR holds the game (game.js, game.wasm), its packed content (game.data, game-data.js) and
-the icons (web/make-icons.js); WEB_DIR the page (index.html, page.js, page.css, sw.js,
+PARTS_DIR holds the game (game.js, game.wasm), its packed content in two packs (game.data and
+game-data.js, what the main menu's first frames read; game-rest.data and game-rest-data.js, the
+rest, which the page fetches after the game's code) and the icons (web/make-icons.js); WEB_DIR the page (index.html, page.js, page.css, sw.js,
 manifest.webmanifest). OUT_DIR gets the site:
 
 - every file but index.html and sw.js is named after its content (game.3f2a9c81d0.wasm), so a
@@ -29,12 +30,13 @@ import subprocess
 import sys
 
 # The page's parts named after their content, in the order the page loads them.
-VERSIONED = ['page.js', 'game-data.js', 'game.js', 'game.wasm', 'game.data', 'icon.svg',
+VERSIONED = ['page.js', 'game-data.js', 'game.js', 'game.wasm', 'game.data', 'game-rest-data.js',
+             'game-rest.data', 'icon.svg',
              'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'manifest.webmanifest']
 # What the service worker keeps for a start without the network (the PNG icons are for the
 # launcher, which fetches them itself when the game is installed).
-OFFLINE = ['./', 'page.js', 'game-data.js', 'game.js', 'game.wasm', 'game.data', 'icon.svg',
-           'manifest.webmanifest']
+OFFLINE = ['./', 'page.js', 'game-data.js', 'game.js', 'game.wasm', 'game.data', 'game-rest-data.js',
+           'game-rest.data', 'icon.svg', 'manifest.webmanifest']
 COMPRESSED = ('.html', '.js', '.css', '.wasm', '.data', '.svg', '.webmanifest', '.json')
 
 
@@ -96,8 +98,8 @@ def main():
     read = lambda d, n: open(os.path.join(d, n), 'rb').read()
 
     data = {}
-    for name in ['game-data.js', 'game.js', 'game.wasm', 'game.data', 'icon.svg', 'icon-192.png',
-                 'icon-512.png', 'icon-maskable-512.png']:
+    for name in ['game-data.js', 'game.js', 'game.wasm', 'game.data', 'game-rest-data.js', 'game-rest.data',
+                 'icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']:
         data[name] = read(parts, name)
     names = {n: versioned_name(n, data[n]) for n in data}
 
@@ -114,7 +116,8 @@ def main():
     page = read(web, 'page.js').decode()
     build = digest(''.join(names[n] for n in sorted(names)).encode() + read(web, 'page.js') + read(web, 'index.html') +
                    read(web, 'page.css') + read(web, 'sw.js') + label.encode())
-    files = {n: {'name': names[n], 'size': len(data[n])} for n in ['game-data.js', 'game.js', 'game.wasm', 'game.data']}
+    files = {n: {'name': names[n], 'size': len(data[n])}
+             for n in ['game-data.js', 'game.js', 'game.wasm', 'game.data', 'game-rest-data.js', 'game-rest.data']}
     if '/*BUILD*/' not in page:
         sys.exit('make-site: web/page.js has no /*BUILD*/ mark for the build\'s file list')
     page = page.replace('/*BUILD*/', json.dumps({'build': build, 'label': label, 'files': files}) + ' || ')

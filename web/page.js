@@ -13,8 +13,18 @@
   // plain names, as the game's build folder has them).
   var BUILD = /*BUILD*/ { build: 'dev', label: '', files: {
     'game-data.js': { name: 'game-data.js', size: 0 }, 'game.js': { name: 'game.js', size: 0 },
-    'game.wasm': { name: 'game.wasm', size: 0 }, 'game.data': { name: 'game.data', size: 0 } } };
+    'game.wasm': { name: 'game.wasm', size: 0 }, 'game.data': { name: 'game.data', size: 0 },
+    'game-rest-data.js': { name: 'game-rest-data.js', size: 0 }, 'game-rest.data': { name: 'game-rest.data', size: 0 } } };
   var FILES = BUILD.files;
+  // The content comes in two packs: the first holds what the main menu's first frames read, and
+  // the game starts with it; the rest is fetched once the game's code is in (the line is then
+  // free) and arrives while the menu shows; the game's scene loads wait for it. A page opened in
+  // another scene (?scene=...) waits for both before the game starts.
+  var query = new URLSearchParams(window.location.search);
+  var restFirst = query.has('scene');
+  var FIRST = ['game-data.js', 'game.js', 'game.wasm', 'game.data'];
+  var REST = ['game-rest-data.js', 'game-rest.data'];
+  var awaited = restFirst ? FIRST.concat(REST) : FIRST; // what the loading bar counts
 
   var loading = document.getElementById('loading');
   var progress = document.getElementById('progress');
@@ -43,7 +53,8 @@
   var sizes = {};
   function counted() {
     var done = 0, total = 0;
-    for (var n in FILES) {
+    for (var i = 0; i < awaited.length; i++) {
+      var n = awaited[i];
       done += (sizes[n] && sizes[n].done) || 0;
       total += FILES[n].size || (sizes[n] && sizes[n].total) || 0;
     }
@@ -89,22 +100,25 @@
   // content where the packed file puts it.
   var args = ['--content', '/content', '--data-dir', '/data',
               '--window', Math.max(1, window.innerWidth) + 'x' + Math.max(1, window.innerHeight)];
-  var query = new URLSearchParams(window.location.search);
   ['scene', 'seed', 'step', 'trace'].forEach(function (name) {
     if (query.has(name)) args.push('--' + name, query.get(name));
   });
   // index.html?bot: the automatic player plays (the benchmark's games); ?verbose: the start's times.
   ['bot', 'verbose'].forEach(function (name) { if (query.has(name)) args.push('--' + name); });
 
-  var compiled = null, packed = null;
+  var compiled = null, packed = {};
+  var drawnFirst = null, restArrived = null;
+  var firstFrame = new Promise(function (resolve) { drawnFirst = resolve; });
   window.Module = {
     canvas: document.getElementById('canvas'),
     arguments: args,
     print: function (line) { stats.log.push(line); console.log(line); },
     printErr: function (line) { stats.log.push(line); console.warn(line); },
     locateFile: function (path) { return FILES[path] ? FILES[path].name : path; },
-    // The content arrived already (the packed file's script asks for it before fetching it).
-    getPreloadedPackage: function () { var data = packed; packed = null; return data; },
+    // The content arrived already (a pack's script asks for it before fetching it).
+    getPreloadedPackage: function (name) { var data = packed[name]; delete packed[name]; return data; },
+    // Scene loads wait until the page brings the rest of the content (gameContentArrived).
+    gameContentComing: !restFirst,
     // The code compiles while it downloads; the game starts once the content is in too.
     instantiateWasm: function (imports, receive) {
       compiled.then(function (module) {
@@ -126,6 +140,7 @@
         stats.firstFrameMs = performance.now();
         show(1, 'Ready');
         loading.classList.add('done');
+        drawnFirst();
         afterFirstFrame();
       }
       if (!!playing !== stats.playing) {
@@ -172,12 +187,33 @@
     var data = fetchCounted('game.data', 'application/octet-stream').then(function (r) { return r.arrayBuffer(); });
     var dataScript = fetchCounted('game-data.js', 'text/javascript').then(function (r) { return r.text(); });
     var gameScript = fetchCounted('game.js', 'text/javascript').then(function (r) { return r.text(); });
-    Promise.all([data, dataScript, gameScript]).then(function (got) {
-      packed = got[0];
-      return addScript(got[1]).then(function () { return addScript(got[2]); });
-    }).catch(function (e) {
+    var fetchRest = function () {
+      return Promise.all([fetchCounted('game-rest.data', 'application/octet-stream').then(function (r) { return r.arrayBuffer(); }),
+                          fetchCounted('game-rest-data.js', 'text/javascript').then(function (r) { return r.text(); })]);
+    };
+    var rest = restFirst ? fetchRest() : compiled.then(fetchRest);
+    var broken = function (e) {
       fail('The game could not be loaded (' + e.message + '). Check the connection and reload the page.');
+    };
+    Promise.all([data, dataScript, gameScript, restFirst ? rest : null]).then(function (got) {
+      packed[FILES['game.data'].name] = got[0];
+      var scripts = addScript(got[1]);
+      if (restFirst) {
+        packed[FILES['game-rest.data'].name] = got[3][0];
+        scripts = scripts.then(function () { return addScript(got[3][1]); });
+      }
+      return scripts.then(function () { return addScript(got[2]); });
+    }).catch(broken);
+    // The rest joins the running game: its pack's script puts the files in place at once.
+    restArrived = restFirst ? rest : Promise.all([rest, firstFrame]).then(function (got) {
+      packed[FILES['game-rest.data'].name] = got[0][0];
+      return addScript(got[0][1]);
+    }).then(function () {
+      window.Module.gameContentComing = false;
+      window.Module.ccall('gameContentArrived', null, [], []);
+      stats.restMs = performance.now();
     });
+    restArrived.catch(broken);
     compiled.catch(function (e) { fail('The game could not be loaded (' + e.message + '). Reload the page to try again.'); });
     prepareCanvas();
   }
@@ -216,8 +252,8 @@
   function afterFirstFrame() {
     safeArea();
     if (worker) {
-      // Registered once the game has its files: the worker's copies come from the browser's cache.
-      navigator.serviceWorker.register('sw.js').then(function (reg) {
+      // Registered once the game has all its files: the worker's copies come from the browser's cache.
+      restArrived.then(function () { return navigator.serviceWorker.register('sw.js'); }).then(function (reg) {
         stats.worker = 'registered';
         reg.update().catch(function () {});
       }, function (e) { stats.worker = 'failed: ' + e.message; });

@@ -104,7 +104,7 @@ def first_visit(site):
     names = json.load(open(os.path.join(site, 'files.json')))['names']
     files = ['index.html', 'sw.js'] + [names[n] for n in ['page.js', 'manifest.webmanifest', 'icon.svg',
                                                           'icon-192.png', 'game-data.js', 'game.js', 'game.wasm',
-                                                          'game.data']]
+                                                          'game.data', 'game-rest-data.js', 'game-rest.data']]
     def size(name, ext):
         p = os.path.join(site, name)
         return os.path.getsize(p + ext) if os.path.exists(p + ext) else os.path.getsize(p)

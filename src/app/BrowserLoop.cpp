@@ -12,6 +12,8 @@
 //                                 gameStoreSave after it) and copies it out again. Until then the
 //                                 frames' own saves are held back, so none writes outside it.
 //   gameVibrate(ms)               a vibration (the browser's vibration call)
+// A page that starts the game with only its first screen's files says so in
+// Module.gameContentComing; scene loads then wait until it calls gameContentArrived.
 // The page tells the game of the phone's safe area and of a phone turned upright through
 // gameSetSafeArea and gameLookAway, and (its tests, a curious player in the console) may ask the
 // running game a few things through the functions at the end.
@@ -44,6 +46,10 @@ EM_JS(int, pageSharesStore, (), {
 });
 EM_JS(void, tellPageStoreWants, (), {
     if (Module.gameStoreWants) Module.gameStoreWants();
+});
+// The page starts the game with its first screen's files and brings the rest after.
+EM_JS(int, pageBringsRestOfContent, (), {
+    return Module.gameContentComing ? 1 : 0;
 });
 // clang-format on
 
@@ -98,6 +104,8 @@ int Game::runInBrowser() {
     clock->last = SdlPlatform::seconds();
     g_run.game = this;
     g_run.end = [this] { finish(); };
+    // Until the rest of the content is here (gameContentArrived), scene loads wait for it.
+    if (pageBringsRestOfContent()) e.scenes().contentArrived = false;
     g_run.frame = [this, clock, drawn = uint64_t(0)]() mutable {
         double started = emscripten_get_now();
         if (!windowFrame(*clock, nullptr, std::nullopt)) {
@@ -124,6 +132,11 @@ int Game::runInBrowser() {
 
 namespace {
 std::string g_answer; // the last answer handed to the page, valid until the next question
+}
+
+/// The page has put the rest of the content in place: the loads waiting for it go on.
+extern "C" EMSCRIPTEN_KEEPALIVE void gameContentArrived() {
+    if (g_run.game) g_run.game->engine().scenes().contentArrived = true;
 }
 
 /// This tab's turn with the store begins: the store lets its file go, for the page to copy in

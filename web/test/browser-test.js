@@ -47,6 +47,33 @@ async function main() {
       await page.close();
     }
 
+    // The rest of the content held back on its way: the main menu draws from the first pack and
+    // says nothing; Play waits behind its loading bar and goes on once the rest arrives.
+    {
+      const { page, client } = await openGame(browser, 1280, 720);
+      const held = [];
+      await page.setRequestInterception(true);
+      page.on('request', (r) => (/game-rest/.test(r.url()) ? held.push(r) : r.continue()));
+      await page.goto(url);
+      if (await waitFor(page, () => window.gameStats.firstFrameMs !== null, 60000, 'the first frame is drawn without the rest')) {
+        await sleep(700);
+        check(held.length === 2 && await scene(page) === 'Principal_Menu', `the main menu draws with the rest held back (${held.length} held)`);
+        const said = await page.evaluate(() => window.gameStats.log);
+        check(said.length === 0, `the menu reads nothing missing (${said.join(' | ') || 'nothing logged'})`);
+        await shot(page, 'web-menu-first-pack.png');
+        await tapElement(page, client, 'Canvas/Play');
+        await sleep(1000);
+        check(await scene(page) === 'Principal_Menu' && await page.evaluate(() => window.game.active('Canvas/Loading')) === '1',
+              'Play waits behind its loading bar for the rest');
+        for (const r of held) r.continue();
+        check(await waitFor(page, () => window.game.scene() === 'Play_Menu', 10000, 'the play menu opens once the rest is in'),
+              'the play menu opens once the rest has arrived');
+        const after = await page.evaluate(() => window.gameStats.log);
+        check(after.length === 0, `nothing is logged on the way (${after.join(' | ') || 'nothing'})`);
+      }
+      await page.close();
+    }
+
     // A phone held sideways: touch, 1280x720.
     const { page, client } = await openGame(browser, 1280, 720);
     await page.goto(url);

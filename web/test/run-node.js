@@ -1,10 +1,11 @@
 #!/usr/bin/env node
 // Runs the web build's game under node, headless, with the game's own flags:
 //   node --no-experimental-fetch web/test/run-node.js SITE_DIR --headless --seed 3 --input in.txt --trace out.jsonl
-// The site's packed content is read as the page reads it. Flags that name files on this machine
+// The site's packed content (both its packs, before the start) is read as the page reads it. Flags that name files on this machine
 // (--input, --trace) are carried across: an input file is copied into the game's in-memory
 // folders before the start, a trace file copied out when the game exits. The exit status is the
-// game's.
+// game's. GAME_OPENED=FILE writes down every path the game opens, one a line (the web build
+// records so which files the main menu reads).
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -61,6 +62,15 @@ globalThis.Module = {
     FS.mkdirTree('/host');
     FS.mkdirTree('/data');
     for (const { file, inside } of inputs) FS.writeFile(inside, fs.readFileSync(file));
+    if (process.env.GAME_OPENED) {
+      const opened = [];
+      const open = FS.open;
+      FS.open = function (at, ...rest) {
+        if (typeof at === 'string') opened.push(at);
+        return open.call(this, at, ...rest);
+      };
+      process.on('exit', () => fs.writeFileSync(process.env.GAME_OPENED, opened.join('\n') + '\n'));
+    }
   }],
   postRun: [() => finish(0)],
   onExit: (code) => finish(code),
@@ -71,7 +81,8 @@ globalThis.Module = {
 globalThis.require = require;
 globalThis.__dirname = siteDir;
 globalThis.__filename = path.join(siteDir, 'game.js');
-for (const script of ['game-data.js', 'game.js']) {
+for (const script of ['game-data.js', 'game-rest-data.js', 'game.js']) {
   const file = named(script);
+  if (script === 'game-rest-data.js' && !fs.existsSync(file)) continue; // a build of one pack
   vm.runInThisContext(fs.readFileSync(file, 'utf8'), { filename: file });
 }
