@@ -30,6 +30,8 @@ constexpr float kCourse = 75;   // the length of course the bot likes
 // counts two). Most searches end within two frames.
 constexpr int kBudget = 1500;
 constexpr int kCandidateCost = 2;
+constexpr float kSampleStep = 0.05f; // seconds between two points of a course looked at
+constexpr size_t kMostSamples = 1 << 14;
 
 float distance(Vec2 a, Vec2 b) {
     return (a - b).length();
@@ -112,19 +114,20 @@ template <class Hopeless>
 float PirateBotPlanner::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t first) const {
     float len = distance(from, to);
     float total = len / kSailSpeed;
-    constexpr float kDt = 0.05f;
     // The sampled points sit on their courses up to rounding, far less than this.
     constexpr float kRounding = 0.01f;
     float worst = kClearanceCap;
     auto along = [&](float t) { return t < total ? from + (to - from) * (t / total) : to; };
     const std::vector<Hazard>& hazards = seen().hazards;
+    Prepared& prep = prepared();
     const size_t n = hazards.size();
     for (size_t k = 0; k < n; ++k) {
         ++work_;
-        const Hazard& h = hazards[first < n ? (k == 0 ? first : k <= first ? k - 1 : k) : k];
+        const size_t at = first < n ? (k == 0 ? first : k <= first ? k - 1 : k) : k;
+        const Hazard& h = hazards[at];
         // Waiting at the end counts for every hazard that stays put; one that swims is followed a
         // little beyond the arrival.
-        bool moving = h.velocity.length() > 1;
+        bool moving = prep.moving[at] != 0;
         float start = moving ? kClearanceCap + h.radius : distance(to, h.at);
         float until = moving ? total + kSharkLook : total;
         if (start - h.radius >= worst && h.grace < until) {
@@ -137,10 +140,17 @@ float PirateBotPlanner::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t 
         }
         // The nearest sample is the root of the least square (roots keep their order).
         float leastSq = INFINITY;
-        int samples = 0;
-        for (float t = h.grace; t < until; t += kDt, ++samples)
-            leastSq = std::min(leastSq, squared(along(t), h.at + h.velocity * t));
-        work_ += samples;
+        size_t count = 0;
+        const std::vector<float>& times = prep.timesOf(h, at, until, count);
+        if (count != SIZE_MAX) {
+            leastSq = leastSample(from, to, total, h, times, count);
+            work_ += static_cast<int>(count);
+        } else { // a course longer than any on the water: each sample in turn
+            int samples = 0;
+            for (float t = h.grace; t < until; t += kSampleStep, ++samples)
+                leastSq = std::min(leastSq, squared(along(t), h.at + h.velocity * t));
+            work_ += samples;
+        }
         float best = std::min(start, std::sqrt(leastSq));
         if (best - h.radius < worst) {
             worst = best - h.radius;
@@ -148,6 +158,113 @@ float PirateBotPlanner::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t 
         }
     }
     return worst;
+}
+
+void PirateBotPlanner::Prepared::of(const std::vector<Hazard>& hazards) {
+    moving.clear();
+    for (const Hazard& h : hazards)
+        moving.push_back(h.velocity.length() > 1 ? 1 : 0);
+    if (times.size() < hazards.size()) times.resize(hazards.size());
+    for (size_t k = 0; k < hazards.size(); ++k)
+        times[k].clear();
+}
+
+const std::vector<float>& PirateBotPlanner::Prepared::timesOf(const Hazard& h, size_t k, float until,
+                                                              size_t& count) {
+    // The times are summed a step at a time from the grace on, as a clock is.
+    std::vector<float>& t = times[k];
+    if (t.empty()) t.push_back(h.grace);
+    while (t.back() < until) {
+        if (t.size() >= kMostSamples) {
+            count = SIZE_MAX;
+            return t;
+        }
+        t.push_back(t.back() + kSampleStep);
+    }
+    count = static_cast<size_t>(
+        std::partition_point(t.begin(), t.end(), [until](float x) { return x < until; }) - t.begin());
+    return t;
+}
+
+PirateBotPlanner::Prepared& PirateBotPlanner::prepared() const {
+    if (judged_ == &search_.seen) return searchPrepared_;
+    if (nowPreparedAt_ != steers_) {
+        nowPrepared_.of(judged_->hazards);
+        nowPreparedAt_ = steers_;
+    }
+    return nowPrepared_;
+}
+
+// The least of the squared distances between the pirate and the hazard at the sample times
+// `times[0, count)`, the same number a look at every sample gives. Between two samples both sail
+// straight on (the pirate until it arrives, then it waits), so their distance on each stretch
+// falls to a least and then grows: the samples are looked at outwards from the nearest moment,
+// and on each side only as long as the true distance, less what rounding can take off a
+// sample's, could still come under the least found.
+float PirateBotPlanner::leastSample(Vec2 from, Vec2 to, float total, const Hazard& h,
+                                    const std::vector<float>& times, size_t count) const {
+    auto along = [&](float t) { return t < total ? from + (to - from) * (t / total) : to; };
+    auto sample = [&](size_t k) {
+        float t = times[k];
+        return squared(along(t), h.at + h.velocity * t);
+    };
+    float least = INFINITY;
+    if (count == 0) return least;
+    const double last = times[count - 1];
+    // Each coordinate of a sample's difference is off by at most a few roundings of the
+    // magnitudes that make it; this is well over that.
+    const double size = std::fabs(from.x) + std::fabs(from.y) + std::fabs(to.x) + std::fabs(to.y) +
+                        std::fabs(h.at.x) + std::fabs(h.at.y) +
+                        (std::fabs(h.velocity.x) + std::fabs(h.velocity.y)) * std::fabs(last) + 1;
+    if (!std::isfinite(size) || !std::isfinite(total) || !(total > 0) || !std::isfinite(times[0])) {
+        for (size_t k = 0; k < count; ++k)
+            least = std::min(least, sample(k));
+        return least;
+    }
+    constexpr double kRound = 1.0 / (1 << 24);
+    const double slack = 32 * kRound * size;
+    // The first sample at which the pirate has arrived.
+    const size_t arrived = static_cast<size_t>(
+        std::partition_point(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(count),
+                             [total](float t) { return t < total; }) -
+        times.begin());
+    const double px = h.at.x, py = h.at.y, vx = h.velocity.x, vy = h.velocity.y;
+    for (int stretch = 0; stretch < 2; ++stretch) {
+        size_t a = stretch == 0 ? 0 : arrived, b = stretch == 0 ? arrived : count;
+        if (a == b) continue;
+        // The difference on this stretch, exactly: r + w t.
+        double rx, ry, wx, wy;
+        if (stretch == 0) {
+            rx = double(from.x) - px;
+            ry = double(from.y) - py;
+            wx = (double(to.x) - double(from.x)) / total - vx;
+            wy = (double(to.y) - double(from.y)) / total - vy;
+        } else {
+            rx = double(to.x) - px;
+            ry = double(to.y) - py;
+            wx = -vx;
+            wy = -vy;
+        }
+        double ww = wx * wx + wy * wy;
+        double nearest = ww > 0 ? -(rx * wx + ry * wy) / ww : double(times[a]);
+        size_t mid =
+            static_cast<size_t>(std::partition_point(times.begin() + static_cast<std::ptrdiff_t>(a),
+                                                     times.begin() + static_cast<std::ptrdiff_t>(b),
+                                                     [nearest](float t) { return double(t) < nearest; }) -
+                                times.begin());
+        // No sample here can come under this (the true distance less the rounding, squared and
+        // rounded down once more).
+        auto floor = [&](size_t k) {
+            double t = times[k], x = rx + wx * t, y = ry + wy * t;
+            double d = std::sqrt(x * x + y * y) - slack;
+            return d > 0 ? d * d * (1 - 16 * kRound) : 0.0;
+        };
+        for (size_t k = mid; k < b && !(floor(k) > least); ++k)
+            least = std::min(least, sample(k));
+        for (size_t k = mid; k > a && !(floor(k - 1) > least); --k)
+            least = std::min(least, sample(k - 1));
+    }
+    return least;
 }
 
 float PirateBotPlanner::clearance(Vec2 from, Vec2 to) const {
@@ -205,6 +322,7 @@ std::optional<Vec2> PirateBotPlanner::steer(const Seen& seen, double clock, doub
                                             const ToScreen& toScreen, const Controls& controls) {
     now_ = judged_ = &seen;
     clock_ = clock;
+    ++steers_;
     // A search under way goes on; what the pirate meets meanwhile waits for the next replan.
     if (search_.active) return searchSlice(toScreen, 0);
     if (!seen.pirate || !seen.walls) return std::nullopt;
@@ -253,6 +371,7 @@ std::optional<Vec2> PirateBotPlanner::startSearch(Vec2 me, const ToScreen& toScr
     search_.active = true;
     search_.me = me;
     search_.seen = s;
+    searchPrepared_.of(search_.seen.hazards);
     search_.best.reset();
     search_.bestScore = -1e9f;
     search_.bestIndex = 0;
@@ -291,6 +410,7 @@ std::optional<Vec2> PirateBotPlanner::searchSlice(const ToScreen& toScreen, int 
     work_ = 0;
     const Vec2 me = search_.me;
     const std::vector<Hazard>& hazards = seen().hazards;
+    const std::vector<uint8_t>& moving = searchPrepared_.moving;
     // Best first: the candidate whose bound is highest is taken next. Its bound is first what it
     // would score with a course clear of everything, then, looked at more closely, what it would
     // score with the clearance of its end point (waiting there counts against every hazard that
@@ -324,8 +444,7 @@ std::optional<Vec2> PirateBotPlanner::searchSlice(const ToScreen& toScreen, int 
             for (size_t k = 0; k < hazards.size(); ++k) {
                 const Hazard& h = hazards[k];
                 float edge = ends + h.radius;
-                if (h.velocity.length() > 1 || (edge > 0 && squared(c.terms.to, h.at) >= edge * edge))
-                    continue;
+                if (moving[k] || (edge > 0 && squared(c.terms.to, h.at) >= edge * edge)) continue;
                 if (float e = distance(c.terms.to, h.at) - h.radius; e < ends) {
                     ends = e;
                     c.nearest = k;

@@ -81,6 +81,20 @@ private:
 
     const Seen& seen() const { return *judged_; }
 
+    // What the course checks need of a set of hazards, worked out once for it: whether each one
+    // swims, and the times its approach is sampled at (from its grace on, a step apart, made as
+    // far as a course has needed so far).
+    struct Prepared {
+        std::vector<uint8_t> moving;
+        std::vector<std::vector<float>> times;
+        void of(const std::vector<Hazard>& hazards);
+        /// The sample times of hazard `k` before `until`: the first `count` of the list returned.
+        const std::vector<float>& timesOf(const Hazard& h, size_t k, float until, size_t& count);
+    };
+    Prepared& prepared() const;
+    float leastSample(Vec2 from, Vec2 to, float total, const Hazard& h, const std::vector<float>& times,
+                      size_t count) const;
+
     Seen none_;
     const Seen* now_ = &none_;    // this frame's
     const Seen* judged_ = &none_; // what courses are judged on: this frame's, or a search's while it runs
@@ -119,5 +133,9 @@ private:
         int bestIndex = 0;
     };
     Search search_;
-    mutable int work_ = 0; // hazards looked at and course points sampled, for the search's share
+    mutable int work_ = 0;            // hazards looked at and course points sampled, for the search's share
+    mutable Prepared searchPrepared_; // for the search's snapshot, made when it begins
+    mutable Prepared nowPrepared_;    // for this frame's, made when first needed
+    uint64_t steers_ = 0;
+    mutable uint64_t nowPreparedAt_ = UINT64_MAX;
 };
