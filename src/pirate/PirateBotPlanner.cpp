@@ -119,7 +119,9 @@ float PirateBotPlanner::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t 
     float worst = kClearanceCap;
     auto along = [&](float t) { return t < total ? from + (to - from) * (t / total) : to; };
     const std::vector<Hazard>& hazards = seen().hazards;
-    Prepared& prep = prepared();
+    // A search looks at the same hazards over and over: what it reads of them is worked out
+    // once. A single look (the course under way) takes each sample in turn.
+    Prepared* prep = judged_ == &search_.seen ? &searchPrepared_ : nullptr;
     const size_t n = hazards.size();
     for (size_t k = 0; k < n; ++k) {
         ++work_;
@@ -127,7 +129,7 @@ float PirateBotPlanner::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t 
         const Hazard& h = hazards[at];
         // Waiting at the end counts for every hazard that stays put; one that swims is followed a
         // little beyond the arrival.
-        bool moving = prep.moving[at] != 0;
+        bool moving = prep ? prep->moving[at] != 0 : h.velocity.length() > 1;
         float start = moving ? kClearanceCap + h.radius : distance(to, h.at);
         float until = moving ? total + kSharkLook : total;
         if (start - h.radius >= worst && h.grace < until) {
@@ -140,12 +142,12 @@ float PirateBotPlanner::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t 
         }
         // The nearest sample is the root of the least square (roots keep their order).
         float leastSq = INFINITY;
-        size_t count = 0;
-        const std::vector<float>& times = prep.timesOf(h, at, until, count);
+        size_t count = SIZE_MAX;
+        const std::vector<float>* times = prep ? &prep->timesOf(h, at, until, count) : nullptr;
         if (count != SIZE_MAX) {
-            leastSq = leastSample(from, to, total, h, times, count);
+            leastSq = leastSample(from, to, total, h, *times, count);
             work_ += static_cast<int>(count);
-        } else { // a course longer than any on the water: each sample in turn
+        } else { // each sample in turn (also for a course longer than any on the water)
             int samples = 0;
             for (float t = h.grace; t < until; t += kSampleStep, ++samples)
                 leastSq = std::min(leastSq, squared(along(t), h.at + h.velocity * t));
@@ -160,10 +162,30 @@ float PirateBotPlanner::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t 
     return worst;
 }
 
+namespace {
+// The first of `times[a, b)` (times a step apart, rising) for which `before` no longer holds,
+// found from where a steady step would put it.
+template <class Before>
+size_t firstNotBefore(const std::vector<float>& times, size_t a, size_t b, double at, Before before) {
+    if (a == b) return a;
+    double steps = (at - double(times[a])) / double(kSampleStep);
+    size_t k = steps > 0 ? a + (steps < double(b - a) ? static_cast<size_t>(steps) : b - a) : a;
+    while (k > a && !before(times[k - 1]))
+        --k;
+    while (k < b && before(times[k]))
+        ++k;
+    return k;
+}
+} // namespace
+
 void PirateBotPlanner::Prepared::of(const std::vector<Hazard>& hazards) {
     moving.clear();
-    for (const Hazard& h : hazards)
+    still.clear();
+    for (size_t k = 0; k < hazards.size(); ++k) {
+        const Hazard& h = hazards[k];
         moving.push_back(h.velocity.length() > 1 ? 1 : 0);
+        if (!moving.back()) still.push_back({h.at.x, h.at.y, h.radius, k});
+    }
     if (times.size() < hazards.size()) times.resize(hazards.size());
     for (size_t k = 0; k < hazards.size(); ++k)
         times[k].clear();
@@ -181,18 +203,8 @@ const std::vector<float>& PirateBotPlanner::Prepared::timesOf(const Hazard& h, s
         }
         t.push_back(t.back() + kSampleStep);
     }
-    count = static_cast<size_t>(
-        std::partition_point(t.begin(), t.end(), [until](float x) { return x < until; }) - t.begin());
+    count = firstNotBefore(t, 0, t.size(), until, [until](float x) { return x < until; });
     return t;
-}
-
-PirateBotPlanner::Prepared& PirateBotPlanner::prepared() const {
-    if (judged_ == &search_.seen) return searchPrepared_;
-    if (nowPreparedAt_ != steers_) {
-        nowPrepared_.of(judged_->hazards);
-        nowPreparedAt_ = steers_;
-    }
-    return nowPrepared_;
 }
 
 // The least of the squared distances between the pirate and the hazard at the sample times
@@ -224,10 +236,7 @@ float PirateBotPlanner::leastSample(Vec2 from, Vec2 to, float total, const Hazar
     constexpr double kRound = 1.0 / (1 << 24);
     const double slack = 32 * kRound * size;
     // The first sample at which the pirate has arrived.
-    const size_t arrived = static_cast<size_t>(
-        std::partition_point(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(count),
-                             [total](float t) { return t < total; }) -
-        times.begin());
+    const size_t arrived = firstNotBefore(times, 0, count, total, [total](float t) { return t < total; });
     const double px = h.at.x, py = h.at.y, vx = h.velocity.x, vy = h.velocity.y;
     for (int stretch = 0; stretch < 2; ++stretch) {
         size_t a = stretch == 0 ? 0 : arrived, b = stretch == 0 ? arrived : count;
@@ -247,11 +256,7 @@ float PirateBotPlanner::leastSample(Vec2 from, Vec2 to, float total, const Hazar
         }
         double ww = wx * wx + wy * wy;
         double nearest = ww > 0 ? -(rx * wx + ry * wy) / ww : double(times[a]);
-        size_t mid =
-            static_cast<size_t>(std::partition_point(times.begin() + static_cast<std::ptrdiff_t>(a),
-                                                     times.begin() + static_cast<std::ptrdiff_t>(b),
-                                                     [nearest](float t) { return double(t) < nearest; }) -
-                                times.begin());
+        size_t mid = firstNotBefore(times, a, b, nearest, [nearest](float t) { return double(t) < nearest; });
         // No sample here can come under this (the true distance less the rounding, squared and
         // rounded down once more).
         auto floor = [&](size_t k) {
@@ -322,7 +327,6 @@ std::optional<Vec2> PirateBotPlanner::steer(const Seen& seen, double clock, doub
                                             const ToScreen& toScreen, const Controls& controls) {
     now_ = judged_ = &seen;
     clock_ = clock;
-    ++steers_;
     // A search under way goes on; what the pirate meets meanwhile waits for the next replan.
     if (search_.active) return searchSlice(toScreen, 0);
     if (!seen.pirate || !seen.walls) return std::nullopt;
@@ -410,7 +414,7 @@ std::optional<Vec2> PirateBotPlanner::searchSlice(const ToScreen& toScreen, int 
     work_ = 0;
     const Vec2 me = search_.me;
     const std::vector<Hazard>& hazards = seen().hazards;
-    const std::vector<uint8_t>& moving = searchPrepared_.moving;
+    const std::vector<Prepared::Still>& still = searchPrepared_.still;
     // Best first: the candidate whose bound is highest is taken next. Its bound is first what it
     // would score with a course clear of everything, then, looked at more closely, what it would
     // score with the clearance of its end point (waiting there counts against every hazard that
@@ -441,13 +445,14 @@ std::optional<Vec2> PirateBotPlanner::searchSlice(const ToScreen& toScreen, int 
             // still a bound.)
             work_ += static_cast<int>(hazards.size());
             float ends = kClearanceCap;
-            for (size_t k = 0; k < hazards.size(); ++k) {
-                const Hazard& h = hazards[k];
+            const Vec2 to = c.terms.to;
+            for (const Prepared::Still& h : still) {
                 float edge = ends + h.radius;
-                if (moving[k] || (edge > 0 && squared(c.terms.to, h.at) >= edge * edge)) continue;
-                if (float e = distance(c.terms.to, h.at) - h.radius; e < ends) {
+                float dx = to.x - h.x, dy = to.y - h.y, sq = dx * dx + dy * dy;
+                if (edge > 0 && sq >= edge * edge) continue;
+                if (float e = std::sqrt(sq) - h.radius; e < ends) {
                     ends = e;
-                    c.nearest = k;
+                    c.nearest = h.index;
                 }
             }
             c.most = score(ends, c.terms);

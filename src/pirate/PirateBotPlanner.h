@@ -86,12 +86,16 @@ private:
     // far as a course has needed so far).
     struct Prepared {
         std::vector<uint8_t> moving;
+        struct Still { // a hazard that stays put, in the order of the hazards
+            float x, y, radius;
+            size_t index;
+        };
+        std::vector<Still> still;
         std::vector<std::vector<float>> times;
         void of(const std::vector<Hazard>& hazards);
         /// The sample times of hazard `k` before `until`: the first `count` of the list returned.
         const std::vector<float>& timesOf(const Hazard& h, size_t k, float until, size_t& count);
     };
-    Prepared& prepared() const;
     float leastSample(Vec2 from, Vec2 to, float total, const Hazard& h, const std::vector<float>& times,
                       size_t count) const;
 
@@ -135,7 +139,4 @@ private:
     Search search_;
     mutable int work_ = 0;            // hazards looked at and course points sampled, for the search's share
     mutable Prepared searchPrepared_; // for the search's snapshot, made when it begins
-    mutable Prepared nowPrepared_;    // for this frame's, made when first needed
-    uint64_t steers_ = 0;
-    mutable uint64_t nowPreparedAt_ = UINT64_MAX;
 };
