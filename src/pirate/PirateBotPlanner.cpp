@@ -95,6 +95,41 @@ uint64_t rankKey(float score, size_t at) {
 }
 } // namespace
 
+void PirateBotPlanner::KeyHeap::down(size_t i, uint64_t k) {
+    // The key above all at the end stands in for a missing second child.
+    const size_t n = keys_.size() - 1;
+    for (size_t c = 2 * i + 1; c < n; c = 2 * i + 1) {
+        c += keys_[c + 1] < keys_[c] ? 1 : 0;
+        if (!(keys_[c] < k)) break;
+        keys_[i] = keys_[c];
+        i = c;
+    }
+    keys_[i] = k;
+}
+
+void PirateBotPlanner::KeyHeap::make() {
+    const size_t n = keys_.size() - 1;
+    for (size_t i = n / 2; i-- > 0;)
+        down(i, keys_[i]);
+}
+
+void PirateBotPlanner::KeyHeap::push(uint64_t k) {
+    size_t i = keys_.size() - 1;
+    keys_.push_back(UINT64_MAX);
+    for (; i > 0 && k < keys_[(i - 1) / 2]; i = (i - 1) / 2)
+        keys_[i] = keys_[(i - 1) / 2];
+    keys_[i] = k;
+}
+
+uint64_t PirateBotPlanner::KeyHeap::pop() {
+    const uint64_t top = keys_[0];
+    keys_.pop_back();                   // the key above all goes,
+    const uint64_t last = keys_.back(); // the last of the heap takes its place,
+    keys_.back() = UINT64_MAX;
+    if (keys_.size() > 1) down(0, last); // and sinks from the top
+    return top;
+}
+
 void PirateBotPlanner::stop() {
     target_.reset();
     search_.active = false;
@@ -397,10 +432,10 @@ std::optional<Vec2> PirateBotPlanner::startSearch(Vec2 me, const ToScreen& toScr
     }
     order_.clear();
     for (size_t i = 0; i < candidates_.size(); ++i)
-        order_.push_back(rankKey(std::isnan(candidates_[i].most) ? -std::numeric_limits<float>::infinity()
-                                                                 : candidates_[i].most,
-                                 i));
-    std::make_heap(order_.begin(), order_.end(), std::greater<>());
+        order_.add(rankKey(std::isnan(candidates_[i].most) ? -std::numeric_limits<float>::infinity()
+                                                           : candidates_[i].most,
+                           i));
+    order_.make();
     return searchSlice(toScreen, static_cast<int>(candidates_.size()) * kCandidateCost);
 }
 
@@ -425,16 +460,13 @@ std::optional<Vec2> PirateBotPlanner::searchSlice(const ToScreen& toScreen, int 
         float most = candidates_[at].most;
         return rankKey(std::isnan(most) ? -std::numeric_limits<float>::infinity() : most, at);
     };
-    auto first = std::greater<>(); // the smallest key on top
     std::optional<Vec2>& best = search_.best;
     float& bestScore = search_.bestScore;
     int& bestIndex = search_.bestIndex;
     auto wins = [&](float s, int at) { return s > bestScore || (best && s == bestScore && at < bestIndex); };
     while (!order_.empty()) {
         if (spent + work_ >= kBudget) return std::nullopt;
-        std::pop_heap(order_.begin(), order_.end(), first);
-        size_t at = order_.back() & 0xFFFFFFFFu;
-        order_.pop_back();
+        size_t at = order_.pop() & 0xFFFFFFFFu;
         Candidate& c = candidates_[at];
         if (!wins(c.most, c.index)) { // nor can any after it
             order_.clear();
@@ -457,8 +489,7 @@ std::optional<Vec2> PirateBotPlanner::searchSlice(const ToScreen& toScreen, int 
             }
             c.most = score(ends, c.terms);
             c.closer = true;
-            order_.push_back(key(at));
-            std::push_heap(order_.begin(), order_.end(), first);
+            order_.push(key(at));
             continue;
         }
         Vec2 screen;

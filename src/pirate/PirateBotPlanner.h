@@ -123,7 +123,22 @@ private:
         bool closer; // `most` holds the end point's clearance
     };
     std::vector<Candidate> candidates_;
-    std::vector<uint64_t> order_; // the candidates by their bounds, the highest on top
+    // Keys kept as a heap, the smallest on top, its sifts choosing a child without a jump (the
+    // keys are all different, so any heap hands them out in the same order).
+    class KeyHeap {
+    public:
+        void clear() { keys_.assign(1, UINT64_MAX); }
+        bool empty() const { return keys_.size() <= 1; }
+        void add(uint64_t k) { keys_.back() = k, keys_.push_back(UINT64_MAX); } // then `make`
+        void make();
+        void push(uint64_t k);
+        uint64_t pop();
+
+    private:
+        void down(size_t i, uint64_t k);
+        std::vector<uint64_t> keys_{UINT64_MAX}; // the heap, then one key above all
+    };
+    KeyHeap order_; // the candidates by their bounds, the highest on top
 
     // A replan in progress. Its search runs a little each frame, on what was seen when it began
     // (swapped in while it runs), and ends in a tap; meanwhile the course is not judged again.

@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/ui/CanvasWalk.h"
+
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 
@@ -45,16 +47,11 @@ Rect pointRect() {
 // a layout question costs a walk up the hierarchy, not a walk per level.
 class Chain {
 public:
-    struct Link {
-        const GameObject* object;
-        const RectTransform* rect; // null for a plain object
-        const Canvas* canvas;      // its first canvas, or null
-        Rect area;                 // its rectangle in its own units (RectTransform::rectOf)
-    };
+    using Link = CanvasWalk::Level;
 
     explicit Chain(const GameObject& g) {
         for (const GameObject* o = &g; o; o = o->parent()) {
-            Link l{o, o->getComponent<RectTransform>(), o->getComponent<Canvas>(), {}};
+            Link l{o, o->getComponent<RectTransform>(), o->getComponent<Canvas>(), {}, true};
             if (l.canvas) root_ = count_; // the topmost canvas wins
             push(l);
         }
@@ -70,6 +67,14 @@ public:
                 l.area = stretched(parentArea(i), *l.rect);
             }
         }
+    }
+
+    /// The chain of the object at `level` of a walk down a root canvas (level 0), whose levels
+    /// already hold their rectangles.
+    Chain(const std::vector<Link>& path, size_t level) {
+        for (size_t i = level + 1; i-- > 0;)
+            push(path[i]);
+        root_ = level;
     }
 
     /// The rectangle `r` makes of its parent's `p`.
@@ -150,6 +155,50 @@ Affine toScreen(const GameObject& g) {
     return toScreen(Chain(g));
 }
 } // namespace
+
+const GameObject& CanvasWalk::rootObject() const {
+    return root_.gameObject();
+}
+
+void CanvasWalk::read(size_t i) const {
+    // The rectangles from the top down, as a chain makes them.
+    for (size_t k = 0; k <= i; ++k) {
+        Level& l = path_[k];
+        if (l.read) continue;
+        l.read = true;
+        l.rect = l.object->getComponent<RectTransform>();
+        if (k == 0) {
+            Vec2 s = root_.size();
+            l.area = {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+            l.canvas = &root_;
+        } else if (!l.rect) {
+            l.area = pointRect();
+        } else {
+            l.area = Chain::stretched(path_[k - 1].area, *l.rect);
+        }
+    }
+}
+
+const RectTransform* CanvasWalk::rectAt(size_t i) const {
+    read(i);
+    return path_[i].rect;
+}
+
+RectTransform::ScreenArea CanvasWalk::areaAt(size_t i) const {
+    read(i);
+    RectTransform::ScreenArea a;
+    Chain chain(path_, i);
+    auto inv = toScreen(chain).inverse();
+    if (!inv) return a;
+    a.m00 = inv->m00;
+    a.m01 = inv->m01;
+    a.m10 = inv->m10;
+    a.m11 = inv->m11;
+    a.t = inv->t;
+    a.rect = chain.at(0).area;
+    a.invertible = true;
+    return a;
+}
 
 Canvas* RectTransform::rootCanvasOf(const GameObject& g) {
     Canvas* top = nullptr;
