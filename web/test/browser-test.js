@@ -178,6 +178,21 @@ async function main() {
       await sleep(100);
       await shot(page, 'web-duel-shots.png');
     }
+
+    // A page opened straight into a mode (as the benchmark's are) plays from its first frame: the
+    // window the game opens is not the player looking away.
+    for (const mode of ['Pirate_Survival', 'Cannon_Copters']) {
+      const { page: direct } = await openGame(browser, 1280, 720);
+      await direct.goto(`${url}?scene=${mode}&seed=7&bot`);
+      if (await waitFor(direct, () => window.gameStats.firstFrameMs !== null, 60000, `${mode} draws`)) {
+        const f0 = await direct.evaluate(() => window.gameStats.gameFrames);
+        await sleep(1500);
+        const s = await direct.evaluate(() => ({ scale: window.game.timeScale(), frames: window.gameStats.gameFrames }));
+        check(s.scale === 1 && s.frames > f0 + 20,
+              `${mode} opened from the address plays unpaused (time scale ${s.scale}, ${s.frames - f0} frames in 1.5 s)`);
+      }
+      await direct.close();
+    }
   } finally {
     await browser.close();
     server.kill();

@@ -24,6 +24,15 @@ Limiter::Limiter(int sampleRate, double makeUp, double ceiling)
             taps_[p][j] = sinc * w;
         }
     }
+    // No level read between the samples is higher than the highest sample around it times the
+    // largest sum of a reading's weights (a hair more, for the sums' rounding).
+    for (const auto& taps : taps_) {
+        double sum = 0;
+        for (double t : taps)
+            sum += std::abs(t);
+        reach_ = std::max(reach_, sum);
+    }
+    reach_ = std::max(1.0, reach_) * (1 + 1e-9);
 }
 
 double Limiter::peakAround() {
@@ -45,22 +54,36 @@ void Limiter::process(int16_t* samples, size_t count) {
         // The sample in the middle of `recent_` enters the look-ahead now, with the highest level
         // the stream reaches from it to the next.
         double x = recent_[kHalfTaps - 1];
-        double m = peakAround();
+        // Most of the time the stream is well under the ceiling around here, and nothing between
+        // its samples can reach it: the readings between them are needed only near it.
+        double highest = 0;
+        for (double r : recent_)
+            highest = std::max(highest, std::abs(r));
+        double m = highest * reach_ / 32768.0 <= ceiling_ ? 0.0 : peakAround();
         // The gain it needs, and the gain coming back up after earlier peaks.
         double need = m > ceiling_ ? ceiling_ / m : 1.0;
         released_ = std::min(need, released_ + (1 - released_) * release_);
+        // Let go all the way once within a hair of 1 (it would otherwise creep towards 1 forever).
+        if (released_ > 1 - 1e-9) released_ = 1;
 
         // The oldest sample of the window leaves now. Every low of the last `n` samples covers it,
         // so their average (the glide) is never above what it needs.
         size_t oldest = (at_ + 1) % n;
         double out = input_[oldest];
         input_[at_] = x;
+        heldLow_ += (released_ < 1) - (held_[at_] < 1);
         held_[at_] = released_;
-        lows_[at_] = *std::min_element(held_.begin(), held_.end());
-        double g = 0;
-        for (double l : lows_)
-            g += l;
-        g /= static_cast<double>(n);
+        double low = heldLow_ ? *std::min_element(held_.begin(), held_.end()) : 1.0;
+        lowsLow_ += (low < 1) - (lows_[at_] < 1);
+        lows_[at_] = low;
+        // (Once every gain over the look-ahead is back at 1, their average is 1.)
+        double g = 1;
+        if (lowsLow_) {
+            g = 0;
+            for (double l : lows_)
+                g += l;
+            g /= static_cast<double>(n);
+        }
         at_ = oldest;
 
         double y = std::clamp(out * g, -ceiling_ * 32768.0, ceiling_ * 32768.0);

@@ -32,12 +32,14 @@ private:
     double peakAround(); // the highest level from the middle of `recent_` to just short of the next
 
     double makeUp_, ceiling_, release_;
+    double reach_ = 0; // how far above the highest of `recent_` the levels between them can swing
     size_t window_;
     std::array<double, 2 * kHalfTaps> recent_{};                     // the last samples in, oldest first
     std::array<std::array<double, 2 * kHalfTaps>, kBetween> taps_{}; // reading an eighth, a quarter ... on
-    std::vector<double> input_; // samples on their way out, after the make-up gain
-    std::vector<double> held_;  // the released gain each of them needs
-    std::vector<double> lows_;  // the lowest of `held_` over the look-ahead, for each of them
+    std::vector<double> input_;        // samples on their way out, after the make-up gain
+    std::vector<double> held_;         // the released gain each of them needs
+    std::vector<double> lows_;         // the lowest of `held_` over the look-ahead, for each of them
+    size_t heldLow_ = 0, lowsLow_ = 0; // how many of `held_` and of `lows_` are under 1
     size_t at_ = 0;
     double released_ = 1, lastGain_ = 1;
 };

@@ -99,6 +99,11 @@ public:
     class Projection {
     public:
         Vec3 toScreen(const Vec3& world) const;
+        /// A world point in the camera's own frame: x right, y up, z forward.
+        Vec3 toCamera(const Vec3& world) const { return view_.inverse * (world - view_.position); }
+        /// Half the view's width and height at a distance of 1 (perspective) or at any distance.
+        Vec2 halfExtent() const { return view_.half; }
+        bool orthographic() const { return orthographic_; }
 
     private:
         friend class Camera;

@@ -380,9 +380,16 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create(Engine& engine, SdlPlat
               [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
 
     if (s.settings.window) {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+        // A page draws only through WebGL. A window made without it is made again by the renderer,
+        // and that hides and shows the page's canvas after the page already had the focus: the
+        // game would take it for the player looking away and a game opened straight into a mode
+        // would begin paused.
+        flags |= SDL_WINDOW_OPENGL;
+#endif
         s.window = SDL_CreateWindow(s.settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    s.settings.width, s.settings.height,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                    s.settings.width, s.settings.height, flags);
         if (!s.window)
             return R::failure(std::string("no window can be opened (") + SDL_GetError() +
                               "); run with --headless, or under xvfb-run without a display");

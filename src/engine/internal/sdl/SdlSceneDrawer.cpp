@@ -55,21 +55,32 @@ std::vector<float> breakpoints(int grid, float offset, float tiling) {
 // or reads past the texture and crashes (the same backdrop in a 1920x1080 frame).
 constexpr float kMaxCellPixels = 256;
 
+// A quad in perspective is cut into a grid so that its texture follows the depth; cells this
+// small on the screen show no bend, so a quad that is small on the screen (a shadow, a mark on
+// the water) needs fewer of them than one that fills it.
+constexpr float kPerspectiveCellPixels = 48;
+
 // Draws a picture's rectangle cell by cell: SDL cannot repeat a texture, so every repeat of a
-// tiled texture is a cell of its own, the grid keeps far and near parts of a quad in
-// proportion, and a picture larger on the screen than kMaxCellPixels is cut finer.
+// tiled texture is a cell of its own, the grid (up to `grid` cells a side, fewer for a quad small on
+// the screen) keeps far and near parts of a quad in proportion, and a picture larger on the screen
+// than kMaxCellPixels is cut finer.
 void drawCells(SDL_Renderer* r, SDL_Texture* tex, SDL_Color color, const Mapping& map, Vec2 offset,
                Vec2 tiling, bool flipX, int grid) {
     {
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool any = false;
+        int seen = 0;
         for (auto [s, t] : {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}})
             if (auto p = map(s, t)) {
                 x0 = any ? std::min(x0, p->x) : p->x, x1 = any ? std::max(x1, p->x) : p->x;
                 y0 = any ? std::min(y0, p->y) : p->y, y1 = any ? std::max(y1, p->y) : p->y;
                 any = true;
+                ++seen;
             }
         float extent = std::min(std::max(x1 - x0, y1 - y0), 1e5f);
+        // (A quad reaching behind the camera keeps its whole grid: only the cells in front are drawn.)
+        if (seen == 4 && grid > 1)
+            grid = std::clamp(static_cast<int>(std::ceil(extent / kPerspectiveCellPixels)), 1, grid);
         if (any && extent > kMaxCellPixels * static_cast<float>(grid))
             grid = std::min(64, static_cast<int>(std::ceil(extent / kMaxCellPixels)));
     }
@@ -115,6 +126,56 @@ void drawCells(SDL_Renderer* r, SDL_Texture* tex, SDL_Color color, const Mapping
     if (!v.empty())
         SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(),
                            static_cast<int>(idx.size()));
+}
+
+// The part of a flat quad that the camera sees, as the smallest rectangle of the quad's own
+// coordinates (s and t from 0 to 1) that holds it; nothing when none of it is in view. The quad is
+// given by three corners in the camera's frame: (0, 0), (1, 0) and (0, 1). A quad far larger
+// than the screen (the sea) is then cut into cells over the part on the screen only.
+std::optional<Rect> partInView(const Camera::Projection& view, float near, float far, Vec3 c00, Vec3 c10,
+                               Vec3 c01) {
+    struct Corner {
+        float s, t;
+        Vec3 c;
+    };
+    Vec3 dt = c01 - c00;
+    std::vector<Corner> poly{{0, 0, c00}, {1, 0, c10}, {1, 1, c10 + dt}, {0, 1, c01}}, next;
+    // Each side of the view keeps what is on its inner side: a level that is linear in the
+    // camera's frame, and so along the quad too.
+    Vec2 half = view.halfExtent();
+    bool flat = view.orthographic();
+    auto clip = [&](auto inside) {
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const Corner& a = poly[i];
+            const Corner& b = poly[(i + 1) % poly.size()];
+            float fa = inside(a.c), fb = inside(b.c);
+            if (fa >= 0) next.push_back(a);
+            if ((fa >= 0) != (fb >= 0)) {
+                float k = fa / (fa - fb);
+                next.push_back({a.s + k * (b.s - a.s), a.t + k * (b.t - a.t), a.c + (b.c - a.c) * k});
+            }
+        }
+        std::swap(poly, next);
+    };
+    clip([&](const Vec3& c) { return c.z - near; });
+    clip([&](const Vec3& c) { return far - c.z; });
+    for (float side : {-1.0f, 1.0f}) {
+        clip([&](const Vec3& c) { return (flat ? half.x : c.z * half.x) + side * c.x; });
+        clip([&](const Vec3& c) { return (flat ? half.y : c.z * half.y) + side * c.y; });
+    }
+    if (poly.empty()) return std::nullopt;
+    float s0 = 1, s1 = 0, t0 = 1, t1 = 0;
+    for (const Corner& c : poly) {
+        s0 = std::min(s0, c.s), s1 = std::max(s1, c.s);
+        t0 = std::min(t0, c.t), t1 = std::max(t1, c.t);
+    }
+    // A hair wider against rounding, within the quad.
+    constexpr float kSlack = 1e-4f;
+    s0 = std::max(0.0f, s0 - kSlack), t0 = std::max(0.0f, t0 - kSlack);
+    s1 = std::min(1.0f, s1 + kSlack), t1 = std::min(1.0f, t1 + kSlack);
+    if (s1 <= s0 || t1 <= t0) return std::nullopt;
+    return Rect{s0, t0, s1 - s0, t1 - t0};
 }
 
 // The clip of every mask above an element, in SDL pixels; nothing when no mask holds it.
@@ -342,12 +403,18 @@ void SdlSceneDrawer::drawSprite(const Camera& camera, const SpriteRenderer& sr) 
         SDL_Texture* tex =
             textures_.sprite(sprite, std::max(pixels * growthAhead(g) / std::max(1.0f, tiles), 16.0f));
         if (!tex) return;
+        auto part = partInView(projection, near, camera.farClipPlane, projection.toCamera(world(0, 0)),
+                               projection.toCamera(world(1, 0)), projection.toCamera(world(0, 1)));
+        if (!part) return;
+        // The part in view is drawn as a quad of its own, its texture where it was on the whole.
         Mapping map = [&](float s, float t) -> std::optional<SDL_FPoint> {
-            Vec3 p = projection.toScreen(world(s, t));
+            Vec3 p = projection.toScreen(world(part->x + s * part->width, part->y + t * part->height));
             if (p.z < near) return std::nullopt;
             return SDL_FPoint{p.x, H - p.y};
         };
-        drawCells(renderer_, tex, color, map, sr.textureOffset, sr.tiling, sr.flipX, 12);
+        Vec2 offset{sr.textureOffset.x + part->x * sr.tiling.x, sr.textureOffset.y + part->y * sr.tiling.y};
+        Vec2 tiling{sr.tiling.x * part->width, sr.tiling.y * part->height};
+        drawCells(renderer_, tex, color, map, offset, tiling, sr.flipX, 12);
         return;
     }
 
