@@ -21,11 +21,13 @@ public:
         const RectTransform* rect; ///< null for a plain object
         const Canvas* canvas;      ///< the walk's canvas at level 0, else unread
         Rect area;                 ///< its rectangle in its own units (`RectTransform::rectOf`)
+        float place[6];            ///< its own units to its parent's (the canvas's: to the screen)
         bool read;
     };
-    explicit CanvasWalk(const Canvas& root) : root_(root) {}
-    /// Calls `visit(walk)` at each active object of the tree, the canvas's own first.
-    template <class Visit> void run(Visit&& visit) {
+    /// Calls `visit(walk)` at each active object of the tree of `root`, the canvas's own first.
+    /// One walk may run down several canvases in turn.
+    template <class Visit> void run(const Canvas& root, Visit&& visit) {
+        root_ = &root;
         path_.clear();
         down(rootObject(), visit);
     }
@@ -40,7 +42,7 @@ public:
 private:
     template <class Visit> void down(const GameObject& g, Visit& visit) {
         if (!g.activeInHierarchy()) return;
-        path_.push_back({&g, nullptr, nullptr, {}, false});
+        path_.push_back({&g, nullptr, nullptr, {}, {}, false});
         visit(*this);
         for (size_t i = 0; i < g.childCount(); ++i)
             down(*g.child(i), visit);
@@ -48,6 +50,6 @@ private:
     }
     const GameObject& rootObject() const;
     void read(size_t i) const;
-    const Canvas& root_;
+    const Canvas* root_ = nullptr;
     mutable std::vector<Level> path_;
 };

@@ -51,7 +51,7 @@ public:
 
     explicit Chain(const GameObject& g) {
         for (const GameObject* o = &g; o; o = o->parent()) {
-            Link l{o, o->getComponent<RectTransform>(), o->getComponent<Canvas>(), {}, true};
+            Link l{o, o->getComponent<RectTransform>(), o->getComponent<Canvas>(), {}, {}, true};
             if (l.canvas) root_ = count_; // the topmost canvas wins
             push(l);
         }
@@ -67,14 +67,6 @@ public:
                 l.area = stretched(parentArea(i), *l.rect);
             }
         }
-    }
-
-    /// The chain of the object at `level` of a walk down a root canvas (level 0), whose levels
-    /// already hold their rectangles.
-    Chain(const std::vector<Link>& path, size_t level) {
-        for (size_t i = level + 1; i-- > 0;)
-            push(path[i]);
-        root_ = level;
     }
 
     /// The rectangle `r` makes of its parent's `p`.
@@ -115,8 +107,7 @@ Vec2 anchorReference(const Rect& p, const RectTransform& r) {
 }
 
 // Link i's own units to its parent's.
-Affine toParent(const Chain& chain, size_t i) {
-    const Chain::Link& l = chain.at(i);
+Affine toParent(const Chain::Link& l, const Rect& parentArea) {
     const GameObject& g = *l.object;
     Quat q = g.localRotation();
     Vec3 s = g.localScale();
@@ -129,7 +120,31 @@ Affine toParent(const Chain& chain, size_t i) {
     a.m11 = ay.y;
     Vec3 lp = g.localPosition();
     a.t = {lp.x, lp.y};
-    if (l.rect) a.t += anchorReference(chain.parentArea(i), *l.rect);
+    if (l.rect) a.t += anchorReference(parentArea, *l.rect);
+    return a;
+}
+
+Affine toParent(const Chain& chain, size_t i) {
+    return toParent(chain.at(i), chain.parentArea(i));
+}
+
+// A root canvas's units to the screen.
+Affine canvasToScreen(const Canvas& c) {
+    float k = c.scaleFactor();
+    Vec2 centre = c.screenSize() * 0.5f;
+    Affine s;
+    s.m00 = s.m11 = k;
+    s.t = centre;
+    return s;
+}
+
+void keep(const Affine& a, float (&place)[6]) {
+    place[0] = a.m00, place[1] = a.m01, place[2] = a.m10, place[3] = a.m11, place[4] = a.t.x,
+    place[5] = a.t.y;
+}
+Affine kept(const float (&place)[6]) {
+    Affine a;
+    a.m00 = place[0], a.m01 = place[1], a.m10 = place[2], a.m11 = place[3], a.t = {place[4], place[5]};
     return a;
 }
 
@@ -137,15 +152,7 @@ Affine toParent(const Chain& chain, size_t i) {
 Affine toScreen(const Chain& chain) {
     Affine a;
     for (size_t i = 0; i < chain.size(); ++i) {
-        if (chain.rootCanvas(i)) {
-            const Canvas& c = *chain.at(i).canvas;
-            float k = c.scaleFactor();
-            Vec2 centre = c.screenSize() * 0.5f;
-            Affine s;
-            s.m00 = s.m11 = k;
-            s.t = centre;
-            return s.after(a);
-        }
+        if (chain.rootCanvas(i)) return canvasToScreen(*chain.at(i).canvas).after(a);
         a = toParent(chain, i).after(a);
     }
     return a;
@@ -157,7 +164,7 @@ Affine toScreen(const GameObject& g) {
 } // namespace
 
 const GameObject& CanvasWalk::rootObject() const {
-    return root_.gameObject();
+    return root_->gameObject();
 }
 
 void CanvasWalk::read(size_t i) const {
@@ -168,14 +175,14 @@ void CanvasWalk::read(size_t i) const {
         l.read = true;
         l.rect = l.object->getComponent<RectTransform>();
         if (k == 0) {
-            Vec2 s = root_.size();
+            Vec2 s = root_->size();
             l.area = {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
-            l.canvas = &root_;
-        } else if (!l.rect) {
-            l.area = pointRect();
-        } else {
-            l.area = Chain::stretched(path_[k - 1].area, *l.rect);
+            l.canvas = root_;
+            keep(canvasToScreen(*root_), l.place);
+            continue;
         }
+        l.area = l.rect ? Chain::stretched(path_[k - 1].area, *l.rect) : pointRect();
+        keep(toParent(l, path_[k - 1].area), l.place);
     }
 }
 
@@ -187,15 +194,18 @@ const RectTransform* CanvasWalk::rectAt(size_t i) const {
 RectTransform::ScreenArea CanvasWalk::areaAt(size_t i) const {
     read(i);
     RectTransform::ScreenArea a;
-    Chain chain(path_, i);
-    auto inv = toScreen(chain).inverse();
+    // As a chain composes it: from the element up, each level's place after what is below it.
+    Affine m;
+    for (size_t k = i; k > 0; --k)
+        m = kept(path_[k].place).after(m);
+    auto inv = kept(path_[0].place).after(m).inverse();
     if (!inv) return a;
     a.m00 = inv->m00;
     a.m01 = inv->m01;
     a.m10 = inv->m10;
     a.m11 = inv->m11;
     a.t = inv->t;
-    a.rect = chain.at(0).area;
+    a.rect = path_[i].area;
     a.invertible = true;
     return a;
 }

@@ -82,8 +82,11 @@ std::vector<Canvas*> ScreenInterface::rootCanvases() const {
         if (Canvas* c = r.get();
             c && c->isActiveAndEnabled() && RectTransform::rootCanvasOf(c->gameObject()) == c)
             canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // In their sorting order, canvases of the same order as they came (a screen has a few: an
+    // insertion sort, which keeps that order as a stable sort does, without its buffer).
+    for (size_t i = 1; i < canvases.size(); ++i)
+        for (size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j)
+            std::swap(canvases[j], canvases[j - 1]);
     return canvases;
 }
 
@@ -105,12 +108,12 @@ template <class Each> void eachBlocker(const std::vector<Canvas*>& canvases, Eac
         std::optional<RectTransform::ScreenArea> area; // none: no mask that counts there
     };
     std::vector<MaskAt> masks;
+    CanvasWalk walk;
     std::vector<RectTransform::ScreenArea> above; // masks above the canvas, bottom first
     for (Canvas* c : canvases) {
         bool aboveRead = false;
         masks.clear();
-        CanvasWalk walk(*c);
-        walk.run([&](const CanvasWalk& w) {
+        walk.run(*c, [&](const CanvasWalk& w) {
             const size_t top = w.depth() - 1;
             const GameObject& g = w.object(top);
             auto masksOver = [&](auto&& add) {
