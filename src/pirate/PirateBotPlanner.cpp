@@ -228,8 +228,9 @@ void PirateBotPlanner::Prepared::of(const std::vector<Hazard>& hazards) {
 
 const std::vector<float>& PirateBotPlanner::Prepared::timesOf(const Hazard& h, size_t k, float until,
                                                               size_t& count) {
-    // The times are summed a step at a time from the grace on, as a clock is.
-    std::vector<float>& t = times[k];
+    // The times are summed a step at a time from the grace on, as a clock is. Most hazards can
+    // hurt at once: those share the times from nought, kept from search to search.
+    std::vector<float>& t = std::bit_cast<uint32_t>(h.grace) == 0 ? fromNought : times[k];
     if (t.empty()) t.push_back(h.grace);
     while (t.back() < until) {
         if (t.size() >= kMostSamples) {
@@ -328,6 +329,14 @@ PirateBotPlanner::Terms PirateBotPlanner::terms(Vec2 from, Vec2 to) const {
         0.15f * std::fabs(distance(from, to) - kCourse); // a good stretch, neither a hop nor a crossing
     for (const Refused& r : refused_)
         if (distance(to, r.at) < 10) ++t.refused;
+    for (const Lane& l : s.lanes)
+        if (float off = std::fabs(t.to.y - l.z); off < kLaneHalf) {
+            if (t.laneCount == Terms::kLanes) {
+                t.laneCount = -1;
+                break;
+            }
+            t.lanes[t.laneCount++] = kLaneCost * (1 - off / kLaneHalf);
+        }
     return t;
 }
 
@@ -341,6 +350,11 @@ float PirateBotPlanner::score(float clearance, const Terms& t) const {
     for (int i = 0; i < t.refused; ++i)
         s -= 50;
     // No place to wait where a shark is about to cross; the shark itself is dodged once it shows.
+    if (t.laneCount >= 0) {
+        for (int i = 0; i < t.laneCount; ++i)
+            s -= t.lanes[i];
+        return s;
+    }
     for (const Lane& l : seen().lanes)
         if (float off = std::fabs(t.to.y - l.z); off < kLaneHalf) s -= kLaneCost * (1 - off / kLaneHalf);
     return s;

@@ -68,6 +68,11 @@ private:
         float corners[4] = {};
         float course = 0;
         int refused = 0;
+        // What each signed lane the point lies on takes off, in the lanes' order (worked out
+        // once; more lanes than this are looked at each time instead).
+        static constexpr int kLanes = 8;
+        float lanes[kLanes] = {};
+        int laneCount = 0; // -1: too many
     };
     std::optional<Vec2> startSearch(Vec2 me, const ToScreen& toScreen, const Controls& controls);
     std::optional<Vec2> searchSlice(const ToScreen& toScreen, int spent);
@@ -92,6 +97,7 @@ private:
         };
         std::vector<Still> still;
         std::vector<std::vector<float>> times;
+        std::vector<float> fromNought; // the times of every hazard with no grace
         void of(const std::vector<Hazard>& hazards);
         /// The sample times of hazard `k` before `until`: the first `count` of the list returned.
         const std::vector<float>& timesOf(const Hazard& h, size_t k, float until, size_t& count);
