@@ -56,11 +56,12 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
 # The page: the frame loop is the browser's (no ASYNCIFY), memory grows as needed, the packed
 # content arrives as a separate preloaded file (web/index.html loads it), the store's folder is
-# kept in the browser's IndexedDB, and SDL's audio context resumes on the first touch.
+# kept in the browser's IndexedDB, SDL's audio context resumes on the first touch, and the
+# canvas's WebGL context is the one the page made while the game downloaded (web/page.js).
 # (A file, so that no shell or ninja reads the names' dollar signs.)
 file(WRITE "${CMAKE_BINARY_DIR}/web-library-functions.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 add_link_options(
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFORCE_FILESYSTEM=1 -lidbfs.js -sGL_PREINITIALIZED_CONTEXT=1
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','addRunDependency','removeRunDependency','FS_createPath','FS_createDataFile','FS_createPreloadedFile']"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")

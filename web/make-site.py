@@ -47,6 +47,25 @@ def versioned_name(name, data):
     return f'{stem}.{digest(data)}.{ext}'
 
 
+# terser (Debian's node-terser, which scripts/web installs) over a script read from stdin.
+MINIFY = '''
+let text = '';
+process.stdin.on('data', (d) => { text += d; });
+process.stdin.on('end', () => require('terser').minify(text, { compress: {}, mangle: true })
+  .then((r) => process.stdout.write(r.code), (e) => { console.error(e.message); process.exit(1); }));
+'''
+
+
+def minified(script):
+    """The page's script minified (the names inside its functions shortened), or as it is where
+    terser is not installed."""
+    if not shutil.which('node'):
+        return script
+    env = dict(os.environ, NODE_PATH='/usr/share/nodejs')
+    r = subprocess.run(['node', '-e', MINIFY], input=script, capture_output=True, text=True, env=env)
+    return r.stdout if r.returncode == 0 and r.stdout else script
+
+
 def compress(path):
     """NAME.gz (zopfli where it is installed: a few per cent smaller) and NAME.br (brotli)."""
     gz = path + '.gz'
@@ -99,7 +118,7 @@ def main():
     if '/*BUILD*/' not in page:
         sys.exit('make-site: web/page.js has no /*BUILD*/ mark for the build\'s file list')
     page = page.replace('/*BUILD*/', json.dumps({'build': build, 'label': label, 'files': files}) + ' || ')
-    data['page.js'] = page.encode()
+    data['page.js'] = minified(page).encode()
     names['page.js'] = versioned_name('page.js', data['page.js'])
 
     index = read(web, 'index.html').decode()

@@ -148,6 +148,22 @@
     if (Context) window.Module.SDL2 = { audioContext: new Context() };
   } catch (e) { /* the game makes its own when it opens the sound */ }
 
+  // The canvas's drawing context is made while the game's files download, with the extensions
+  // switched on that the game's graphics layer switches on: some tens of milliseconds that came
+  // after the last byte, on the way to the first frame. The game takes this context as it is
+  // (the attributes its renderer would ask for).
+  function prepareCanvas() {
+    if (window.Module.preinitializedWebGLContext) return;
+    try {
+      var gl = window.Module.canvas.getContext('webgl', { alpha: false, depth: true, stencil: false, antialias: false });
+      if (!gl) return; // the game says it cannot draw
+      (gl.getSupportedExtensions() || []).forEach(function (ext) {
+        if (ext.indexOf('lose_context') < 0 && ext.indexOf('debug') < 0) gl.getExtension(ext);
+      });
+      window.Module.preinitializedWebGLContext = gl;
+    } catch (e) { /* the game makes its own */ }
+  }
+
   function load() {
     show(0.02, 'Loading the game…');
     var wasm = fetchCounted('game.wasm', 'application/wasm');
@@ -163,6 +179,7 @@
       fail('The game could not be loaded (' + e.message + '). Check the connection and reload the page.');
     });
     compiled.catch(function (e) { fail('The game could not be loaded (' + e.message + '). Reload the page to try again.'); });
+    prepareCanvas();
   }
 
   // --- builds: a newer one waiting takes over before anything loads -------------------------------

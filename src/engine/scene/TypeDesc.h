@@ -10,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,25 @@ struct Remapper {
     std::function<Component*(Component*)> component;
 };
 
+/// A pointer to a member of a component class, kept as its bytes beside a plain function that
+/// knows the member's type and reads them back. (Each field and operation in a std::function of
+/// its own was some hundreds of bytes of code and names apiece, in a browser's download too.)
+struct MemberBytes {
+    alignas(void*) unsigned char bytes[3 * sizeof(void*)] = {};
+
+    template <class P> static MemberBytes of(P p) {
+        static_assert(sizeof(P) <= sizeof(bytes) && std::is_trivially_copyable_v<P>);
+        MemberBytes b;
+        std::memcpy(b.bytes, &p, sizeof p);
+        return b;
+    }
+    template <class P> P as() const {
+        P p;
+        std::memcpy(&p, bytes, sizeof p);
+        return p;
+    }
+};
+
 /// One settable field of a component class.
 struct FieldDesc {
     std::string name;
@@ -48,12 +68,15 @@ struct FieldDesc {
     bool list = false;
     std::type_index assetType = typeid(void);     ///< for Asset fields: the asset class
     const TypeDesc& (*componentType)() = nullptr; ///< for Component fields: the class wanted
-    std::function<void*(Component&)> member;      ///< address of the field in an instance
+    void* (*access)(Component& c, const MemberBytes& m) = nullptr;
+    MemberBytes where; ///< the field, for `access`
     bool (*assign)(void* member, const FieldValue& v) = nullptr;
     void (*remap)(void* member, const Remapper& r) = nullptr;
     void (*copyValue)(void* dst, const void* src) = nullptr;
     Component* (*pick)(GameObject& g) = nullptr; ///< for Component fields: the component on `g`
 
+    /// The address of the field in an instance.
+    void* member(Component& c) const { return access(c, where); }
     /// Sets the field on `c`; false if the value is of the wrong kind.
     bool set(Component& c, const FieldValue& v) const { return assign(member(c), v); }
 };
@@ -69,9 +92,13 @@ using OpArg = std::variant<std::monostate, std::string, int, float>;
 struct OpDesc {
     std::string name;
     ArgKind arg = ArgKind::None;
-    std::function<void(Component&, const OpArg&)> invoke;
+    void (*call)(Component& c, const OpArg& a, const MemberBytes& f) = nullptr;
+    MemberBytes where;         ///< the member function, for `call`
     bool namesScene = false;   ///< its text argument is a scene's name (content checks look it up)
     bool namesAddress = false; ///< its text argument is a web address (content checks look at it)
+
+    /// Calls the operation on `c` (the argument of the kind it takes).
+    void invoke(Component& c, const OpArg& a) const { call(c, a, where); }
 };
 
 /// Converts a text (from a script or a file) to the argument an operation wants.
@@ -81,8 +108,8 @@ bool parseOpArg(ArgKind kind, std::string_view text, OpArg& out);
 struct TypeDesc {
     std::string name;
     std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> make; ///< null for classes that cannot be made from data
-    std::function<std::unique_ptr<Component>(const Component&)> copy;
+    std::unique_ptr<Component> (*make)() = nullptr; ///< null for classes that cannot be made from data
+    std::unique_ptr<Component> (*copy)(const Component&) = nullptr;
     std::vector<FieldDesc> fields;
     std::vector<OpDesc> ops;
 
@@ -201,7 +228,10 @@ public:
         FieldDesc f;
         f.name = std::move(n);
         f.kind = Tr::kind;
-        f.member = [m](Component& c) -> void* { return &(static_cast<T&>(c).*m); };
+        f.where = MemberBytes::of(m);
+        f.access = [](Component& c, const MemberBytes& b) -> void* {
+            return &(static_cast<T&>(c).*b.as<M B::*>());
+        };
         f.assign = [](void* p, const FieldValue& v) { return Tr::assign(*static_cast<M*>(p), v); };
         f.copyValue = [](void* dst, const void* src) { *static_cast<M*>(dst) = *static_cast<const M*>(src); };
         describeElement<M>(f);
@@ -211,26 +241,29 @@ public:
 
     /// A public operation with no argument, or one text, integer or float argument.
     Describe& op(std::string n, void (T::*f)()) {
-        return addOp(std::move(n), ArgKind::None,
-                     [f](Component& c, const OpArg&) { (static_cast<T&>(c).*f)(); });
+        return addOp(std::move(n), ArgKind::None, f, [](Component& c, const OpArg&, const MemberBytes& b) {
+            (static_cast<T&>(c).*b.as<void (T::*)()>())();
+        });
     }
     Describe& op(std::string n, void (T::*f)(std::string)) {
-        return addOp(std::move(n), ArgKind::Text, [f](Component& c, const OpArg& a) {
-            (static_cast<T&>(c).*f)(std::get<std::string>(a));
+        return addOp(std::move(n), ArgKind::Text, f, [](Component& c, const OpArg& a, const MemberBytes& b) {
+            (static_cast<T&>(c).*b.as<void (T::*)(std::string)>())(std::get<std::string>(a));
         });
     }
     Describe& op(std::string n, void (T::*f)(const std::string&)) {
-        return addOp(std::move(n), ArgKind::Text, [f](Component& c, const OpArg& a) {
-            (static_cast<T&>(c).*f)(std::get<std::string>(a));
+        return addOp(std::move(n), ArgKind::Text, f, [](Component& c, const OpArg& a, const MemberBytes& b) {
+            (static_cast<T&>(c).*b.as<void (T::*)(const std::string&)>())(std::get<std::string>(a));
         });
     }
     Describe& op(std::string n, void (T::*f)(int)) {
-        return addOp(std::move(n), ArgKind::Int,
-                     [f](Component& c, const OpArg& a) { (static_cast<T&>(c).*f)(std::get<int>(a)); });
+        return addOp(std::move(n), ArgKind::Int, f, [](Component& c, const OpArg& a, const MemberBytes& b) {
+            (static_cast<T&>(c).*b.as<void (T::*)(int)>())(std::get<int>(a));
+        });
     }
     Describe& op(std::string n, void (T::*f)(float)) {
-        return addOp(std::move(n), ArgKind::Float,
-                     [f](Component& c, const OpArg& a) { (static_cast<T&>(c).*f)(std::get<float>(a)); });
+        return addOp(std::move(n), ArgKind::Float, f, [](Component& c, const OpArg& a, const MemberBytes& b) {
+            (static_cast<T&>(c).*b.as<void (T::*)(float)>())(std::get<float>(a));
+        });
     }
 
     /// Marks the operation described last as taking a scene's name, which content checks look up.
@@ -271,8 +304,10 @@ private:
             f.assetType = typeid(typename E::element_type);
         }
     }
-    Describe& addOp(std::string n, ArgKind k, std::function<void(Component&, const OpArg&)> fn) {
-        d_.ops.push_back(OpDesc{std::move(n), k, std::move(fn)});
+    template <class F>
+    Describe& addOp(std::string n, ArgKind k, F f,
+                    void (*call)(Component&, const OpArg&, const MemberBytes&)) {
+        d_.ops.push_back(OpDesc{std::move(n), k, call, MemberBytes::of(f)});
         return *this;
     }
     TypeDesc& d_;
