@@ -55,8 +55,12 @@ bool Click_Position_Manager::pointerOverInterface() const {
     const ScreenInterface& ui = scene().screen();
     if (ui.isPointerOverElement()) return true;
     const Input& in = scene().input();
-    if (in.touchCount() > 0 && in.getTouch(0).phase == TouchPhase::Began)
+    if (in.touchCount() > 0 && in.getTouch(0).phase == TouchPhase::Began) {
+        // A finger where the pointer is meets what the pointer met: nothing.
+        Vec2 at = in.getTouch(0).position, pointer = in.mousePosition();
+        if (at.x == pointer.x && at.y == pointer.y) return false;
         return ui.isPointerOverElement(in.getTouch(0).fingerId);
+    }
     return false;
 }
 

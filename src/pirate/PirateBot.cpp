@@ -113,12 +113,19 @@ void PirateBot::input(Scene& scene) {
     case Phase::Playing: {
         const PirateBotPlanner::Seen& seen = sight_.look(scene, *cam, clock_, frameSeconds, reaction);
         // A tap reaches the water where the camera shows the point now, away from the screen's edges.
-        auto toScreen = [cam](Vec2 water) -> std::optional<Vec2> {
-            Vec3 s = cam->worldToScreenPoint({water.x, 0, water.y});
+        // Nothing moves while the bot looks for a course: the camera's view, taken at the first
+        // point, holds for all the points of this frame.
+        std::optional<Camera::Projection> view;
+        float width = 0, height = 0;
+        auto toScreen = [cam, &view, &width, &height](Vec2 water) -> std::optional<Vec2> {
+            if (!view) {
+                view = cam->projection();
+                width = static_cast<float>(cam->pixelWidth());
+                height = static_cast<float>(cam->pixelHeight());
+            }
+            Vec3 s = view->toScreen({water.x, 0, water.y});
             constexpr float kEdge = 8;
-            if (!(s.z > 0) || s.x < kEdge || s.y < kEdge ||
-                s.x > static_cast<float>(cam->pixelWidth()) - kEdge ||
-                s.y > static_cast<float>(cam->pixelHeight()) - kEdge)
+            if (!(s.z > 0) || s.x < kEdge || s.y < kEdge || s.x > width - kEdge || s.y > height - kEdge)
                 return std::nullopt;
             return Vec2{s.x, s.y};
         };

@@ -30,6 +30,8 @@ constexpr float kCourse = 75;   // the length of course the bot likes
 // counts two). Most searches end within two frames.
 constexpr int kBudget = 1500;
 constexpr int kCandidateCost = 2;
+constexpr float kSampleStep = 0.05f; // seconds between two points of a course looked at
+constexpr size_t kMostSamples = 1 << 14;
 
 float distance(Vec2 a, Vec2 b) {
     return (a - b).length();
@@ -93,6 +95,41 @@ uint64_t rankKey(float score, size_t at) {
 }
 } // namespace
 
+void PirateBotPlanner::KeyHeap::down(size_t i, uint64_t k) {
+    // The key above all at the end stands in for a missing second child.
+    const size_t n = keys_.size() - 1;
+    for (size_t c = 2 * i + 1; c < n; c = 2 * i + 1) {
+        c += keys_[c + 1] < keys_[c] ? 1 : 0;
+        if (!(keys_[c] < k)) break;
+        keys_[i] = keys_[c];
+        i = c;
+    }
+    keys_[i] = k;
+}
+
+void PirateBotPlanner::KeyHeap::make() {
+    const size_t n = keys_.size() - 1;
+    for (size_t i = n / 2; i-- > 0;)
+        down(i, keys_[i]);
+}
+
+void PirateBotPlanner::KeyHeap::push(uint64_t k) {
+    size_t i = keys_.size() - 1;
+    keys_.push_back(UINT64_MAX);
+    for (; i > 0 && k < keys_[(i - 1) / 2]; i = (i - 1) / 2)
+        keys_[i] = keys_[(i - 1) / 2];
+    keys_[i] = k;
+}
+
+uint64_t PirateBotPlanner::KeyHeap::pop() {
+    const uint64_t top = keys_[0];
+    keys_.pop_back();                   // the key above all goes,
+    const uint64_t last = keys_.back(); // the last of the heap takes its place,
+    keys_.back() = UINT64_MAX;
+    if (keys_.size() > 1) down(0, last); // and sinks from the top
+    return top;
+}
+
 void PirateBotPlanner::stop() {
     target_.reset();
     search_.active = false;
@@ -112,19 +149,22 @@ template <class Hopeless>
 float PirateBotPlanner::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t first) const {
     float len = distance(from, to);
     float total = len / kSailSpeed;
-    constexpr float kDt = 0.05f;
     // The sampled points sit on their courses up to rounding, far less than this.
     constexpr float kRounding = 0.01f;
     float worst = kClearanceCap;
     auto along = [&](float t) { return t < total ? from + (to - from) * (t / total) : to; };
     const std::vector<Hazard>& hazards = seen().hazards;
+    // A search looks at the same hazards over and over: what it reads of them is worked out
+    // once. A single look (the course under way) takes each sample in turn.
+    Prepared* prep = judged_ == &search_.seen ? &searchPrepared_ : nullptr;
     const size_t n = hazards.size();
     for (size_t k = 0; k < n; ++k) {
         ++work_;
-        const Hazard& h = hazards[first < n ? (k == 0 ? first : k <= first ? k - 1 : k) : k];
+        const size_t at = first < n ? (k == 0 ? first : k <= first ? k - 1 : k) : k;
+        const Hazard& h = hazards[at];
         // Waiting at the end counts for every hazard that stays put; one that swims is followed a
         // little beyond the arrival.
-        bool moving = h.velocity.length() > 1;
+        bool moving = prep ? prep->moving[at] != 0 : h.velocity.length() > 1;
         float start = moving ? kClearanceCap + h.radius : distance(to, h.at);
         float until = moving ? total + kSharkLook : total;
         if (start - h.radius >= worst && h.grace < until) {
@@ -137,10 +177,17 @@ float PirateBotPlanner::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t 
         }
         // The nearest sample is the root of the least square (roots keep their order).
         float leastSq = INFINITY;
-        int samples = 0;
-        for (float t = h.grace; t < until; t += kDt, ++samples)
-            leastSq = std::min(leastSq, squared(along(t), h.at + h.velocity * t));
-        work_ += samples;
+        size_t count = SIZE_MAX;
+        const std::vector<float>* times = prep ? &prep->timesOf(h, at, until, count) : nullptr;
+        if (count != SIZE_MAX) {
+            leastSq = leastSample(from, to, total, h, *times, count);
+            work_ += static_cast<int>(count);
+        } else { // each sample in turn (also for a course longer than any on the water)
+            int samples = 0;
+            for (float t = h.grace; t < until; t += kSampleStep, ++samples)
+                leastSq = std::min(leastSq, squared(along(t), h.at + h.velocity * t));
+            work_ += samples;
+        }
         float best = std::min(start, std::sqrt(leastSq));
         if (best - h.radius < worst) {
             worst = best - h.radius;
@@ -148,6 +195,117 @@ float PirateBotPlanner::clearance(Vec2 from, Vec2 to, Hopeless hopeless, size_t 
         }
     }
     return worst;
+}
+
+namespace {
+// The first of `times[a, b)` (times a step apart, rising) for which `before` no longer holds,
+// found from where a steady step would put it.
+template <class Before>
+size_t firstNotBefore(const std::vector<float>& times, size_t a, size_t b, double at, Before before) {
+    if (a == b) return a;
+    double steps = (at - double(times[a])) / double(kSampleStep);
+    size_t k = steps > 0 ? a + (steps < double(b - a) ? static_cast<size_t>(steps) : b - a) : a;
+    while (k > a && !before(times[k - 1]))
+        --k;
+    while (k < b && before(times[k]))
+        ++k;
+    return k;
+}
+} // namespace
+
+void PirateBotPlanner::Prepared::of(const std::vector<Hazard>& hazards) {
+    moving.clear();
+    still.clear();
+    for (size_t k = 0; k < hazards.size(); ++k) {
+        const Hazard& h = hazards[k];
+        moving.push_back(h.velocity.length() > 1 ? 1 : 0);
+        if (!moving.back()) still.push_back({h.at.x, h.at.y, h.radius, k});
+    }
+    if (times.size() < hazards.size()) times.resize(hazards.size());
+    for (size_t k = 0; k < hazards.size(); ++k)
+        times[k].clear();
+}
+
+const std::vector<float>& PirateBotPlanner::Prepared::timesOf(const Hazard& h, size_t k, float until,
+                                                              size_t& count) {
+    // The times are summed a step at a time from the grace on, as a clock is. Most hazards can
+    // hurt at once: those share the times from nought, kept from search to search.
+    std::vector<float>& t = std::bit_cast<uint32_t>(h.grace) == 0 ? fromNought : times[k];
+    if (t.empty()) t.push_back(h.grace);
+    while (t.back() < until) {
+        if (t.size() >= kMostSamples) {
+            count = SIZE_MAX;
+            return t;
+        }
+        t.push_back(t.back() + kSampleStep);
+    }
+    count = firstNotBefore(t, 0, t.size(), until, [until](float x) { return x < until; });
+    return t;
+}
+
+// The least of the squared distances between the pirate and the hazard at the sample times
+// `times[0, count)`, the same number a look at every sample gives. Between two samples both sail
+// straight on (the pirate until it arrives, then it waits), so their distance on each stretch
+// falls to a least and then grows: the samples are looked at outwards from the nearest moment,
+// and on each side only as long as the true distance, less what rounding can take off a
+// sample's, could still come under the least found.
+float PirateBotPlanner::leastSample(Vec2 from, Vec2 to, float total, const Hazard& h,
+                                    const std::vector<float>& times, size_t count) const {
+    auto along = [&](float t) { return t < total ? from + (to - from) * (t / total) : to; };
+    auto sample = [&](size_t k) {
+        float t = times[k];
+        return squared(along(t), h.at + h.velocity * t);
+    };
+    float least = INFINITY;
+    if (count == 0) return least;
+    const double last = times[count - 1];
+    // Each coordinate of a sample's difference is off by at most a few roundings of the
+    // magnitudes that make it; this is well over that.
+    const double size = std::fabs(from.x) + std::fabs(from.y) + std::fabs(to.x) + std::fabs(to.y) +
+                        std::fabs(h.at.x) + std::fabs(h.at.y) +
+                        (std::fabs(h.velocity.x) + std::fabs(h.velocity.y)) * std::fabs(last) + 1;
+    if (!std::isfinite(size) || !std::isfinite(total) || !(total > 0) || !std::isfinite(times[0])) {
+        for (size_t k = 0; k < count; ++k)
+            least = std::min(least, sample(k));
+        return least;
+    }
+    constexpr double kRound = 1.0 / (1 << 24);
+    const double slack = 32 * kRound * size;
+    // The first sample at which the pirate has arrived.
+    const size_t arrived = firstNotBefore(times, 0, count, total, [total](float t) { return t < total; });
+    const double px = h.at.x, py = h.at.y, vx = h.velocity.x, vy = h.velocity.y;
+    for (int stretch = 0; stretch < 2; ++stretch) {
+        size_t a = stretch == 0 ? 0 : arrived, b = stretch == 0 ? arrived : count;
+        if (a == b) continue;
+        // The difference on this stretch, exactly: r + w t.
+        double rx, ry, wx, wy;
+        if (stretch == 0) {
+            rx = double(from.x) - px;
+            ry = double(from.y) - py;
+            wx = (double(to.x) - double(from.x)) / total - vx;
+            wy = (double(to.y) - double(from.y)) / total - vy;
+        } else {
+            rx = double(to.x) - px;
+            ry = double(to.y) - py;
+            wx = -vx;
+            wy = -vy;
+        }
+        double ww = wx * wx + wy * wy;
+        double nearest = ww > 0 ? -(rx * wx + ry * wy) / ww : double(times[a]);
+        size_t mid = firstNotBefore(times, a, b, nearest, [nearest](float t) { return double(t) < nearest; });
+        // No sample here can come under this (the true distance less the rounding, squared and
+        // rounded down once more).
+        auto floor = [&](size_t k) {
+            double t = times[k], x = rx + wx * t, y = ry + wy * t;
+            double d = std::sqrt(x * x + y * y) - slack;
+            return d > 0 ? d * d * (1 - 16 * kRound) : 0.0;
+        };
+        for (size_t k = mid; k < b && !(floor(k) > least); ++k)
+            least = std::min(least, sample(k));
+        for (size_t k = mid; k > a && !(floor(k - 1) > least); --k)
+            least = std::min(least, sample(k - 1));
+    }
+    return least;
 }
 
 float PirateBotPlanner::clearance(Vec2 from, Vec2 to) const {
@@ -171,6 +329,14 @@ PirateBotPlanner::Terms PirateBotPlanner::terms(Vec2 from, Vec2 to) const {
         0.15f * std::fabs(distance(from, to) - kCourse); // a good stretch, neither a hop nor a crossing
     for (const Refused& r : refused_)
         if (distance(to, r.at) < 10) ++t.refused;
+    for (const Lane& l : s.lanes)
+        if (float off = std::fabs(t.to.y - l.z); off < kLaneHalf) {
+            if (t.laneCount == Terms::kLanes) {
+                t.laneCount = -1;
+                break;
+            }
+            t.lanes[t.laneCount++] = kLaneCost * (1 - off / kLaneHalf);
+        }
     return t;
 }
 
@@ -184,6 +350,11 @@ float PirateBotPlanner::score(float clearance, const Terms& t) const {
     for (int i = 0; i < t.refused; ++i)
         s -= 50;
     // No place to wait where a shark is about to cross; the shark itself is dodged once it shows.
+    if (t.laneCount >= 0) {
+        for (int i = 0; i < t.laneCount; ++i)
+            s -= t.lanes[i];
+        return s;
+    }
     for (const Lane& l : seen().lanes)
         if (float off = std::fabs(t.to.y - l.z); off < kLaneHalf) s -= kLaneCost * (1 - off / kLaneHalf);
     return s;
@@ -253,6 +424,7 @@ std::optional<Vec2> PirateBotPlanner::startSearch(Vec2 me, const ToScreen& toScr
     search_.active = true;
     search_.me = me;
     search_.seen = s;
+    searchPrepared_.of(search_.seen.hazards);
     search_.best.reset();
     search_.bestScore = -1e9f;
     search_.bestIndex = 0;
@@ -274,10 +446,10 @@ std::optional<Vec2> PirateBotPlanner::startSearch(Vec2 me, const ToScreen& toScr
     }
     order_.clear();
     for (size_t i = 0; i < candidates_.size(); ++i)
-        order_.push_back(rankKey(std::isnan(candidates_[i].most) ? -std::numeric_limits<float>::infinity()
-                                                                 : candidates_[i].most,
-                                 i));
-    std::make_heap(order_.begin(), order_.end(), std::greater<>());
+        order_.add(rankKey(std::isnan(candidates_[i].most) ? -std::numeric_limits<float>::infinity()
+                                                           : candidates_[i].most,
+                           i));
+    order_.make();
     return searchSlice(toScreen, static_cast<int>(candidates_.size()) * kCandidateCost);
 }
 
@@ -291,6 +463,7 @@ std::optional<Vec2> PirateBotPlanner::searchSlice(const ToScreen& toScreen, int 
     work_ = 0;
     const Vec2 me = search_.me;
     const std::vector<Hazard>& hazards = seen().hazards;
+    const std::vector<Prepared::Still>& still = searchPrepared_.still;
     // Best first: the candidate whose bound is highest is taken next. Its bound is first what it
     // would score with a course clear of everything, then, looked at more closely, what it would
     // score with the clearance of its end point (waiting there counts against every hazard that
@@ -301,16 +474,13 @@ std::optional<Vec2> PirateBotPlanner::searchSlice(const ToScreen& toScreen, int 
         float most = candidates_[at].most;
         return rankKey(std::isnan(most) ? -std::numeric_limits<float>::infinity() : most, at);
     };
-    auto first = std::greater<>(); // the smallest key on top
     std::optional<Vec2>& best = search_.best;
     float& bestScore = search_.bestScore;
     int& bestIndex = search_.bestIndex;
     auto wins = [&](float s, int at) { return s > bestScore || (best && s == bestScore && at < bestIndex); };
     while (!order_.empty()) {
         if (spent + work_ >= kBudget) return std::nullopt;
-        std::pop_heap(order_.begin(), order_.end(), first);
-        size_t at = order_.back() & 0xFFFFFFFFu;
-        order_.pop_back();
+        size_t at = order_.pop() & 0xFFFFFFFFu;
         Candidate& c = candidates_[at];
         if (!wins(c.most, c.index)) { // nor can any after it
             order_.clear();
@@ -321,20 +491,19 @@ std::optional<Vec2> PirateBotPlanner::searchSlice(const ToScreen& toScreen, int 
             // still a bound.)
             work_ += static_cast<int>(hazards.size());
             float ends = kClearanceCap;
-            for (size_t k = 0; k < hazards.size(); ++k) {
-                const Hazard& h = hazards[k];
+            const Vec2 to = c.terms.to;
+            for (const Prepared::Still& h : still) {
                 float edge = ends + h.radius;
-                if (h.velocity.length() > 1 || (edge > 0 && squared(c.terms.to, h.at) >= edge * edge))
-                    continue;
-                if (float e = distance(c.terms.to, h.at) - h.radius; e < ends) {
+                float dx = to.x - h.x, dy = to.y - h.y, sq = dx * dx + dy * dy;
+                if (edge > 0 && sq >= edge * edge) continue;
+                if (float e = std::sqrt(sq) - h.radius; e < ends) {
                     ends = e;
-                    c.nearest = k;
+                    c.nearest = h.index;
                 }
             }
             c.most = score(ends, c.terms);
             c.closer = true;
-            order_.push_back(key(at));
-            std::push_heap(order_.begin(), order_.end(), first);
+            order_.push(key(at));
             continue;
         }
         Vec2 screen;

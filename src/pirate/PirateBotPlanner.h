@@ -68,6 +68,11 @@ private:
         float corners[4] = {};
         float course = 0;
         int refused = 0;
+        // What each signed lane the point lies on takes off, in the lanes' order (worked out
+        // once; more lanes than this are looked at each time instead).
+        static constexpr int kLanes = 8;
+        float lanes[kLanes] = {};
+        int laneCount = 0; // -1: too many
     };
     std::optional<Vec2> startSearch(Vec2 me, const ToScreen& toScreen, const Controls& controls);
     std::optional<Vec2> searchSlice(const ToScreen& toScreen, int spent);
@@ -80,6 +85,25 @@ private:
     bool tappable(const ToScreen& toScreen, Vec2 water, Vec2& screen) const;
 
     const Seen& seen() const { return *judged_; }
+
+    // What the course checks need of a set of hazards, worked out once for it: whether each one
+    // swims, and the times its approach is sampled at (from its grace on, a step apart, made as
+    // far as a course has needed so far).
+    struct Prepared {
+        std::vector<uint8_t> moving;
+        struct Still { // a hazard that stays put, in the order of the hazards
+            float x, y, radius;
+            size_t index;
+        };
+        std::vector<Still> still;
+        std::vector<std::vector<float>> times;
+        std::vector<float> fromNought; // the times of every hazard with no grace
+        void of(const std::vector<Hazard>& hazards);
+        /// The sample times of hazard `k` before `until`: the first `count` of the list returned.
+        const std::vector<float>& timesOf(const Hazard& h, size_t k, float until, size_t& count);
+    };
+    float leastSample(Vec2 from, Vec2 to, float total, const Hazard& h, const std::vector<float>& times,
+                      size_t count) const;
 
     Seen none_;
     const Seen* now_ = &none_;    // this frame's
@@ -105,7 +129,22 @@ private:
         bool closer; // `most` holds the end point's clearance
     };
     std::vector<Candidate> candidates_;
-    std::vector<uint64_t> order_; // the candidates by their bounds, the highest on top
+    // Keys kept as a heap, the smallest on top, its sifts choosing a child without a jump (the
+    // keys are all different, so any heap hands them out in the same order).
+    class KeyHeap {
+    public:
+        void clear() { keys_.assign(1, UINT64_MAX); }
+        bool empty() const { return keys_.size() <= 1; }
+        void add(uint64_t k) { keys_.back() = k, keys_.push_back(UINT64_MAX); } // then `make`
+        void make();
+        void push(uint64_t k);
+        uint64_t pop();
+
+    private:
+        void down(size_t i, uint64_t k);
+        std::vector<uint64_t> keys_{UINT64_MAX}; // the heap, then one key above all
+    };
+    KeyHeap order_; // the candidates by their bounds, the highest on top
 
     // A replan in progress. Its search runs a little each frame, on what was seen when it began
     // (swapped in while it runs), and ends in a tap; meanwhile the course is not judged again.
@@ -119,5 +158,6 @@ private:
         int bestIndex = 0;
     };
     Search search_;
-    mutable int work_ = 0; // hazards looked at and course points sampled, for the search's share
+    mutable int work_ = 0;            // hazards looked at and course points sampled, for the search's share
+    mutable Prepared searchPrepared_; // for the search's snapshot, made when it begins
 };

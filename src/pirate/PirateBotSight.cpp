@@ -27,8 +27,8 @@ constexpr float kRockRadius = 13;
 constexpr float kSharkRadius = 18;
 constexpr float kSignLead = 4; // from a sign's first sight until its shark may be out
 
-bool startsWith(const std::string& s, std::string_view p) {
-    return s.compare(0, p.size(), p) == 0;
+bool startsWith(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
 }
 } // namespace
 
@@ -75,16 +75,19 @@ namespace {
 enum class Kind { None, Pirate, Mark, Shadow, Mine, Wood, Rock, Shark, Token, Post };
 
 Kind kindOf(const GameObject& g) {
-    const std::string& name = g.name();
-    const std::string& tag = g.tag();
+    // (Compared as views: a name of another length is told apart at once. Most objects carry
+    // no tag, and "Untagged" holds none of the tag words.)
+    const std::string_view name = g.name();
+    const std::string_view tag = g.tag();
+    const bool tagged = tag != "Untagged";
     const GameObject* parent = g.parent();
     if (!parent && name == "Pirate") return Kind::Pirate;
-    if (has(tag, tags::Warning)) return Kind::Mark;
+    if (tagged && has(tag, tags::Warning)) return Kind::Mark;
     if (name == "Shadow" && parent && has(parent->tag(), tags::Cannon)) return Kind::Shadow;
     if (!parent && name == tags::Mine) return Kind::Mine;
     if (!parent && name == tags::Wood) return Kind::Wood;
-    if (has(tag, tags::Rock)) return Kind::Rock;
-    if (has(tag, tags::Shark)) return Kind::Shark;
+    if (tagged && has(tag, tags::Rock)) return Kind::Rock;
+    if (tagged && has(tag, tags::Shark)) return Kind::Shark;
     if (!parent && tag == tags::Token) return Kind::Token;
     if (parent && startsWith(name, "Post ") && startsWith(parent->name(), "Wall")) return Kind::Post;
     return Kind::None;
@@ -175,7 +178,7 @@ void PirateBotSight::gather(Scene& scene) {
     }
     const auto& roots = scene.roots();
     for (const auto& root : roots) {
-        const std::string& name = root->name();
+        const std::string_view name = root->name();
         if (name == "Pirate" || name == tags::Mine || name == tags::Wood) found_.push_back({root.get()});
         if (startsWith(name, "Wall"))
             for (size_t i = 0; i < root->childCount(); ++i)

@@ -3,6 +3,7 @@
 #include "engine/host/InputScript.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
@@ -238,9 +239,13 @@ TEST(ScreenInterface, OverElementForMouseAndFinger) {
     }
 }
 
-TEST(ScreenInterface, PointerBlockersAnswerAsTheRaycastDoes) {
-    // Taken once, the blockers must agree with a raycast at every point: turned, scaled and
-    // masked elements, one that lets the pointer through, one scaled to nothing.
+TEST(ScreenInterface, PointerBlockersAndTheRaycastAnswerAsEachElementsOwnAreaDoes) {
+    // The hit test walks down the canvases once; at every point it must name what each element's
+    // own area and the masks above it name, topmost first: turned, scaled and masked elements
+    // (one mask inside another), elements under a turned and scaled parent and under a plain
+    // object, elements pinned to a corner of their parent or stretched over it, one that lets
+    // the pointer through, one scaled to nothing, a switched-off branch, and a second canvas
+    // drawn below the first.
     Ui ui;
     ui.load([&](Scene& s) {
         element(s, ui.canvas, "Turned", {-400, 200})->setLocalEulerAngles({0, 0, 30});
@@ -250,17 +255,56 @@ TEST(ScreenInterface, PointerBlockersAnswerAsTheRaycastDoes) {
         GameObject* view = element(s, ui.canvas, "View", {0, -300}, {300, 150});
         view->addComponent<Mask>();
         element(s, view, "Row", {100, 0}, {300, 600})->setLocalEulerAngles({0, 0, 10});
+        GameObject* inner = element(s, view, "Inner", {-100, 0}, {120, 300});
+        inner->addComponent<Mask>();
+        element(s, inner, "Deep", {0, 40}, {400, 80})->setLocalEulerAngles({0, 0, -20});
+        GameObject* group = element(s, ui.canvas, "Group", {-350, -150}, {260, 160});
+        group->setLocalEulerAngles({0, 0, 15});
+        group->setLocalScale({0.8f, 1.2f, 1});
+        GameObject* plain = s.createObject("Plain", group);
+        plain->setLocalPosition({30, -20, 0});
+        element(s, plain, "Child", {20, 10}, {150, 90})->setLocalEulerAngles({0, 0, 40});
+        // Pinned to its parent's corner, and stretched over a band of it.
+        auto* corner = element(s, group, "Corner", {-30, -20}, {80, 60})->getComponent<RectTransform>();
+        corner->anchorMin = corner->anchorMax = {1, 1};
+        corner->pivot = {0.2f, 0.7f};
+        auto* band = element(s, inner, "Band", {5, 0}, {-20, 0})->getComponent<RectTransform>();
+        band->anchorMin = {0, 0.2f};
+        band->anchorMax = {1, 0.45f};
+        GameObject* off = element(s, ui.canvas, "Off", {350, -150});
+        element(s, off, "Under", {0, 0});
+        off->setActive(false);
+        GameObject* below = s.createObject("Below");
+        below->addComponent<Canvas>()->sortingOrder = -1;
+        below->addComponent<RectTransform>();
+        element(s, below, "Back", {-380, 180}, {400, 300});
     });
     ui.frame();
+    auto insideMasks = [](const GameObject& g, Vec2 p) {
+        for (const GameObject* o = &g; o; o = o->parent())
+            if (auto m = o->getComponent<Mask>(); m && m->isActiveAndEnabled())
+                if (auto r = o->getComponent<RectTransform>(); r && !r->containsScreenPoint(p)) return false;
+        return true;
+    };
     ScreenInterface::PointerBlockers blockers = ui.screen->pointerBlockers();
-    int over = 0;
-    for (float x = 0; x <= 1280; x += 8)
-        for (float y = 0; y <= 720; y += 8) {
-            bool hit = ui.screen->raycast({x, y}) != nullptr;
-            over += hit;
-            ASSERT_EQ(blockers.blocks({x, y}), hit) << "at " << x << "," << y;
+    const std::vector<Graphic*> drawn = ui.screen->drawList();
+    int over = 0, stacked = 0;
+    for (float x = 0; x <= 1280; x += 4)
+        for (float y = 0; y <= 720; y += 4) {
+            std::vector<Graphic*> own; // topmost first, each element asked on its own
+            for (auto it = drawn.rbegin(); it != drawn.rend(); ++it)
+                if (RectTransform* r = (*it)->rectTransform(); (*it)->raycastTarget && r &&
+                                                               r->containsScreenPoint({x, y}) &&
+                                                               insideMasks((*it)->gameObject(), {x, y}))
+                    own.push_back(*it);
+            std::vector<Graphic*> hits = ui.screen->raycastAll({x, y});
+            ASSERT_EQ(hits, own) << "at " << x << "," << y;
+            ASSERT_EQ(blockers.blocks({x, y}), !own.empty()) << "at " << x << "," << y;
+            over += !own.empty();
+            stacked += own.size() > 1;
         }
-    EXPECT_GT(over, 100);
+    EXPECT_GT(over, 2000);
+    EXPECT_GT(stacked, 100);
 }
 
 TEST(ScreenInterface, TopmostElementTakesThePress) {

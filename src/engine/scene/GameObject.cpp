@@ -6,8 +6,9 @@
 #include "engine/internal/Trace.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <cassert>
-#include <unordered_map>
+#include <functional>
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
@@ -316,13 +317,12 @@ void GameObject::enterScene(Scene* s) {
 }
 
 std::unique_ptr<GameObject> GameObject::clone() const {
-    std::unordered_map<const GameObject*, GameObject*> objs;
-    std::unordered_map<const Component*, Component*> comps;
+    // What was copied to what: objects, and components in the order they were copied.
+    std::vector<std::pair<const GameObject*, GameObject*>> objs;
     std::vector<std::pair<const Component*, Component*>> pairs;
 
     struct Copier {
-        std::unordered_map<const GameObject*, GameObject*>& objs;
-        std::unordered_map<const Component*, Component*>& comps;
+        std::vector<std::pair<const GameObject*, GameObject*>>& objs;
         std::vector<std::pair<const Component*, Component*>>& pairs;
         std::unique_ptr<GameObject> copy(const GameObject& src, GameObject* parent) {
             auto g = std::make_unique<GameObject>(src.name_);
@@ -334,7 +334,7 @@ std::unique_ptr<GameObject> GameObject::clone() const {
             g->localRot_ = src.localRot_;
             g->localScale_ = src.localScale_;
             g->parent_ = parent;
-            objs[&src] = g.get();
+            objs.emplace_back(&src, g.get());
             for (auto& c : src.components_) {
                 const TypeDesc& t = c->type();
                 std::unique_ptr<Component> cc;
@@ -349,7 +349,6 @@ std::unique_ptr<GameObject> GameObject::clone() const {
                 cc->type_ = &t;
                 cc->enabled_ = c->enabled_;
                 cc->owner_ = g.get();
-                comps[c.get()] = cc.get();
                 pairs.emplace_back(c.get(), cc.get());
                 g->components_.push_back(std::move(cc));
             }
@@ -357,19 +356,30 @@ std::unique_ptr<GameObject> GameObject::clone() const {
                 g->children_.push_back(copy(*ch, g.get()));
             return g;
         }
-    } copier{objs, comps, pairs};
+    } copier{objs, pairs};
 
     auto out = copier.copy(*this, nullptr);
     out->parent_ = nullptr;
     out->activeInHierarchy_ = out->activeSelf_;
+    // References into the copied tree are sent to the copies, looked up in sorted lists (a
+    // template is a few objects: no table to build).
+    auto byKey = [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); };
+    std::sort(objs.begin(), objs.end(), byKey);
+    std::vector<std::pair<const Component*, Component*>> comps = pairs;
+    std::sort(comps.begin(), comps.end(), byKey);
+    auto lookUp = [](const auto& list, auto* key) {
+        auto it = std::lower_bound(list.begin(), list.end(), key,
+                                   [](const auto& e, const auto* k) { return std::less<>()(e.first, k); });
+        return it != list.end() && it->first == key ? it->second : nullptr;
+    };
     Remapper r;
     r.object = [&](GameObject* g) -> GameObject* {
-        auto it = objs.find(g);
-        return it == objs.end() ? g : it->second;
+        GameObject* copy = lookUp(objs, static_cast<const GameObject*>(g));
+        return copy ? copy : g;
     };
     r.component = [&](Component* c) -> Component* {
-        auto it = comps.find(c);
-        return it == comps.end() ? c : it->second;
+        Component* copy = lookUp(comps, static_cast<const Component*>(c));
+        return copy ? copy : c;
     };
     for (auto& [src, dst] : pairs)
         for (auto& f : dst->type().fields)

@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/ui/CanvasWalk.h"
+
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 
@@ -45,16 +47,11 @@ Rect pointRect() {
 // a layout question costs a walk up the hierarchy, not a walk per level.
 class Chain {
 public:
-    struct Link {
-        const GameObject* object;
-        const RectTransform* rect; // null for a plain object
-        const Canvas* canvas;      // its first canvas, or null
-        Rect area;                 // its rectangle in its own units (RectTransform::rectOf)
-    };
+    using Link = CanvasWalk::Level;
 
     explicit Chain(const GameObject& g) {
         for (const GameObject* o = &g; o; o = o->parent()) {
-            Link l{o, o->getComponent<RectTransform>(), o->getComponent<Canvas>(), {}};
+            Link l{o, o->getComponent<RectTransform>(), o->getComponent<Canvas>(), {}, {}, true};
             if (l.canvas) root_ = count_; // the topmost canvas wins
             push(l);
         }
@@ -110,8 +107,7 @@ Vec2 anchorReference(const Rect& p, const RectTransform& r) {
 }
 
 // Link i's own units to its parent's.
-Affine toParent(const Chain& chain, size_t i) {
-    const Chain::Link& l = chain.at(i);
+Affine toParent(const Chain::Link& l, const Rect& parentArea) {
     const GameObject& g = *l.object;
     Quat q = g.localRotation();
     Vec3 s = g.localScale();
@@ -124,7 +120,31 @@ Affine toParent(const Chain& chain, size_t i) {
     a.m11 = ay.y;
     Vec3 lp = g.localPosition();
     a.t = {lp.x, lp.y};
-    if (l.rect) a.t += anchorReference(chain.parentArea(i), *l.rect);
+    if (l.rect) a.t += anchorReference(parentArea, *l.rect);
+    return a;
+}
+
+Affine toParent(const Chain& chain, size_t i) {
+    return toParent(chain.at(i), chain.parentArea(i));
+}
+
+// A root canvas's units to the screen.
+Affine canvasToScreen(const Canvas& c) {
+    float k = c.scaleFactor();
+    Vec2 centre = c.screenSize() * 0.5f;
+    Affine s;
+    s.m00 = s.m11 = k;
+    s.t = centre;
+    return s;
+}
+
+void keep(const Affine& a, float (&place)[6]) {
+    place[0] = a.m00, place[1] = a.m01, place[2] = a.m10, place[3] = a.m11, place[4] = a.t.x,
+    place[5] = a.t.y;
+}
+Affine kept(const float (&place)[6]) {
+    Affine a;
+    a.m00 = place[0], a.m01 = place[1], a.m10 = place[2], a.m11 = place[3], a.t = {place[4], place[5]};
     return a;
 }
 
@@ -132,15 +152,7 @@ Affine toParent(const Chain& chain, size_t i) {
 Affine toScreen(const Chain& chain) {
     Affine a;
     for (size_t i = 0; i < chain.size(); ++i) {
-        if (chain.rootCanvas(i)) {
-            const Canvas& c = *chain.at(i).canvas;
-            float k = c.scaleFactor();
-            Vec2 centre = c.screenSize() * 0.5f;
-            Affine s;
-            s.m00 = s.m11 = k;
-            s.t = centre;
-            return s.after(a);
-        }
+        if (chain.rootCanvas(i)) return canvasToScreen(*chain.at(i).canvas).after(a);
         a = toParent(chain, i).after(a);
     }
     return a;
@@ -150,6 +162,53 @@ Affine toScreen(const GameObject& g) {
     return toScreen(Chain(g));
 }
 } // namespace
+
+const GameObject& CanvasWalk::rootObject() const {
+    return root_->gameObject();
+}
+
+void CanvasWalk::read(size_t i) const {
+    // The rectangles from the top down, as a chain makes them.
+    for (size_t k = 0; k <= i; ++k) {
+        Level& l = path_[k];
+        if (l.read) continue;
+        l.read = true;
+        l.rect = l.object->getComponent<RectTransform>();
+        if (k == 0) {
+            Vec2 s = root_->size();
+            l.area = {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+            l.canvas = root_;
+            keep(canvasToScreen(*root_), l.place);
+            continue;
+        }
+        l.area = l.rect ? Chain::stretched(path_[k - 1].area, *l.rect) : pointRect();
+        keep(toParent(l, path_[k - 1].area), l.place);
+    }
+}
+
+const RectTransform* CanvasWalk::rectAt(size_t i) const {
+    read(i);
+    return path_[i].rect;
+}
+
+RectTransform::ScreenArea CanvasWalk::areaAt(size_t i) const {
+    read(i);
+    RectTransform::ScreenArea a;
+    // As a chain composes it: from the element up, each level's place after what is below it.
+    Affine m;
+    for (size_t k = i; k > 0; --k)
+        m = kept(path_[k].place).after(m);
+    auto inv = kept(path_[0].place).after(m).inverse();
+    if (!inv) return a;
+    a.m00 = inv->m00;
+    a.m01 = inv->m01;
+    a.m10 = inv->m10;
+    a.m11 = inv->m11;
+    a.t = inv->t;
+    a.rect = path_[i].area;
+    a.invertible = true;
+    return a;
+}
 
 Canvas* RectTransform::rootCanvasOf(const GameObject& g) {
     Canvas* top = nullptr;

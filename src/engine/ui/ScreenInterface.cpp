@@ -3,12 +3,14 @@
 #include "engine/host/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr int kDefaultWidth = 1920, kDefaultHeight = 1080;
@@ -19,17 +21,6 @@ void collectGraphics(const GameObject& g, std::vector<Graphic*>& out) {
         if (auto* gr = componentCast<Graphic>(c.get()); gr && gr->isActiveAndEnabled()) out.push_back(gr);
     for (size_t i = 0; i < g.childCount(); ++i)
         collectGraphics(*g.child(i), out);
-}
-
-// Inside every mask above (and on) the element.
-bool insideMasks(const GameObject& g, Vec2 screen) {
-    for (const GameObject* o = &g; o; o = o->parent()) {
-        auto m = o->getComponent<Mask>();
-        if (!m || !m->isActiveAndEnabled()) continue;
-        auto r = o->getComponent<RectTransform>();
-        if (r && !r->containsScreenPoint(screen)) return false;
-    }
-    return true;
 }
 
 template <class T> T* liveAbove(const GameObject& g) {
@@ -85,59 +76,115 @@ void ScreenInterface::untrack(Component* c) {
     drop(canvases_);
 }
 
-std::vector<Graphic*> ScreenInterface::drawList() const {
+std::vector<Canvas*> ScreenInterface::rootCanvases() const {
     std::vector<Canvas*> canvases;
     for (const Ref<Canvas>& r : canvases_)
         if (Canvas* c = r.get();
             c && c->isActiveAndEnabled() && RectTransform::rootCanvasOf(c->gameObject()) == c)
             canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // In their sorting order, canvases of the same order as they came (a screen has a few: an
+    // insertion sort, which keeps that order as a stable sort does, without its buffer).
+    for (size_t i = 1; i < canvases.size(); ++i)
+        for (size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j)
+            std::swap(canvases[j], canvases[j - 1]);
+    return canvases;
+}
+
+std::vector<Graphic*> ScreenInterface::drawList() const {
     std::vector<Graphic*> out;
-    for (Canvas* c : canvases)
+    for (Canvas* c : rootCanvases())
         collectGraphics(c->gameObject(), out);
     return out;
 }
 
-std::vector<Graphic*> ScreenInterface::raycastAll(Vec2 screen) const {
-    std::vector<Graphic*> list = drawList();
-    std::vector<Graphic*> hits;
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        Graphic* g = *it;
-        if (!g->raycastTarget) continue;
-        RectTransform* r = g->rectTransform();
-        if (!r || !r->containsScreenPoint(screen) || !insideMasks(g->gameObject(), screen)) continue;
-        hits.push_back(g);
+namespace {
+// Each element of the screen canvases that blocks the pointer, in draw order, one walk down each
+// canvas: `each(element, walk, masks)` with the walk at the element's object and `masks(add)`
+// giving `add` the screen area of each mask over it (its own first, then upwards), each mask's
+// worked out once for all the elements under it.
+template <class Each> void eachBlocker(const std::vector<Canvas*>& canvases, Each&& each) {
+    struct MaskAt {
+        const GameObject* object = nullptr;
+        std::optional<RectTransform::ScreenArea> area; // none: no mask that counts there
+    };
+    std::vector<MaskAt> masks;
+    CanvasWalk walk;
+    std::vector<RectTransform::ScreenArea> above; // masks above the canvas, bottom first
+    for (Canvas* c : canvases) {
+        bool aboveRead = false;
+        masks.clear();
+        walk.run(*c, [&](const CanvasWalk& w) {
+            const size_t top = w.depth() - 1;
+            const GameObject& g = w.object(top);
+            auto masksOver = [&](auto&& add) {
+                if (masks.size() < w.depth()) masks.resize(w.depth());
+                for (size_t i = w.depth(); i-- > 0;) {
+                    MaskAt& m = masks[i];
+                    if (m.object != &w.object(i)) {
+                        m.object = &w.object(i);
+                        m.area.reset();
+                        const Mask* mask = m.object->template getComponent<Mask>();
+                        if (mask && mask->isActiveAndEnabled() && w.rectAt(i)) m.area = w.areaAt(i);
+                    }
+                    if (m.area && !add(*m.area)) return;
+                }
+                if (!aboveRead) {
+                    aboveRead = true;
+                    above.clear();
+                    for (const GameObject* o = c->gameObject().parent(); o; o = o->parent()) {
+                        auto m = o->getComponent<Mask>();
+                        if (!m || !m->isActiveAndEnabled()) continue;
+                        if (auto mr = o->getComponent<RectTransform>()) above.push_back(mr->screenArea());
+                    }
+                }
+                for (const RectTransform::ScreenArea& a : above)
+                    if (!add(a)) return;
+            };
+            for (auto& comp : g.components()) {
+                auto* gr = componentCast<Graphic>(comp.get());
+                if (!gr || !gr->isActiveAndEnabled() || !gr->raycastTarget || !w.rectAt(top)) continue;
+                each(gr, w, masksOver);
+            }
+        });
     }
+}
+} // namespace
+
+std::vector<Graphic*> ScreenInterface::raycastAll(Vec2 screen) const {
+    std::vector<Graphic*> hits;
+    eachBlocker(rootCanvases(), [&](Graphic* gr, const CanvasWalk& w, auto& masksOver) {
+        if (!w.areaAt(w.depth() - 1).contains(screen)) return;
+        bool inside = true;
+        masksOver([&](const RectTransform::ScreenArea& a) { return inside = a.contains(screen); });
+        if (inside) hits.push_back(gr);
+    });
+    std::reverse(hits.begin(), hits.end()); // topmost first
     return hits;
 }
 
 ScreenInterface::PointerBlockers ScreenInterface::pointerBlockers() const {
     PointerBlockers b;
-    for (Graphic* g : drawList()) {
-        if (!g->raycastTarget) continue;
-        RectTransform* r = g->rectTransform();
-        if (!r) continue;
-        b.areas_.push_back(r->screenArea());
-        for (const GameObject* o = &g->gameObject(); o; o = o->parent()) {
-            auto m = o->getComponent<Mask>();
-            if (!m || !m->isActiveAndEnabled()) continue;
-            if (auto mr = o->getComponent<RectTransform>()) b.areas_.push_back(mr->screenArea());
-        }
+    eachBlocker(rootCanvases(), [&](Graphic*, const CanvasWalk& w, auto& masksOver) {
+        b.areas_.push_back(w.areaAt(w.depth() - 1));
+        masksOver([&](const RectTransform::ScreenArea& a) {
+            b.areas_.push_back(a);
+            return true;
+        });
         b.ends_.push_back(b.areas_.size());
-    }
+    });
     return b;
 }
 
+bool ScreenInterface::PointerBlockers::inside(size_t element, Vec2 screen) const {
+    bool in = true;
+    for (size_t i = element ? ends_[element - 1] : 0; i < ends_[element] && in; ++i)
+        in = areas_[i].contains(screen);
+    return in;
+}
+
 bool ScreenInterface::PointerBlockers::blocks(Vec2 screen) const {
-    size_t begin = 0;
-    for (size_t end : ends_) {
-        bool inside = true;
-        for (size_t i = begin; i < end && inside; ++i)
-            inside = areas_[i].contains(screen);
-        if (inside) return true;
-        begin = end;
-    }
+    for (size_t e = 0; e < ends_.size(); ++e)
+        if (inside(e, screen)) return true;
     return false;
 }
 

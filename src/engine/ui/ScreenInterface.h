@@ -65,9 +65,11 @@ public:
 
     private:
         friend class ScreenInterface;
-        // Each element that blocks the pointer: its own area, then the masks above it.
+        // Each element that blocks the pointer, in draw order: its own area, then the masks
+        // above it.
         std::vector<RectTransform::ScreenArea> areas_;
         std::vector<size_t> ends_; // where each element's areas end in `areas_`
+        bool inside(size_t element, Vec2 screen) const;
     };
     PointerBlockers pointerBlockers() const;
     /// The mouse pointer (the primary pointer) is over an element.
@@ -91,6 +93,7 @@ public:
     void untrack(Component* c);
 
 private:
+    std::vector<Canvas*> rootCanvases() const;
     template <class T> static void prune(std::vector<Ref<T>>& list) {
         std::erase_if(list, [](const Ref<T>& r) { return !r; });
     }
