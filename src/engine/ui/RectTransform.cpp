@@ -161,6 +161,20 @@ Affine toScreen(const Chain& chain) {
 Affine toScreen(const GameObject& g) {
     return toScreen(Chain(g));
 }
+// The area an element takes on the screen, from the screen-to-element transform and its rectangle;
+// an element squashed flat takes none.
+RectTransform::ScreenArea areaFrom(const std::optional<Affine>& inv, const Rect& rect) {
+    RectTransform::ScreenArea a;
+    if (!inv) return a;
+    a.m00 = inv->m00;
+    a.m01 = inv->m01;
+    a.m10 = inv->m10;
+    a.m11 = inv->m11;
+    a.t = inv->t;
+    a.rect = rect;
+    a.invertible = true;
+    return a;
+}
 } // namespace
 
 const GameObject& CanvasWalk::rootObject() const {
@@ -193,21 +207,11 @@ const RectTransform* CanvasWalk::rectAt(size_t i) const {
 
 RectTransform::ScreenArea CanvasWalk::areaAt(size_t i) const {
     read(i);
-    RectTransform::ScreenArea a;
     // As a chain composes it: from the element up, each level's place after what is below it.
     Affine m;
     for (size_t k = i; k > 0; --k)
         m = kept(path_[k].place).after(m);
-    auto inv = kept(path_[0].place).after(m).inverse();
-    if (!inv) return a;
-    a.m00 = inv->m00;
-    a.m01 = inv->m01;
-    a.m10 = inv->m10;
-    a.m11 = inv->m11;
-    a.t = inv->t;
-    a.rect = path_[i].area;
-    a.invertible = true;
-    return a;
+    return areaFrom(kept(path_[0].place).after(m).inverse(), path_[i].area);
 }
 
 Canvas* RectTransform::rootCanvasOf(const GameObject& g) {
@@ -310,18 +314,8 @@ bool RectTransform::containsScreenPoint(Vec2 screen) const {
 }
 
 RectTransform::ScreenArea RectTransform::screenArea() const {
-    ScreenArea a;
     Chain chain(gameObject());
-    auto inv = toScreen(chain).inverse();
-    if (!inv) return a;
-    a.m00 = inv->m00;
-    a.m01 = inv->m01;
-    a.m10 = inv->m10;
-    a.m11 = inv->m11;
-    a.t = inv->t;
-    a.rect = chain.at(0).area;
-    a.invertible = true;
-    return a;
+    return areaFrom(toScreen(chain).inverse(), chain.at(0).area);
 }
 
 Vec2 RectTransform::localToScreen(Vec2 local) const {
