@@ -245,24 +245,16 @@ public:
             (static_cast<T&>(c).*b.as<void (T::*)()>())();
         });
     }
-    Describe& op(std::string n, void (T::*f)(std::string)) {
-        return addOp(std::move(n), ArgKind::Text, f, [](Component& c, const OpArg& a, const MemberBytes& b) {
-            (static_cast<T&>(c).*b.as<void (T::*)(std::string)>())(std::get<std::string>(a));
-        });
-    }
-    Describe& op(std::string n, void (T::*f)(const std::string&)) {
-        return addOp(std::move(n), ArgKind::Text, f, [](Component& c, const OpArg& a, const MemberBytes& b) {
-            (static_cast<T&>(c).*b.as<void (T::*)(const std::string&)>())(std::get<std::string>(a));
-        });
-    }
-    Describe& op(std::string n, void (T::*f)(int)) {
-        return addOp(std::move(n), ArgKind::Int, f, [](Component& c, const OpArg& a, const MemberBytes& b) {
-            (static_cast<T&>(c).*b.as<void (T::*)(int)>())(std::get<int>(a));
-        });
-    }
-    Describe& op(std::string n, void (T::*f)(float)) {
-        return addOp(std::move(n), ArgKind::Float, f, [](Component& c, const OpArg& a, const MemberBytes& b) {
-            (static_cast<T&>(c).*b.as<void (T::*)(float)>())(std::get<float>(a));
+    template <class A>
+    requires(std::is_same_v<A, std::string> || std::is_same_v<A, const std::string&> ||
+             std::is_same_v<A, int> ||
+             std::is_same_v<A, float>) Describe& op(std::string n, void (T::*f)(A)) {
+        using V = std::remove_cvref_t<A>;
+        constexpr ArgKind kind = std::is_same_v<V, std::string> ? ArgKind::Text
+                                 : std::is_same_v<V, int>       ? ArgKind::Int
+                                                                : ArgKind::Float;
+        return addOp(std::move(n), kind, f, [](Component& c, const OpArg& a, const MemberBytes& b) {
+            (static_cast<T&>(c).*b.as<void (T::*)(A)>())(std::get<V>(a));
         });
     }
 
