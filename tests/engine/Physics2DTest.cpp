@@ -73,6 +73,15 @@ Rigidbody2D* frozen(GameObject* g) {
     });
 }
 
+/// A hero carried by its flight: a frozen body ("Ruvo_Body") under the object that is moved
+/// ("Ruvo_Carrier").
+GameObject* carriedHero(Scene& s, const std::string& side, std::vector<Entry2D>* log = nullptr) {
+    GameObject* carrier = object(s, side + "_Carrier", {0, 0});
+    GameObject* hero = object(s, side + "_Body", {0, 0}, log, carrier);
+    frozen(hero);
+    return hero;
+}
+
 /// A projectile as the cannons fire it: a trigger circle on a weightless body.
 GameObject* projectile(Scene& s, const std::string& name, Vec2 pos, Vec2 velocity,
                        std::vector<Entry2D>* log) {
@@ -198,10 +207,7 @@ TEST(Physics2D, FrozenBodyFollowsItsParentsAnimationAndStillMeetsTriggers) {
     auto e = physicsEngine();
     std::vector<Entry2D> log;
     Scene& s = loadScene(*e, [&](Scene& s) {
-        GameObject* carrier = object(s, "Tasi_Carrier", {0, 0});
-        GameObject* hero = object(s, "Tasi_Body", {0, 0}, &log, carrier);
-        square(hero, 1);
-        frozen(hero);
+        square(carriedHero(s, "Tasi", &log), 1);
         GameObject* mark = object(s, "Bubble", {20, 0}, &log);
         add<CircleCollider2D>(mark, [](CircleCollider2D& c) { c.isTrigger = true; });
     });
@@ -225,10 +231,7 @@ TEST(Physics2D, FrozenBodyTurnedByItsParentSwingsItsShapeRoundAndKeepsItsPlaceme
     auto e = physicsEngine();
     std::vector<Entry2D> log;
     Scene& s = loadScene(*e, [&](Scene& s) {
-        GameObject* carrier = object(s, "Ruvo_Carrier", {0, 0});
-        GameObject* hero = object(s, "Ruvo_Body", {0, 0}, &log, carrier);
-        square(hero, 1)->offset = {5, 0};
-        frozen(hero);
+        square(carriedHero(s, "Ruvo", &log), 1)->offset = {5, 0};
         projectile(s, "Bullet_Tasi", {0, 5}, {0, 0}, &log);
     });
     GameObject* carrier = s.find("Ruvo_Carrier");
@@ -279,10 +282,7 @@ TEST(Physics2D, ShapeOnAMovingBodyIsBuiltAgainWhenItTurnsOnItOrTheBodyGrows) {
     auto e = physicsEngine();
     std::vector<Entry2D> log;
     Scene& s = loadScene(*e, [&](Scene& s) {
-        GameObject* carrier = object(s, "Tasi_Carrier", {0, 0});
-        GameObject* hero = object(s, "Tasi_Body", {0, 0}, nullptr, carrier);
-        frozen(hero);
-        GameObject* cannon = object(s, "Tasi_Cannon", {0, 0}, &log, hero);
+        GameObject* cannon = object(s, "Tasi_Cannon", {0, 0}, &log, carriedHero(s, "Tasi"));
         add<PolygonCollider2D>(cannon, [](PolygonCollider2D& p) {
             p.setBox(4, 0.4f);
             p.offset = {2, 0}; // from the pivot out along x
@@ -316,10 +316,7 @@ TEST(Physics2D, PulsingCircleOnAMovingBodyMeetsWhatItGrowsOutTo) {
     auto e = physicsEngine();
     std::vector<Entry2D> log;
     Scene& s = loadScene(*e, [&](Scene& s) {
-        GameObject* carrier = object(s, "Ruvo_Carrier", {0, 0});
-        GameObject* hero = object(s, "Ruvo_Body", {0, 0}, nullptr, carrier);
-        frozen(hero);
-        GameObject* shield = object(s, "Shield", {0, 0}, &log, hero);
+        GameObject* shield = object(s, "Shield", {0, 0}, &log, carriedHero(s, "Ruvo"));
         add<CircleCollider2D>(shield, [](CircleCollider2D& c) {
             c.isTrigger = true;
             c.radius = 2;
